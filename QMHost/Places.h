@@ -1,0 +1,35 @@
+#pragma once
+
+#include "QMCore/support/Path.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm::host {
+
+/// Who runs us and where things are, settled once at launch.
+struct Places {
+    Path home;
+    std::string loginName;
+    std::string fullName;
+    Path temporary;
+    Path currentFolder;
+    /// "/", or QM_HOST_ROOT.
+    Path root = Path("/");
+    /// Where Pro Tools' scripting service listens: 31416, or QM_PTSL_PORT.
+    int ptslPort = 31416;
+    /// QM_REPO: a development checkout.
+    std::optional<Path> checkout;
+
+    static Places fromEnvironment();
+
+    /// Where a machine-wide path (/Applications, /Volumes, /private/tmp, /Users/Shared and what lies below them)
+    /// really is on this host. Every other path comes back unchanged.
+    Path onHost(const Path& path) const;
+    Path onHost(std::string_view path) const { return onHost(Path(path)); }
+    /// The reverse: the name by which rules and wording know a path on this host.
+    Path canonical(const Path& path) const;
+};
+
+} // namespace qm::host

@@ -1,0 +1,30 @@
+# The C++ sources at and below the given folders of the current one.
+function(qm_sources variable)
+    list(TRANSFORM ARGN APPEND /*.cpp OUTPUT_VARIABLE patterns)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The names of the folders directly inside `folder` that hold C++ sources.
+function(qm_source_folders variable folder)
+    file(GLOB sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${folder}/*/*.cpp)
+    list(TRANSFORM sources REPLACE "/.*" "")
+    list(REMOVE_DUPLICATES sources)
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# qm_library(NAME FOLDERS ... [PUBLIC ...] [PRIVATE ...]): a static library of the sources in those folders.
+function(qm_library name)
+    cmake_parse_arguments(arg "" "" "FOLDERS;PUBLIC;PRIVATE" ${ARGN})
+    qm_sources(sources ${arg_FOLDERS})
+    if(NOT sources)
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ${arg_PUBLIC} ${arg_PRIVATE})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# Includes are written from the project's root, so the compiler alone would let any folder include any other.
+add_custom_target(layers ALL COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check-layers)
