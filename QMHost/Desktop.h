@@ -30,6 +30,8 @@ struct Screen {
     BottomLeftRect visibleFrame;
     double scale = 1;
     std::string name = {};
+    /// Frames a second.
+    int refreshRate = 60;
 };
 
 /// Screens, desktops and every application's windows. Any thread may ask; observers are added and told on the main

@@ -25,6 +25,8 @@ struct MachineFacts {
     bool translated = false;
     int cores = 1;
     std::uint64_t memoryBytes = 0;
+    /// The system's own build number, such as "23F79"; empty where it has none.
+    std::string systemBuild = {};
 };
 
 /// Figures of this machine and its processes. Any thread may use it.
