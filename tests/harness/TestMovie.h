@@ -1,0 +1,74 @@
+#pragma once
+
+#include "QMCore/support/Path.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QImage;
+class QRect;
+
+namespace qm::testing {
+
+/// A generated movie whose every frame carries its number, counted from 0: as a row of bars across the picture for
+/// programs, and with its timecode in figures for people. The bars keep clear of the picture window's border, label,
+/// size bar and grip, and can be read down to a width of 160 pixels. Above them lie patches of known colours.
+struct TestMovie {
+    enum class Codec {
+        proResProxy,
+        proRes422,
+        /// With B-frames, and a key frame every 48.
+        h264,
+        /// Needs at least 256 by 120 pixels.
+        dnxhr,
+        mpeg2,
+        mjpeg
+    };
+    struct Rate {
+        int numerator = 24000;
+        int denominator = 1001;
+
+        double perSecond() const { return static_cast<double>(numerator) / denominator; }
+    };
+    struct Color {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+    };
+
+    static constexpr Color patches[]{{191, 32, 32}, {32, 191, 32}, {32, 32, 191}, {32, 32, 32}, {224, 224, 224}};
+
+    Rate rate = {24000, 1001};
+    int width = 320;
+    int height = 180;
+    std::int64_t frames = 48;
+    Codec codec = Codec::proResProxy;
+    /// The first frame's, with ";" before the frames for drop frame. Empty for a movie without a timecode track.
+    std::string timecode = "01:00:00:00";
+    /// The colours' coding: one of the ffmpeg program's matrix names, and the range.
+    std::string matrix = "bt709";
+    bool fullRange = false;
+    /// More output options for the ffmpeg program.
+    std::vector<std::string> options = {};
+
+    /// Makes the file and its folder, and hands the path back. The extension picks the container: mov, mp4, mxf and
+    /// so on. Throws when the ffmpeg program fails.
+    Path write(const Path& file) const;
+
+    double seconds() const { return startOf(frames); }
+    double startOf(std::int64_t frame) const { return static_cast<double>(frame * rate.denominator) / rate.numerator; }
+    double middleOf(std::int64_t frame) const { return (startOf(frame) + startOf(frame + 1)) / 2; }
+
+    /// The number on the frame that shows anywhere in the image, or in an area of it; borders, black bars and other
+    /// windows around it do no harm. Absent when no frame shows.
+    static std::optional<std::int64_t> frameNumber(const QImage& image);
+    static std::optional<std::int64_t> frameNumber(const QImage& image, const QRect& area);
+    /// The numbers on all frames of a movie file in the order of showing, -1 for one that can't be read.
+    static std::vector<std::int64_t> frameNumbers(const Path& file);
+    /// The colour in the middle of a patch, in an image that the frame fills.
+    static Color patchColor(const QImage& image, int index);
+};
+
+} // namespace qm::testing
