@@ -38,8 +38,9 @@ public:
     };
 
     static constexpr std::array<std::string_view, 19> columns{
-        "t",    "held",    "max_read_ms", "tab",    "clock",   "playing", "sel_start", "sel_end",     "pointer_t", "follow",
-        "mode", "outside", "front",       "button", "mouse_x", "mouse_y", "player_t",  "player_rate", "commands"};
+        "t",       "held",      "max_read_ms", "tab",         "clock",   "playing", "sel_start",
+        "sel_end", "pointer_t", "follow",      "mode",        "outside", "front",   "button",
+        "mouse_x", "mouse_y",   "player_t",    "player_rate", "commands"};
 
     ReadTrace(std::vector<std::string> header, std::int64_t cap);
 
