@@ -1,0 +1,31 @@
+#pragma once
+
+#include "QMCore/support/Date.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+/// Written to disk before Pro Tools' video window is closed, so that this run or a later one can put it back.
+struct SwapRestoreNote {
+    enum class Action { pressVideo, nothing, cannotRead };
+
+    Date createdAt;
+    bool videoWasOpen = false;
+    /// The window's x, y, width and height, when it was found.
+    std::optional<std::vector<double>> frame = std::nullopt;
+
+    /// From and to the file's JSON.
+    static std::optional<SwapRestoreNote> decode(std::string_view data);
+    std::string encoded() const;
+
+    /// `videoTickedNow` is the state of Window → Video, absent when Pro Tools' menu can't be read.
+    Action restoreAction(std::optional<bool> videoTickedNow) const;
+
+    bool operator==(const SwapRestoreNote&) const = default;
+};
+
+} // namespace qm
