@@ -39,6 +39,8 @@ struct AXElement {
     double timeout = 6;
 
     static AXElement application(ProcessID pid, double timeout) { return {pid, 0, timeout}; }
+    /// Another element of the same application, reached through this one.
+    AXElement reaching(std::uint64_t other) const { return {pid, other, timeout}; }
 
     bool operator==(const AXElement& other) const { return pid == other.pid && handle == other.handle; }
     std::strong_ordering operator<=>(const AXElement& other) const {
