@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Why a proxy job ended without a proxy, in the job's own words.
+namespace qm::ProxyFailure {
+
+inline constexpr const char* stopped = "stopped";
+inline constexpr const char* stoppedForRoom = "stopped: the disk dropped under 5 GB free";
+inline constexpr const char* notMoved = "the finished proxy couldn't be moved into place";
+
+std::string ffmpegExit(int status);
+
+/// A job's failure text as the user reads it.
+std::string words(std::string_view failure);
+
+} // namespace qm::ProxyFailure

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "QMCore/support/Geometry.h"
+#include "QMCore/support/Path.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qm::host {
+
+struct PictureTrack {
+    /// The codec's four characters, the first in the top byte.
+    std::optional<std::uint32_t> codec = std::nullopt;
+    /// With square pixels, before the track's transform.
+    Size naturalSize;
+    /// After it: a quarter turn swaps the two.
+    Size shownSize;
+    /// 0 when the movie doesn't say.
+    double nominalFrameRate = 0;
+    /// Ticks per second; 0 when the movie doesn't say.
+    int naturalTimeScale = 0;
+};
+
+/// The start of a QuickTime timecode track.
+struct TimecodeTrack {
+    /// The first sample: a big-endian frame number, unless the file is damaged.
+    std::string sample;
+    /// A 'tc64' track, whose frame numbers take 8 bytes; those of a 'tmcd' track take 4.
+    bool wide = false;
+    /// Frames per timecode second.
+    int frameQuanta = 0;
+    bool dropFrame = false;
+};
+
+struct MovieFacts {
+    std::optional<double> seconds = std::nullopt;
+    std::optional<PictureTrack> picture = std::nullopt;
+    std::optional<TimecodeTrack> timecode = std::nullopt;
+};
+
+/// Looks into movie files, as far as macOS can. Any thread but the main one may use it: calls block, though never for
+/// more than 20 s, after which the movie counts as unreadable.
+class MovieProbe {
+public:
+    virtual ~MovieProbe() = default;
+
+    /// Absent for a file that can't be opened as a movie.
+    virtual std::optional<MovieFacts> facts(const Path& movie) = 0;
+    virtual bool decodesFirstFrame(const Path& movie) = 0;
+};
+
+} // namespace qm::host

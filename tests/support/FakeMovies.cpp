@@ -1,0 +1,68 @@
+#include "tests/support/FakeMovies.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace qm::testing {
+namespace {
+
+constexpr std::uint32_t h264 = 0x61766331;  // avc1
+constexpr std::uint32_t dnxhr = 0x41566468; // AVdh
+
+std::string bigEndian(std::int32_t number) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<char>(number >> shift));
+    return bytes;
+}
+
+} // namespace
+
+Path FakeMovies::add(const Path& path, const Movie& movie) {
+    if (!files.makeFolders(path.parent()) || !files.writeAtomically(path, "a movie"))
+        throw std::runtime_error("can't write " + path.string());
+    host::MovieFacts& added = known[path];
+    added = {.seconds = movie.seconds,
+             .picture = host::PictureTrack{.codec = movie.decodes ? h264 : dnxhr,
+                                           .naturalSize = movie.size,
+                                           .shownSize = movie.size,
+                                           .nominalFrameRate = movie.frameRate,
+                                           .naturalTimeScale = 600}};
+    if (movie.timecode)
+        added.timecode = host::TimecodeTrack{.sample = bigEndian(movie.timecode->frameNumber),
+                                             .frameQuanta = static_cast<int>(std::lround(movie.frameRate)),
+                                             .dropFrame = movie.timecode->dropFrame};
+    return path;
+}
+
+std::optional<host::MovieFacts> FakeMovies::facts(const Path& movie) {
+    const auto found = known.find(movie);
+    if (found == known.end() || !files.openForReading(movie))
+        return std::nullopt;
+    return found->second;
+}
+
+bool FakeMovies::decodesFirstFrame(const Path& movie) {
+    const auto found = facts(movie);
+    return found && found->picture && found->picture->codec == h264;
+}
+
+Result<void, FakeMovies::Failure> FakeMovies::transcode(const Request& request, const Callbacks& callbacks) {
+    requests.push_back(request);
+    if (const auto written = files.writeAtomically(request.destination, "a proxy of " + request.source.name()); !written)
+        return failWith(Failure{Failure::Step::startWriting, written.error().description});
+    for (const double fraction : frames) {
+        if (callbacks.shouldStop())
+            break;
+        callbacks.onFrame(fraction * known[request.source].seconds.value_or(0));
+        if (afterFrame)
+            afterFrame(fraction);
+    }
+    if (callbacks.shouldStop())
+        return failWith(Failure{Failure::Step::stopped});
+    if (failure)
+        return failWith(*failure);
+    return {};
+}
+
+} // namespace qm::testing
