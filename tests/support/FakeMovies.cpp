@@ -49,7 +49,8 @@ bool FakeMovies::decodesFirstFrame(const Path& movie) {
 
 Result<void, FakeMovies::Failure> FakeMovies::transcode(const Request& request, const Callbacks& callbacks) {
     requests.push_back(request);
-    if (const auto written = files.writeAtomically(request.destination, "a proxy of " + request.source.name()); !written)
+    if (const auto written = files.writeAtomically(request.destination, "a proxy of " + request.source.name());
+        !written)
         return failWith(Failure{Failure::Step::startWriting, written.error().description});
     for (const double fraction : frames) {
         if (callbacks.shouldStop())
