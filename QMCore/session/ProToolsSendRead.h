@@ -1,8 +1,8 @@
 #pragma once
 
+#include "QMCore/model/ConnectEvent.h"
 #include "QMCore/model/ExpectedTabs.h"
 #include "QMCore/model/FrameRate.h"
-#include "QMCore/model/TabCapture.h"
 #include "QMCore/model/TimecodeMath.h"
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/session/PTSelection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QMCore/model/TabCapture.h"
+#include "QMCore/model/ConnectEvent.h"
 #include "QMCore/session/PTSelection.h"
 #include "QMCore/session/SessionInfoText.h"
 #include "QMCore/session/TabMap.h"
