@@ -1,6 +1,9 @@
 #pragma once
 
+#include "QMCore/support/Lifetime.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ public:
     virtual std::optional<PropertyValue> value(std::string_view key) const = 0;
     virtual void set(std::string_view key, PropertyValue value) = 0;
     virtual void remove(std::string_view key) = 0;
+    /// Told, on the main queue, that values may have changed: by us or from outside.
+    virtual Subscription onChange(std::function<void()> observer) = 0;
 
     /// True for true, a number other than 0, and the texts "YES", "true" and "1"; false when unset.
     bool flag(std::string_view key) const;
