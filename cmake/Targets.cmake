@@ -28,3 +28,6 @@ endfunction()
 
 # Includes are written from the project's root, so the compiler alone would let any folder include any other.
 add_custom_target(layers ALL COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check-layers)
+
+# Everything that the end-to-end scenarios, the benchmarks and the demo start.
+add_custom_target(programs)

@@ -24,7 +24,7 @@ Path Path::operator/(std::string_view components) const {
         return Path(components);
     while (components.starts_with('/'))
         components.remove_prefix(1);
-    return Path((text == "/" ? text : text + '/').append(components));
+    return Path(withoutSuffix(text, "/").append("/").append(components));
 }
 
 Path Path::parent() const {

@@ -4,6 +4,7 @@
 #include "QMCore/support/Text.h"
 #include "QMHost/portable/SystemClock.h"
 
+#include <QString>
 #include <QSysInfo>
 
 #include <fmt/core.h>
@@ -48,7 +49,8 @@ MachineFacts ProcSystemInfo::machine() const {
             .architecture = QSysInfo::buildCpuArchitecture().toStdString(),
             .translated = QSysInfo::buildCpuArchitecture() != QSysInfo::currentCpuArchitecture(),
             .cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)),
-            .memoryBytes = bytesIn("/proc/meminfo", "MemTotal")};
+            .memoryBytes = bytesIn("/proc/meminfo", "MemTotal"),
+            .systemBuild = QSysInfo::kernelVersion().toStdString()};
 }
 
 ProcessID ProcSystemInfo::ownProcess() const {
