@@ -2,6 +2,7 @@
 
 #include "QMCore/support/Lifetime.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,27 +17,24 @@ public:
     using Callback = std::function<void(Arguments...)>;
 
     Subscription add(Callback callback) {
-        std::erase_if(entries, [](const auto& entry) { return entry.expired(); });
-        auto owned = std::make_shared<Callback>(std::move(callback));
-        entries.push_back(owned);
-        return Subscription([owned] {});
+        std::erase_if(entries, [](const auto& entry) { return !*entry; });
+        const auto& entry = entries.emplace_back(std::make_shared<Callback>(std::move(callback)));
+        return Subscription([entry] { *entry = nullptr; });
     }
 
     void notify(Arguments... arguments) const {
+        // Copies, since a callback may change the list and cancel itself.
         for (const auto& entry : std::vector(entries))
-            if (const auto callback = entry.lock())
-                (*callback)(arguments...);
+            if (const Callback callback = *entry)
+                callback(arguments...);
     }
 
     bool empty() const {
-        for (const auto& entry : entries)
-            if (!entry.expired())
-                return false;
-        return true;
+        return std::ranges::none_of(entries, [](const auto& entry) { return *entry != nullptr; });
     }
 
 private:
-    std::vector<std::weak_ptr<Callback>> entries;
+    std::vector<std::shared_ptr<Callback>> entries;
 };
 
 } // namespace qm
