@@ -34,6 +34,8 @@ struct Command {
     std::map<std::string, std::optional<std::string>> environment = {};
     /// Whether ChildProcess::write feeds its input; otherwise it reads the null device.
     bool takesInput = false;
+    /// For long work that must give way to whatever the user is doing.
+    bool lowPriority = false;
 };
 
 /// Called one at a time on a thread of the child's own. A stream without a handler goes to the null device.

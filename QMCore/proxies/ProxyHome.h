@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QMCore/model/AppSettings.h"
+#include "QMCore/model/SettingsChoices.h"
 #include "QMCore/session/MovieAccess.h"
 #include "QMCore/support/Path.h"
 

@@ -23,7 +23,7 @@ enum class Place { picture, menuBar };
 
 inline constexpr const char* placeKey = "ProxyNoticePlace";
 std::string rawValue(Place place);
-std::optional<Place> parsePlace(std::string_view rawValue);
+std::optional<Place> parsePlace(std::string_view text);
 Place storedPlace(const UserDefaults& defaults);
 
 /// Absent until the job has run long and far enough to tell.

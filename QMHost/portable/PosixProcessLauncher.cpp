@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,9 @@ Result<pid_t> spawn(const Command& command, const Streams& streams) {
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return systemFailure(error);
+    constexpr int politeness = 10;
+    if (command.lowPriority)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(pid), politeness);
     return pid;
 }
 

@@ -147,6 +147,7 @@ public:
     static std::string codecName(std::string_view codec);
 
 private:
+    void makeFolder(const Path& folder);
     void removeLeftovers(const Path& folder, Removed& removed);
     void prune(const Path& folder, const std::set<Path>& keep, Removed& removed);
 
@@ -154,7 +155,7 @@ private:
     void handOver(const std::string& codec);
     void makeWithFFmpeg(const Path& ffmpeg);
     /// Puts the maker's file in place, or removes it, and ends the job.
-    void finish(const Result<>& made, std::optional<std::string> detail);
+    void finish(const Result<>& made);
     void endJob(const JobState& state);
 
     ProxyServices services;
@@ -166,6 +167,8 @@ private:
 
     std::shared_ptr<ProxyJobControl> job;
     std::optional<ProxyPlan> jobPlan;
+    /// As it was when the job began: the active folder may change meanwhile.
+    bool jobFolderIsShared = false;
     OnUpdate onJobUpdate;
     std::optional<std::string> engine_;
     std::optional<std::string> failureDetail_;

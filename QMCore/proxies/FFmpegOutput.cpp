@@ -1,0 +1,104 @@
+#include "QMCore/proxies/FFmpegOutput.h"
+
+#include "QMCore/support/Numbers.h"
+#include "QMCore/support/Posix.h"
+#include "QMCore/support/Regex.h"
+#include "QMCore/support/Text.h"
+#include "QMCore/support/Unicode.h"
+
+#include <cmath>
+
+namespace qm::FFmpegProgress {
+
+std::optional<double> duration(std::string_view line) {
+    constexpr std::string_view label = "Duration: ";
+    const std::string trimmed = trimSpacesAndNewlines(line);
+    if (!trimmed.starts_with(label))
+        return std::nullopt;
+    const auto pieces = splitDroppingEmpty(split(withoutPrefix(trimmed, label), ",").front(), ":");
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const auto hours = parseDouble(pieces[0]);
+    const auto minutes = parseDouble(pieces[1]);
+    const auto seconds = parseDouble(pieces[2]);
+    if (!hours || !minutes || !seconds)
+        return std::nullopt;
+    const double total = *hours * 3600 + *minutes * 60 + *seconds;
+    return std::isfinite(total) ? std::optional(total) : std::nullopt;
+}
+
+std::optional<double> outTime(std::string_view line) {
+    constexpr std::string_view label = "out_time_us=";
+    if (!line.starts_with(label))
+        return std::nullopt;
+    const auto microseconds = parseDouble(line.substr(label.size()));
+    return microseconds ? std::optional(*microseconds / 1e6) : std::nullopt;
+}
+
+bool isComplaint(std::string_view line) {
+    return line.starts_with('[') || line.starts_with("Error");
+}
+
+std::optional<std::string> complaint(const std::vector<std::string>& lines, std::size_t first, std::size_t limit) {
+    static const Regex address(" @ 0x[0-9a-fA-F]+");
+    std::vector<std::string> cleaned;
+    for (const std::string& line : lines)
+        if (isComplaint(line) && cleaned.size() < first)
+            cleaned.push_back(address.replaceAll(line, [](const RegexMatch&) { return ""; }));
+    if (cleaned.empty())
+        return std::nullopt;
+    return firstCharacters(join(cleaned, " · "), limit);
+}
+
+std::optional<int> writeFailureStatus(std::string_view line) {
+    if (!line.starts_with("Error writing trailer") && !line.starts_with("Error closing file"))
+        return std::nullopt;
+    return 256 - (line.ends_with("No space left on device") ? posix::noSpace : posix::inputOutput);
+}
+
+} // namespace qm::FFmpegProgress
+
+namespace qm::FFmpegDescription {
+namespace {
+
+std::optional<std::string> timecodeIn(std::string_view line) {
+    static const Regex timecode(R"(\d{2}:\d{2}:\d{2}[:;]\d{2})");
+    const std::string trimmed = trimSpacesAndNewlines(line);
+    const std::size_t colon = trimmed.find(':');
+    if (!trimmed.starts_with("timecode") || colon == std::string::npos)
+        return std::nullopt;
+    const std::string value = trimSpacesAndNewlines(trimmed.substr(colon + 1));
+    return timecode.wholeMatch(value) ? std::optional(value) : std::nullopt;
+}
+
+std::optional<Size> sizeIn(std::string_view line) {
+    static const Regex size(R"(, (\d{2,5})x(\d{2,5}))");
+    if (!contains(line, "Stream #") || !contains(line, ": Video:"))
+        return std::nullopt;
+    const auto found = size.firstMatch(line);
+    if (!found)
+        return std::nullopt;
+    const auto width = parseDouble((*found)[1]);
+    const auto height = parseDouble((*found)[2]);
+    return width && height ? std::optional(Size{*width, *height}) : std::nullopt;
+}
+
+template <class Read>
+auto firstIn(const std::vector<std::string>& lines, Read read) -> decltype(read("")) {
+    for (const std::string& line : lines)
+        if (auto value = read(line))
+            return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MovieInfo> movieInfo(std::string_view text) {
+    const std::vector<std::string> lines = nonEmptyLines(text);
+    const auto seconds = firstIn(lines, FFmpegProgress::duration);
+    if (!seconds)
+        return std::nullopt;
+    return MovieInfo{*seconds, firstIn(lines, timecodeIn), firstIn(lines, sizeIn)};
+}
+
+} // namespace qm::FFmpegDescription

@@ -1,0 +1,38 @@
+#include "QMCore/proxies/ProxyFailure.h"
+
+#include "QMCore/support/Numbers.h"
+#include "QMCore/support/Posix.h"
+
+#include <fmt/core.h>
+
+namespace qm::ProxyFailure {
+namespace {
+
+constexpr std::string_view exitPrefix = "ffmpeg exit ";
+
+} // namespace
+
+std::string ffmpegExit(int status) {
+    return fmt::format("{}{}", exitPrefix, status);
+}
+
+std::string words(std::string_view failure) {
+    const auto status = failure.starts_with(exitPrefix) ? parseInt(failure.substr(exitPrefix.size())) : std::nullopt;
+    if (!status)
+        return std::string(failure);
+    // ffmpeg ends with 256 less the error number.
+    switch (saturatingSubtract(256, *status)) {
+    case posix::notPermitted:
+        return "macOS didn't allow reading the movie";
+    case posix::noSuchFile:
+        return "the movie file isn't where Pro Tools says it is";
+    case posix::permissionDenied:
+        return "this Mac's user isn't allowed to read the movie file";
+    case posix::noSpace:
+        return "the disk is full";
+    default:
+        return fmt::format("the movie couldn't be converted (code {}). Send Log… shows why", *status);
+    }
+}
+
+} // namespace qm::ProxyFailure

@@ -1,0 +1,141 @@
+#include "QMHost/portable/media/FFmpegTranscoder.h"
+
+#include "QMCore/support/Numbers.h"
+#include "QMHost/portable/media/FFmpeg.h"
+#include "QMHost/portable/media/ProResEncoders.h"
+#include "QMHost/portable/media/QuickTimeWriter.h"
+#include "QMHost/portable/media/StreamFacts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace qm::host {
+namespace {
+
+using Failure = MovieTranscoder::Failure;
+using Step = Failure::Step;
+
+tl::unexpected<Failure> failAt(Step step, const MediaError& error) {
+    return failWith(Failure{step, error.description});
+}
+
+/// The demuxer takes a file that ends early for a shorter movie.
+bool isCutOff(AVFormatContext& input, AVStream& stream) {
+    const std::int64_t fileSize = avio_size(input.pb);
+    for (int i = 0; fileSize >= 0 && i < avformat_index_get_entries_count(&stream); ++i)
+        if (const AVIndexEntry* entry = avformat_index_get_entry(&stream, i); entry->pos > fileSize - entry->size)
+            return true;
+    return false;
+}
+
+/// A movie's frames in the order of showing, with their times and lengths in the new movie's ticks.
+class FrameSource {
+public:
+    static Result<FrameSource, Failure> open(const Path& movie, int timeScale) {
+        auto input = ffmpeg::openInput(movie);
+        if (!input)
+            return failAt(Step::startReading, input.error());
+        AVStream* stream = ffmpeg::videoStream(**input);
+        if (!stream)
+            return failWith(Failure{Step::readerOutput});
+        if (isCutOff(**input, *stream))
+            return failWith(Failure{Step::reading, "the file is cut off"});
+        auto decoder = ffmpeg::openDecoder(*stream, ffmpeg::Threading::throughput);
+        if (!decoder)
+            return failAt(Step::startReading, decoder.error());
+        return FrameSource(std::move(*input), *stream, std::move(*decoder), timeScale);
+    }
+
+    const AVStream& stream() const { return track; }
+    AVRational frameRate() const { return rate; }
+
+    /// Null after the last.
+    MediaResult<ffmpeg::Frame> next() {
+        ffmpeg::Frame frame = ffmpeg::makeFrame();
+        const int result = ffmpeg::decodeNext(*input, track, *decoder, *frame);
+        if (result == AVERROR_EOF && lastStart >= 0)
+            return nullptr;
+        if (result < 0)
+            return failWith(ffmpeg::error(result));
+        const std::int64_t stamp = frame->best_effort_timestamp;
+        const std::int64_t start = stamp == AV_NOPTS_VALUE ? lastEnd : ticks(saturatingSubtract(stamp, origin));
+        lastStart = std::max(start, saturatingAdd(lastStart, 1));
+        frame->pts = lastStart;
+        frame->pkt_duration = frame->pkt_duration > 0 ? ticks(frame->pkt_duration) : frameDuration;
+        lastEnd = std::max(lastEnd, saturatingAdd(frame->pts, frame->pkt_duration));
+        return frame;
+    }
+
+    /// Where the picture ends, once every frame is read: where its track says, unless that would lose a frame.
+    std::int64_t end() const {
+        if (track.duration == AV_NOPTS_VALUE || track.start_time == AV_NOPTS_VALUE)
+            return lastEnd;
+        const std::int64_t trackEnd =
+            ticks(saturatingAdd(saturatingSubtract(track.start_time, origin), track.duration));
+        return trackEnd > lastEnd - frameDuration ? trackEnd : lastEnd;
+    }
+
+private:
+    FrameSource(ffmpeg::Input opened, AVStream& stream, ffmpeg::Codec decoder, int timeScale)
+        : input(std::move(opened)), track(stream), decoder(std::move(decoder)), tick{1, timeScale},
+          rate(ffmpeg::nominalFrameRate(*input, stream)) {
+        if (rate.num > 0)
+            frameDuration = std::max<std::int64_t>(av_rescale_q(1, av_inv_q(rate), tick), 1);
+        // A QuickTime or MPEG-4 file has a timeline that starts at zero; a stream's clock starts anywhere.
+        if (!std::string_view(input->iformat->name).starts_with("mov") && input->start_time != AV_NOPTS_VALUE)
+            origin = av_rescale_q(input->start_time, {1, AV_TIME_BASE}, track.time_base);
+    }
+
+    std::int64_t ticks(std::int64_t sourceTime) const { return av_rescale_q(sourceTime, track.time_base, tick); }
+
+    ffmpeg::Input input;
+    AVStream& track;
+    ffmpeg::Codec decoder;
+    AVRational tick;
+    AVRational rate;
+    std::int64_t frameDuration = 1;
+    /// In the source's own ticks.
+    std::int64_t origin = 0;
+    std::int64_t lastStart = -1;
+    std::int64_t lastEnd = 0;
+};
+
+} // namespace
+
+Result<void, Failure> FFmpegTranscoder::transcode(const Request& request, const Callbacks& callbacks) {
+    auto source = FrameSource::open(request.source, request.timeScale);
+    if (!source)
+        return failWith(source.error());
+    auto frame = source->next();
+    if (!frame)
+        return failAt(Step::startReading, frame.error());
+    const auto opened = ffmpeg::ProResEncoders::open(request.width, request.height, **frame);
+    if (!opened)
+        return failAt(Step::settings, opened.error());
+    ffmpeg::ProResEncoders& encoders = **opened;
+    auto writer = ffmpeg::QuickTimeWriter::open(request, encoders.settings(), source->frameRate(), source->stream());
+    if (!writer)
+        return failAt(Step::startWriting, writer.error());
+
+    while (!callbacks.shouldStop()) {
+        for (; frame && *frame && !encoders.isFull(); frame = source->next())
+            encoders.add(std::move(*frame));
+        if (!frame)
+            return failAt(Step::reading, frame.error());
+        if (encoders.isEmpty()) {
+            if (const auto finished = writer->finish(source->end()); !finished)
+                return failAt(Step::finishing, finished.error());
+            return {};
+        }
+        auto packet = encoders.take();
+        if (!packet)
+            return failAt(Step::writing, packet.error());
+        const double seconds = static_cast<double>((*packet)->pts) / request.timeScale;
+        if (const auto appended = writer->append(std::move(*packet)); !appended)
+            return failAt(Step::writing, appended.error());
+        callbacks.onFrame(seconds);
+    }
+    return failWith(Failure{Step::stopped});
+}
+
+} // namespace qm::host

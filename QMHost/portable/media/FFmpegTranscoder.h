@@ -1,0 +1,12 @@
+#pragma once
+
+#include "QMHost/MovieTranscoder.h"
+
+namespace qm::host {
+
+class FFmpegTranscoder final : public MovieTranscoder {
+public:
+    Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override;
+};
+
+} // namespace qm::host

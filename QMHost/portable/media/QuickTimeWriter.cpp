@@ -1,0 +1,120 @@
+#include "QMHost/portable/media/QuickTimeWriter.h"
+
+#include "QMHost/portable/Descriptor.h"
+#include "QMHost/portable/media/QuickTimeTimecode.h"
+#include "QMHost/portable/media/StreamFacts.h"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qm::host::ffmpeg {
+namespace {
+
+MediaResult<> checked(int result) {
+    if (result < 0)
+        return failWith(error(result));
+    return {};
+}
+
+std::optional<std::int64_t> findTimecodeFlags(const Path& path) {
+    AVIOContext* file = nullptr;
+    if (avio_open(&file, fileURL(path).c_str(), AVIO_FLAG_READ) < 0)
+        return std::nullopt;
+    const auto offset = timecodeFlagsOffset(*file);
+    avio_close(file);
+    return offset;
+}
+
+} // namespace
+
+void QuickTimeWriter::Close::operator()(AVFormatContext* output) const {
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+}
+
+MediaResult<QuickTimeWriter> QuickTimeWriter::open(const MovieTranscoder::Request& request,
+                                                   const AVCodecContext& picture, AVRational frameRate,
+                                                   const AVStream& source) {
+    const std::string url = fileURL(request.destination);
+    QuickTimeWriter writer(request);
+    AVFormatContext* output = nullptr;
+    int result = avformat_alloc_output_context2(&output, nullptr, "mov", url.c_str());
+    writer.output.reset(output);
+    if (result >= 0)
+        result = writer.addTrack(picture, frameRate, source);
+    if (result >= 0)
+        result = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (result >= 0)
+        result = writer.writeHeader();
+    if (result < 0)
+        return failWith(error(result));
+    return writer;
+}
+
+int QuickTimeWriter::addTrack(const AVCodecContext& picture, AVRational frameRate, const AVStream& source) {
+    AVStream* track = avformat_new_stream(output.get(), nullptr);
+    if (!track)
+        return AVERROR(ENOMEM);
+    track->time_base = {1, request.timeScale};
+    track->avg_frame_rate = frameRate;
+    if (const auto turn = turnOf(source)) {
+        std::uint8_t* matrix = av_stream_new_side_data(track, AV_PKT_DATA_DISPLAYMATRIX, sizeof *turn);
+        if (!matrix)
+            return AVERROR(ENOMEM);
+        std::memcpy(matrix, turn->data(), sizeof *turn);
+    }
+    // A timecode of nothing but frames reaches the track as that very number. Its flags are set afterwards.
+    if (request.timecode)
+        av_dict_set(&track->metadata, "timecode", fmt::format("00:00:00:{}", request.timecode->frameNumber).c_str(), 0);
+    return avcodec_parameters_from_context(track->codecpar, &picture);
+}
+
+int QuickTimeWriter::writeHeader() {
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "movie_timescale", request.timeScale, 0);
+    av_dict_set_int(&options, "video_track_timescale", request.timeScale, 0);
+    av_dict_set(&options, "movflags", "write_colr", 0);
+    const int result = avformat_write_header(output.get(), &options);
+    av_dict_free(&options);
+    return result;
+}
+
+MediaResult<> QuickTimeWriter::append(Packet packet) {
+    const int result = held ? writeHeld(packet->pts) : 0;
+    held = std::move(packet);
+    return checked(result);
+}
+
+int QuickTimeWriter::writeHeld(std::int64_t end) {
+    if (end > held->pts)
+        held->duration = end - held->pts;
+    return av_write_frame(output.get(), held.get());
+}
+
+MediaResult<> QuickTimeWriter::finish(std::int64_t end) {
+    int result = held ? writeHeld(end) : 0;
+    if (result >= 0)
+        result = av_write_trailer(output.get());
+    if (result >= 0)
+        result = avio_closep(&output->pb);
+    return checked(result >= 0 ? completeClosedFile() : result);
+}
+
+int QuickTimeWriter::completeClosedFile() const {
+    const Descriptor file(::open(request.destination.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file)
+        return AVERROR(errno);
+    if (const auto offset = request.timecode ? findTimecodeFlags(request.destination) : std::nullopt) {
+        const auto flags = static_cast<char>(wrapsAt24HoursFlag | (request.timecode->dropFrame ? dropFrameFlag : 0));
+        if (pwrite(file.get(), &flags, 1, *offset) < 0)
+            return AVERROR(errno);
+    }
+    // A network volume may tell only now that it had no room. Some volumes can't be asked.
+    return fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : AVERROR(errno);
+}
+
+} // namespace qm::host::ffmpeg

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "QMHost/MovieTranscoder.h"
+#include "QMHost/portable/media/FFmpeg.h"
+
+#include <cstdint>
+
+namespace qm::host::ffmpeg {
+
+/// Writes a transcode's file: one picture track, and a timecode track beside it. Times are in the request's ticks.
+class QuickTimeWriter {
+public:
+    /// The track is coded as `picture` says, runs at `frameRate` and takes its transform from `source`.
+    static MediaResult<QuickTimeWriter> open(const MovieTranscoder::Request& request, const AVCodecContext& picture,
+                                             AVRational frameRate, const AVStream& source);
+
+    /// In the order of showing.
+    MediaResult<> append(Packet packet);
+    /// The last frame shows until `end`. Success means that all of the file is on its disk.
+    MediaResult<> finish(std::int64_t end);
+
+private:
+    struct Close {
+        void operator()(AVFormatContext* output) const;
+    };
+
+    explicit QuickTimeWriter(MovieTranscoder::Request request) : request(std::move(request)) {}
+
+    int addTrack(const AVCodecContext& picture, AVRational frameRate, const AVStream& source);
+    int writeHeader();
+    int writeHeld(std::int64_t end);
+    int completeClosedFile() const;
+
+    MovieTranscoder::Request request;
+    std::unique_ptr<AVFormatContext, Close> output;
+    /// A frame is written once its end is known.
+    Packet held;
+};
+
+} // namespace qm::host::ffmpeg

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "QMHost/portable/media/FFmpeg.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace qm::host::ffmpeg {
+
+/// The exact rate of a steady stream and the average of an unsteady one; 0 when the movie doesn't say.
+AVRational nominalFrameRate(AVFormatContext& input, AVStream& stream);
+
+/// A track's transform as QuickTime keeps it: rows of three, with 16 bits of fraction in the first two columns.
+using DisplayMatrix = std::array<std::int32_t, 9>;
+
+/// What the stream's transform turns and mirrors, if it has one. Any stretch is left out: displaySize() holds that.
+std::optional<DisplayMatrix> turnOf(const AVStream& stream);
+
+/// displaySize() after the turn.
+Size shownSize(const AVStream& stream);
+
+} // namespace qm::host::ffmpeg

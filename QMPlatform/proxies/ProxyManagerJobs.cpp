@@ -1,0 +1,144 @@
+#include "QMCore/proxies/ProxyFailure.h"
+#include "QMCore/support/Collections.h"
+#include "QMCore/support/Text.h"
+#include "QMPlatform/proxies/AVProxyMaker.h"
+#include "QMPlatform/proxies/FFmpegProxyMaker.h"
+#include "QMPlatform/proxies/ProxyFolderCheck.h"
+#include "QMPlatform/proxies/ProxyJobControl.h"
+#include "QMPlatform/proxies/ProxyManager.h"
+
+#include <fmt/core.h>
+
+// A job's steps. Each starts on the main queue, does what may block in the background, and hands on to the next.
+namespace qm {
+namespace {
+
+AVProxyMaker systemMaker(const ProxyServices& services) {
+    return {services.files, services.probe, services.transcoder};
+}
+
+ProxyManager::JobState putInPlace(host::FileSystem& files, const ProxyPlan& plan, const Result<>& made, bool shared) {
+    if (!made || !files.move(plan.partial, plan.output)) {
+        files.remove(plan.partial);
+        return ProxyManager::Failed{made ? ProxyFailure::notMoved : made.error().description};
+    }
+    const Path folder = plan.output.parent();
+    const auto neighbours = mapped(files.names(folder).value_or(std::vector<std::string>{}),
+                                   [&](const std::string& name) { return folder / name; });
+    for (const Path& older : ProxyManager::replaced(plan, neighbours, shared))
+        files.remove(older);
+    return ProxyManager::Done{plan.output};
+}
+
+} // namespace
+
+void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estimate, std::int64_t height,
+                        const std::string& startTimecode, OnUpdate onUpdate) {
+    if (isBusy())
+        return;
+    failureDetail_.reset();
+    const Path target = plan.output.parent();
+    makeFolder(target);
+    const std::int64_t free = ProxyFolderCheck::freeBytes(services.files, target, services.home);
+    if (const auto problem = ProxyCache::roomProblem(estimate, free)) {
+        onUpdate(Failed{"not enough disk space: " + *problem});
+        return;
+    }
+
+    const auto onProgress = [onUpdate](std::optional<double> fraction) { onUpdate(Running{fraction}); };
+    job = std::make_shared<ProxyJobControl>(services, target, lifetime.guard(onProgress));
+    jobPlan = plan;
+    jobFolderIsShared = folderIsShared_ && target == folder_;
+    onJobUpdate = onUpdate;
+    onUpdate(Running{});
+
+    services.scheduler.askInBackground(
+        host::Priority::utility,
+        [maker = systemMaker(services), movie = plan.movie] { return maker.undecodableCodec(movie); },
+        lifetime.guard([this, height, startTimecode](const std::optional<std::string>& codec) {
+            if (job->shouldStop())
+                endJob(Failed{ProxyFailure::stopped});
+            else if (codec)
+                handOver(*codec);
+            else
+                makeWithSystem(height, startTimecode);
+        }));
+}
+
+void ProxyManager::cancel() {
+    if (job)
+        job->stop();
+}
+
+void ProxyManager::makeWithSystem(std::int64_t height, const std::string& startTimecode) {
+    engine_ = systemEngine;
+    const AVProxyMaker::Request request{jobPlan->movie, jobPlan->partial, height, startTimecode};
+    services.scheduler.askInBackground(
+        host::Priority::utility,
+        [maker = systemMaker(services), request, job = job]() -> Result<> {
+            const auto made = maker.make(
+                request, [&](double fraction) { job->report(fraction); }, [&] { return job->shouldStop(); });
+            return !made && job->stoppedForRoom() ? fail(ProxyFailure::stoppedForRoom) : made;
+        },
+        lifetime.guard([this](const Result<>& made) { finish(made); }));
+}
+
+void ProxyManager::handOver(const std::string& codec) {
+    if (const auto ffmpeg = ffmpegPath())
+        makeWithFFmpeg(*ffmpeg);
+    else
+        endJob(Failed{fmt::format("macOS can't play this movie's picture ({}). Export the reference as ProRes or "
+                                  "H.264, or install ffmpeg",
+                                  codecName(codec))});
+}
+
+void ProxyManager::makeWithFFmpeg(const Path& ffmpeg) {
+    const auto ended = lifetime.guard([this](const FFmpegProxyMaker::Outcome& outcome) {
+        failureDetail_ = outcome.detail;
+        finish(outcome.made);
+    });
+    const auto onEnd = [&main = services.scheduler.main(), job = job, ended](FFmpegProxyMaker::Outcome outcome) {
+        main.post([job, ended = ended, outcome = std::move(outcome)]() mutable {
+            job->detach();
+            ended(outcome);
+        });
+    };
+    const auto process = FFmpegProxyMaker::launch(services.launcher, ffmpeg, *jobPlan, job, onEnd);
+    if (!process) {
+        endJob(Failed{process.error().description});
+        return;
+    }
+    engine_ = ffmpegEngine;
+    job->attach(*process);
+    onJobUpdate(Running{});
+}
+
+void ProxyManager::finish(const Result<>& made) {
+    services.scheduler.askInBackground(
+        host::Priority::utility,
+        [&files = services.files, plan = *jobPlan, made, shared = jobFolderIsShared] {
+            return putInPlace(files, plan, made, shared);
+        },
+        lifetime.guard([this](const JobState& state) { endJob(state); }));
+}
+
+void ProxyManager::endJob(const JobState& state) {
+    job = nullptr;
+    engine_.reset();
+    std::exchange(onJobUpdate, nullptr)(state);
+}
+
+std::vector<Path> ProxyManager::replaced(const ProxyPlan& plan, const std::vector<Path>& among, bool shared) {
+    const std::string ending = "-" + split(plan.output.name(), "-").back();
+    return filtered(plan.stale(among), [&](const Path& older) { return !shared || older.name().ends_with(ending); });
+}
+
+std::string ProxyManager::codecName(std::string_view codec) {
+    if (codec == "AVdn" || codec == "AVdh")
+        return "DNxHD/HR";
+    if (codec == AVProxyMaker::noPictureTrack)
+        return "macOS can't open this file type";
+    return fmt::format("codec '{}'", codec);
+}
+
+} // namespace qm
