@@ -14,7 +14,7 @@ namespace qm {
 /// How the editor's tabs carry the clips.
 enum class TabLayout { perClip, perChannel, continuous, multiInput };
 std::string_view rawValue(TabLayout layout);
-std::optional<TabLayout> tabLayoutFrom(std::string_view rawValue);
+std::optional<TabLayout> tabLayoutFrom(std::string_view text);
 
 /// The order in which clips are paired with tabs.
 enum class TabOrder { trackThenTime, timeThenTrack };

@@ -68,7 +68,7 @@ struct VideoTrackPlacement {
     /// The way to make one from the log's facts: without a `trackMovie` it names the only linked movie, if that can
     /// be the one on the track.
     static VideoTrackPlacement make(VideoTrackPlacement fields);
-    static std::optional<Told> toldFrom(std::string_view rawValue);
+    static std::optional<Told> toldFrom(std::string_view text);
 
     /// The path with its home folder as "/Users/~/" and the user's name as "username".
     static std::string anonymous(std::string_view path, std::string_view user);

@@ -88,8 +88,9 @@ private:
 
     std::optional<host::AXElement> videoMenuItem() const;
     std::optional<bool> pressUnless(Wanted wanted) const;
+    /// Tells whether the press worked, not whether the window obeyed in time.
     bool press(Wanted wanted) const;
-    bool waitFor(Wanted wanted, double timeout) const;
+    void waitFor(Wanted wanted, double timeout) const;
     Result<> writeNote(const SwapRestoreNote& note) const;
     void deleteNote() const;
 
