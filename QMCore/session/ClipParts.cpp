@@ -79,7 +79,8 @@ std::vector<Group> groups(const std::vector<Part>& parts) {
     std::vector<Group> all;
     for (const std::size_t index : indices) {
         const auto before = joinedBefore(parts[index], parts);
-        if (Group* open = before ? firstWhere(all, [&](const Group& group) { return group.back() == before; }) : nullptr)
+        if (Group* open =
+                before ? firstWhere(all, [&](const Group& group) { return group.back() == before; }) : nullptr)
             open->push_back(index);
         else
             all.push_back({index});

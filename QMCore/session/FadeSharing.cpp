@@ -94,7 +94,8 @@ private:
                 const std::optional<Choice>& following = choices[last + 1][next];
                 if (!following || (chosen && following->stops >= chosen->stops))
                     continue;
-                if (const auto share = place(run, last, start, next == freeAfterStop ? fixedEnd(fade / 2) : freeEnd(fade)))
+                if (const auto share =
+                        place(run, last, start, next == freeAfterStop ? fixedEnd(fade / 2) : freeEnd(fade)))
                     chosen = Choice{following->stops + 1, last, *share, next};
             }
             run = {run.firstWhenEnding(links[last], freeEnd(fade)), run.offset + 2 * fade - links[last].want};

@@ -80,7 +80,8 @@ std::string noticeDetail(Place place) {
 }
 
 std::string sendsLine(std::string_view editor, Place place) {
-    return fmt::format("{0}'s sends can't be seen: macOS isn't allowing the {1} {0} keeps them on", editor, noun(place));
+    return fmt::format("{0}'s sends can't be seen: macOS isn't allowing the {1} {0} keeps them on", editor,
+                       noun(place));
 }
 
 std::string logLine(Place place) {

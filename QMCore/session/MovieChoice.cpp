@@ -8,8 +8,8 @@
 #include "QMCore/support/Unicode.h"
 
 #include <algorithm>
-#include <map>
 #include <array>
+#include <map>
 
 namespace qm::MovieChoice {
 

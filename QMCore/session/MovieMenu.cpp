@@ -37,7 +37,8 @@ Row movieRow(const Facts& facts, const MovieFile& movie, std::string title) {
 std::vector<MovieMenuRow> rows(const Facts& facts) {
     std::vector<Row> all;
     if (facts.chosen) {
-        all.push_back({.kind = Row::Chosen{}, .title = Path(*facts.chosen).name() + " (chosen by you)", .checked = true});
+        all.push_back(
+            {.kind = Row::Chosen{}, .title = Path(*facts.chosen).name() + " (chosen by you)", .checked = true});
         all.push_back({Row::Separator{}});
     }
 
@@ -45,7 +46,8 @@ std::vector<MovieMenuRow> rows(const Facts& facts) {
         all.push_back({Row::Note{}, "No movie read from the Pro Tools session"});
     else if (facts.movies.size() > 1)
         all.push_back({Row::Note{}, heading(facts)});
-    const auto names = MovieChoice::names(mapped(facts.movies, [](const MovieFile& movie) { return movie.posixPath(); }));
+    const auto names =
+        MovieChoice::names(mapped(facts.movies, [](const MovieFile& movie) { return movie.posixPath(); }));
     for (std::size_t index = 0; index < names.size(); ++index)
         all.push_back(movieRow(facts, facts.movies[index], names[index]));
 

@@ -43,10 +43,9 @@ std::string MovieSource::menuLine() const {
             return fmt::format("Movie: your pick of {} in the session · change it under Movie", picked.of);
         },
         [](const Guessed& guessed) {
-            return fmt::format("Movie: {}{} · pick another under Movie", guessWords(guessed.by, guessed.of),
-                               guessed.track == TrackClip::unnamed
-                                   ? " · Pro Tools didn't say which is on the video track"
-                                   : "");
+            return fmt::format(
+                "Movie: {}{} · pick another under Movie", guessWords(guessed.by, guessed.of),
+                guessed.track == TrackClip::unnamed ? " · Pro Tools didn't say which is on the video track" : "");
         },
         [](VideoTrack) -> std::string { return "Movie: on the Pro Tools video track"; },
         [](ChosenFile) -> std::string {

@@ -84,7 +84,9 @@ TabMapResult ProToolsSendRead::map(const Tabs& tabs, std::int64_t tolerance,
         const PerChannelSelection split = perChannelSelection();
         if (wide.fades) {
             TabMapper byChannel = wide;
-            byChannel.fades = [&](std::size_t track, const PTClip& clip) { return wide.fades(split.from[track], clip); };
+            byChannel.fades = [&](std::size_t track, const PTClip& clip) {
+                return wide.fades(split.from[track], clip);
+            };
             keep(byChannel.map(split.selection, tabs), TabLayout::perChannel);
         }
         keep(plain.map(split.selection, tabs), TabLayout::perChannel);

@@ -265,7 +265,8 @@ TabMapResult TabMapper::mapMultiInput(const PTSelection& selection, const Tabs& 
         return mismatch("the tab is shorter than the selection");
 
     TabMapRow row = spanRow(*tabs.begin(), {selection.inSample, selection.outSample}, *handle);
-    row.track = join(mapped(entries, [&](const TrackEntry& entry) { return selection.tracks[entry.track].name; }), " + ");
+    row.track =
+        join(mapped(entries, [&](const TrackEntry& entry) { return selection.tracks[entry.track].name; }), " + ");
     row.clip = multiInputClipWords(entries);
     return stamped({.handle = *handle, .rows = {row}, .tolerance = tolerance, .layout = TabLayout::multiInput},
                    selection, tabs);

@@ -74,8 +74,9 @@ Paths listedIn(const Paths& movies, const std::vector<MovieFile>& files, std::st
 Paths asLongAsAClip(const Placement& placement, const Paths& movies) {
     return filtered(movies, [&](const std::string& movie) {
         const auto length = factsOf(placement, movie).length;
-        return std::ranges::any_of(placement.regions,
-                                   [&](const Region& region) { return region.startFrame == 0 && region.duration == length; });
+        return std::ranges::any_of(placement.regions, [&](const Region& region) {
+            return region.startFrame == 0 && region.duration == length;
+        });
     });
 }
 
@@ -151,7 +152,8 @@ std::string trackWords(const Placement& placement) {
             clips.push_back(fmt::format("… ({} clips)", placement.regions.size()));
             break;
         }
-        clips.push_back(fmt::format("first frame at {}, {} frames", frameWords(region.origin(), rate), region.duration));
+        clips.push_back(
+            fmt::format("first frame at {}, {} frames", frameWords(region.origin(), rate), region.duration));
         if (region.startFrame != 0)
             clips.back() += fmt::format(", {} into its movie", region.startFrame);
     }
