@@ -41,6 +41,7 @@ struct ProToolsSendRead {
     std::optional<std::string> proTools = std::nullopt;
     /// "HH:MM:SS:FF", and possibly more.
     std::optional<std::string> sessionStart = std::nullopt;
+    /// Whether the option "Link Track and Edit Selection" is on, when it could be read.
     std::optional<bool> linkTrackAndEditSelection = std::nullopt;
 
     /// Reads the object that both Pro Tools readers build: "in" and "out", and when known "session", "tc_rate",

@@ -1,8 +1,10 @@
 #include "QMCore/session/FadeSharing.h"
+
 #include "QMCore/support/Collections.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace qm {
@@ -36,7 +38,8 @@ struct ExhaustiveSearch {
             Shares shares;
             bool fits = allows(start, firstShare);
             for (std::size_t index = first; fits && index <= last; ++index) {
-                const auto before = index == first ? firstShare : 2 * chain.links[index].fades.head - shares.back().tail;
+                const auto before =
+                    index == first ? firstShare : 2 * chain.links[index].fades.head - shares.back().tail;
                 shares.push_back({before, chain.links[index].want - before});
                 fits = allows(index == last ? end : End{chain.links[index].fades.tail, true}, shares.back().tail);
             }

@@ -1,5 +1,6 @@
-#include "QMCore/session/MovieAccess.h"
 #include "QMCore/session/MovieChoice.h"
+
+#include "QMCore/session/MovieAccess.h"
 #include "QMCore/session/MovieMenu.h"
 #include "QMCore/session/MovieRange.h"
 #include "QMCore/support/Collections.h"
@@ -14,15 +15,17 @@ using ::testing::HasSubstr;
 
 TEST(MovieChoice, ReadsTheLastVersionInAName) {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-        {"Reel 2 v3.mov", 3}, {"Cut_v12_final_V13.mov", 13}, {"Ver-7", 7}, {"version 7", 7}, {"dev2", {}},
-        {"v1234", {}},        {"Reel2.mov", {}},             {"a.v2", {}}};
+        {"Reel 2 v3.mov", 3}, {"Cut_v12_final_V13.mov", 13},
+        {"Ver-7", 7},         {"version 7", 7},
+        {"dev2", {}},         {"v1234", {}},
+        {"Reel2.mov", {}},    {"a.v2", {}}};
     for (const auto& [name, version] : cases)
         EXPECT_EQ(MovieChoice::version(name), version) << name;
 }
 
 TEST(MovieChoice, GuessesByVersionThenDateThenOrder) {
-    const std::map<std::string, Date> dates = {
-        {"A v3.mov", {1}}, {"B v3.mov", {2}}, {"C v2.mov", {9}}, {"x.mov", {1}}, {"y.mov", {2}}, {"z.mov", {2}}};
+    const std::map<std::string, Date> dates = {{"A v3.mov", {1}}, {"B v3.mov", {2}}, {"C v2.mov", {9}},
+                                               {"x.mov", {1}},    {"y.mov", {2}},    {"z.mov", {2}}};
     const struct {
         std::vector<MovieFile> movies;
         std::string chosen;
@@ -51,8 +54,8 @@ TEST(MovieChoice, PicksTheVideoTracksMovieEvenOffline) {
 }
 
 TEST(MovieChoice, FindsTheLogsMoviesWhenProToolsListsNone) {
-    VideoTrackPlacement placement{
-        .movies = {"/Users/username/a.mov", "/b.wav", "/Volumes/username/c.MXF", "/Users/username/a.mov", "/username.mp4"}};
+    VideoTrackPlacement placement{.movies = {"/Users/username/a.mov", "/b.wav", "/Volumes/username/c.MXF",
+                                             "/Users/username/a.mov", "/username.mp4"}};
     const auto found = [&](std::vector<MovieFile> listed) {
         return MovieFile::fromTrace(std::move(listed), placement, "/home/kim/", "kim", [](const std::string& path) {
             return path == "/home/kim/a.mov" || path == "/Volumes/kim/c.MXF";
@@ -104,12 +107,12 @@ TEST(MovieMenu, OffersOnlyWhatWouldChangeTheMovie) {
     EXPECT_THAT(drawn({}), ElementsAre("[No movie read from the Pro Tools session]", "[]", "[Choose Movie…]"));
     EXPECT_THAT(drawn({.movies = {a}, .inUse = a.path, .canChoose = true}),
                 ElementsAre("✓[Reel.mov]", "[]", "Choose Movie…"));
-    EXPECT_THAT(drawn({.movies = {a}, .inUse = a.path, .chosen = "/x.mov", .canChoose = true}),
-                ElementsAre("✓[x.mov (chosen by you)]", "[]", "Reel.mov", "[]", "Choose Movie…",
-                            "Use the Session's Movie"));
-    EXPECT_THAT(drawn({.movies = {a, b}, .inUse = "/Volumes/Media/B/Reel.mov"}),
-                ElementsAre("[In this session:]", "Reel.mov · in A", "✓[Reel.mov · in B (offline)]", "[]",
-                            "[Choose Movie…]"));
+    EXPECT_THAT(
+        drawn({.movies = {a}, .inUse = a.path, .chosen = "/x.mov", .canChoose = true}),
+        ElementsAre("✓[x.mov (chosen by you)]", "[]", "Reel.mov", "[]", "Choose Movie…", "Use the Session's Movie"));
+    EXPECT_THAT(
+        drawn({.movies = {a, b}, .inUse = "/Volumes/Media/B/Reel.mov"}),
+        ElementsAre("[In this session:]", "Reel.mov · in A", "✓[Reel.mov · in B (offline)]", "[]", "[Choose Movie…]"));
     EXPECT_THAT(drawn({.movies = {a, {"/Other.mov", true}}, .inUse = a.path, .trackDecides = true}),
                 ElementsAre("[Set by Pro Tools' video track:]", "✓[Reel.mov (on the video track)]", "[Other.mov]", "[]",
                             "[Choose Movie…]"));
@@ -119,8 +122,11 @@ TEST(MovieMenu, OffersOnlyWhatWouldChangeTheMovie) {
 TEST(MovieRange, NamesASideOnlyWhenEveryClipMissesTheMovie) {
     using MovieRange::Side;
     const std::pair<std::vector<MovieRange::Region>, std::optional<Side>> cases[] = {
-        {{{-20, 0}}, Side::before},  {{{600, 720}}, Side::after}, {{{-20, -5}, {700, 720}}, Side::both},
-        {{{-20, 5}, {700, 720}}, {}}, {{}, {}}};
+        {{{-20, 0}}, Side::before},
+        {{{600, 720}}, Side::after},
+        {{{-20, -5}, {700, 720}}, Side::both},
+        {{{-20, 5}, {700, 720}}, {}},
+        {{}, {}}};
     for (const auto& [regions, side] : cases)
         EXPECT_EQ(MovieRange::side(regions, 600), side);
     EXPECT_EQ(MovieRange::side({{700, 720}}, 0), std::nullopt);
@@ -135,9 +141,12 @@ TEST(MovieRange, NamesASideOnlyWhenEveryClipMissesTheMovie) {
 TEST(MovieAccess, FindsTheSwitchThatCoversAPath) {
     using enum MovieAccess::Place;
     const std::tuple<const char*, std::optional<bool>, MovieAccess::Place> cases[] = {
-        {"/Volumes/Media/a.mov", {}, removableVolume},   {"/Volumes/Media/a.mov", false, networkVolume},
-        {"/Users/kim/Desktop/a.mov", {}, desktop},       {"/Users/kim/Documents/x/a.mov", false, documents},
-        {"/Users/kim/Downloads/a.mov", {}, downloads},   {"/Users/kim/DesktopOld/a.mov", {}, other},
+        {"/Volumes/Media/a.mov", {}, removableVolume},
+        {"/Volumes/Media/a.mov", false, networkVolume},
+        {"/Users/kim/Desktop/a.mov", {}, desktop},
+        {"/Users/kim/Documents/x/a.mov", false, documents},
+        {"/Users/kim/Downloads/a.mov", {}, downloads},
+        {"/Users/kim/DesktopOld/a.mov", {}, other},
         {"/Users/kim/Desktop", {}, other}};
     for (const auto& [path, local, place] : cases)
         EXPECT_EQ(MovieAccess::place(path, "/Users/kim/", local), place) << path;

@@ -8,25 +8,24 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr std::string_view exported =
-    "SESSION NAME:\tReel 1\r\n"
-    "SAMPLE RATE:\t96000.000000\r\n"
-    "1\t1\tBefore any track\t0\t10\t10\r\n"
-    "\r\n"
-    "TRACK NAME:\tDialog \u00a0\r"
-    "CHANNEL \tEVENT \tCLIP NAME \tSTART TIME \tEND TIME \tDURATION \tSTATE\n"
-    "1       \t1     \tFader Ride\t      1000\t     2000\t    1000\tUnmuted\n"
-    "1       \t      \t(cross fade)\t    2000\t     2400\t     400\tUnmuted\n"
-    "1       \t3     \tLine 2    \t     +2400\t     5000\t    2600\tUnmuted\u2028"
-    "1       \t4     \tFade Out  \t      5000\t     5100\t     100\tUnmuted\n"
-    "1       \t      \tNo event  \t      6000\t     7000\t    1000\tUnmuted\n"
-    "2       \t1     \tFader Ride\t      1000\t     2000\t    1000\tUnmuted\n"
-    "3       \t1     \tFive fields\t     1000\t     2000\n"
-    "4       \t1     \tTimecodes \t01:00:00:00\t01:00:01:00\t00:00:01:00\tUnmuted\n"
-    "TRACK NAME:   Empty\n"
-    "TRACK NAME:\tFx\n"
-    "1\t1\tEnds at the in point\t0\t500\t500\n"
-    "1\t2\tDoor\t3000\t9000\t6000\n";
+constexpr std::string_view exported = "SESSION NAME:\tReel 1\r\n"
+                                      "SAMPLE RATE:\t96000.000000\r\n"
+                                      "1\t1\tBefore any track\t0\t10\t10\r\n"
+                                      "\r\n"
+                                      "TRACK NAME:\tDialog \u00a0\r"
+                                      "CHANNEL \tEVENT \tCLIP NAME \tSTART TIME \tEND TIME \tDURATION \tSTATE\n"
+                                      "1       \t1     \tFader Ride\t      1000\t     2000\t    1000\tUnmuted\n"
+                                      "1       \t      \t(cross fade)\t    2000\t     2400\t     400\tUnmuted\n"
+                                      "1       \t3     \tLine 2    \t     +2400\t     5000\t    2600\tUnmuted\u2028"
+                                      "1       \t4     \tFade Out  \t      5000\t     5100\t     100\tUnmuted\n"
+                                      "1       \t      \tNo event  \t      6000\t     7000\t    1000\tUnmuted\n"
+                                      "2       \t1     \tFader Ride\t      1000\t     2000\t    1000\tUnmuted\n"
+                                      "3       \t1     \tFive fields\t     1000\t     2000\n"
+                                      "4       \t1     \tTimecodes \t01:00:00:00\t01:00:01:00\t00:00:01:00\tUnmuted\n"
+                                      "TRACK NAME:   Empty\n"
+                                      "TRACK NAME:\tFx\n"
+                                      "1\t1\tEnds at the in point\t0\t500\t500\n"
+                                      "1\t2\tDoor\t3000\t9000\t6000\n";
 
 Result<ProToolsSendRead> decoded(std::string_view json) {
     return ProToolsSendRead::fromJson(Json::parse(json).value());
@@ -79,10 +78,10 @@ TEST(ProToolsSendRead, DecodesEveryKeyAndNeedsOnlyTheSelection) {
 }
 
 TEST(ProToolsSendRead, FailsAsAWholeOnAMissingOrMistypedValue) {
-    for (const char* json : {"[]", R"({"out": 1})", R"({"in": "0", "out": 1})", R"({"in": 1.5, "out": 2})",
-                             R"({"in": 0, "out": 1e30})", R"({"in": 0, "out": 1, "movies": {}})",
-                             R"({"in": 0, "out": 1, "movies": [{"path": "a"}]})",
-                             R"({"in": 0, "out": 1, "movies": [3]})", R"({"in": 0, "out": 1, "link_track": 1})"})
+    for (const char* json :
+         {"[]", R"({"out": 1})", R"({"in": "0", "out": 1})", R"({"in": 1.5, "out": 2})", R"({"in": 0, "out": 1e30})",
+          R"({"in": 0, "out": 1, "movies": {}})", R"({"in": 0, "out": 1, "movies": [{"path": "a"}]})",
+          R"({"in": 0, "out": 1, "movies": [3]})", R"({"in": 0, "out": 1, "link_track": 1})"})
         EXPECT_FALSE(decoded(json)) << json;
 }
 

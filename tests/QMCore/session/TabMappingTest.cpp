@@ -42,8 +42,12 @@ Lengths audioStarts(const TabMap& map) {
 
 /// A fade in, A, a crossfade, B, a crossfade, C.
 SessionInfoText crossfadedTrack() {
-    return {.tracks = {{"Dia", {clip("A", 20, 30), {"B", 30 * second + fade, 42 * second}, {"C", 42 * second + fade, 50 * second}}}},
-            .fades = {{{20 * second - fade, 20 * second}, {30 * second, 30 * second + fade}, {42 * second, 42 * second + fade}}}};
+    return {
+        .tracks =
+            {{"Dia",
+              {clip("A", 20, 30), {"B", 30 * second + fade, 42 * second}, {"C", 42 * second + fade, 50 * second}}}},
+        .fades = {
+            {{20 * second - fade, 20 * second}, {30 * second, 30 * second + fade}, {42 * second, 42 * second + fade}}}};
 }
 const Lengths crossfadedClips = {10 * second, 12 * second - fade, 8 * second - fade};
 
@@ -156,7 +160,8 @@ TEST(Mapping, FindsTheHandleOfACrossfadedSendByItself) {
 TEST(Mapping, ChoosesThePreferredHandleThenARoundOneThenTheFirst) {
     // Both with and without the fade the one tab fits, at handles that differ by half of it.
     const auto handleFor = [](std::int64_t fadeIn, std::int64_t audio, std::optional<std::int64_t> preferred) {
-        const auto send = sendOf({.tracks = {{"Dia", {clip("A", 20, 30)}}}, .fades = {{{20 * second - fadeIn, 20 * second}}}});
+        const auto send =
+            sendOf({.tracks = {{"Dia", {clip("A", 20, 30)}}}, .fades = {{{20 * second - fadeIn, 20 * second}}}});
         return send.map(tabsOf({10 * second + audio}), 0, preferred).value().handle;
     };
 
@@ -192,14 +197,16 @@ TEST(Mapping, RecognisesOneContinuousFilePerTrack) {
 
     EXPECT_EQ(whole.layoutWords(), "continuous file per track");
     EXPECT_THAT(audioStarts(whole), ElementsAre(10 * second, 10 * second));
-    EXPECT_THAT(toClips.rows,
-                ElementsAre(TabMapRow{1, "Dia", "A … C (3 clips)", 20 * second - fade, 18 * second - fade, 30 * second + fade},
-                            TabMapRow{2, "Fx", "Wind", 80 * second, 78 * second, 20 * second, false, -1001}));
+    EXPECT_THAT(
+        toClips.rows,
+        ElementsAre(TabMapRow{1, "Dia", "A … C (3 clips)", 20 * second - fade, 18 * second - fade, 30 * second + fade},
+                    TabMapRow{2, "Fx", "Wind", 80 * second, 78 * second, 20 * second, false, -1001}));
     EXPECT_FALSE(send.map(tabsOf({30 * second + fade, 20 * second - 1002}), 0));
 }
 
 TEST(Mapping, RecognisesOneMultiInputTabForSeveralTracks) {
-    auto send = sendOf({.tracks = {{"D", {clip("Dia", 20, 30)}}, {"F", {clip("Fx", 40, 45)}}}, .channelCounts = {2, 2}});
+    auto send =
+        sendOf({.tracks = {{"D", {clip("Dia", 20, 30)}}, {"F", {clip("Fx", 40, 45)}}}, .channelCounts = {2, 2}});
 
     const TabMap map = send.map(tabsOf({90 * second}, 4), 0).value();
     EXPECT_EQ(map.layout, TabLayout::multiInput);
@@ -212,7 +219,8 @@ TEST(Mapping, RecognisesOneMultiInputTabForSeveralTracks) {
         return TabMapper{}.mapMultiInput(send.selection(), tabs, [](std::size_t) { return 2; }).error().why;
     };
     EXPECT_EQ(whyNot(tabsOf({1, 1})), "Multi-Input: 2 tabs for 2 tracks (one tab for two or more tracks)");
-    EXPECT_EQ(whyNot(tabsOf({90 * second}, 0)), "Multi-Input: the tab has an unread number of channels, the 2 tracks 4");
+    EXPECT_EQ(whyNot(tabsOf({90 * second}, 0)),
+              "Multi-Input: the tab has an unread number of channels, the 2 tracks 4");
     EXPECT_EQ(whyNot(tabsOf({80 * second}, 4)), "Multi-Input: the tab is shorter than the selection");
 }
 
@@ -223,7 +231,8 @@ TEST(Mapping, SaysWhyNothingFits) {
                               {2 * handle, 2 * handle + 1},
                               crossfadedClips}));
 
-    const auto stereo = sendOf({.tracks = {{"D", {clip("A", 20, 30)}}, {"F", {clip("B", 40, 45)}}}, .channelCounts = {2, 2}});
+    const auto stereo =
+        sendOf({.tracks = {{"D", {clip("A", 20, 30)}}, {"F", {clip("B", 40, 45)}}}, .channelCounts = {2, 2}});
     EXPECT_EQ(stereo.map(tabsOf({90 * second}, 0), 0).error().why,
               "1 tab vs 2 clips on 2 tracks in the selection; the lengths don't pair with one handle (clip by clip, "
               "one tab per channel, or one continuous file per track); Multi-Input needs one tab of 4 channels, this "
@@ -245,8 +254,9 @@ TEST(Mapping, RefusesNumbersThatNoSessionHolds) {
 
 TEST(TabMapFile, SurvivesJsonAndReadsTabNumbersFromTheEditorsNames) {
     TabMapFile file = TabMapFile::of({.handle = 5, .rows = {{3, "Dia", "A", 20, 15}}}, "25", 48000);
-    EXPECT_EQ(file.toJson().dump(),
-              R"({"rate":"25","sr":48000,"handle":5,"tabs":{"Pro Tools 3":{"tab_start":15,"clip":"A","clip_start":20}}})");
+    EXPECT_EQ(
+        file.toJson().dump(),
+        R"({"rate":"25","sr":48000,"handle":5,"tabs":{"Pro Tools 3":{"tab_start":15,"clip":"A","clip_start":20}}})");
 
     file.approx_samples = 240;
     for (const char* name : {"*Pro Tools 4 *", "Pro Tools 0", "Pro Tools x", "Other 5", "**"})

@@ -1,6 +1,7 @@
+#include "QMPlatform/video/VideoWindowController.h"
+
 #include "QMHost/manual/ManualScheduler.h"
 #include "QMHost/portable/PosixFileSystem.h"
-#include "QMPlatform/video/VideoWindowController.h"
 #include "tests/support/FakeAccessibility.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeWorkspace.h"
