@@ -50,9 +50,9 @@ TEST(Numbers, NeverOverflow) {
 TEST(Numbers, AreTheSameInACommaDecimalLocale) {
     const ScratchFolder locales;
     must(host::PosixProcessLauncher().run(
-        {Path("localedef"), {"-i", "de_DE", "-f", "ISO-8859-1", (locales / "german").string()}}, 120));
+        {Path("localedef"), {"-i", "de_DE", "-f", "ISO-8859-1", (locales / "comma").string()}}, 120));
     setenv("LOCPATH", locales.path().c_str(), 1);
-    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "german"));
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "comma"));
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     EXPECT_EQ(fmt::format("{:.2f}", 1234.5), "1234.50");
