@@ -10,11 +10,12 @@ const ConnectFolder busy{
 const ConnectFolder missing{.version = 10, .setTo = "/Work"};
 
 TEST(EditorInFront, AgesChangeUnitAtNinetyOfEach) {
-    const std::pair<double, const char*> cases[] = {
-        {-3, "0 s ago"}, {0.5, "1 s ago"}, {89.4, "89 s ago"}, {90, "2 min ago"}, {5399, "90 min ago"}, {5400, "2 h ago"}};
+    const std::pair<double, const char*> cases[] = {{-3, "0 s ago"},   {0.5, "1 s ago"},     {89.4, "89 s ago"},
+                                                    {90, "2 min ago"}, {5399, "90 min ago"}, {5400, "2 h ago"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(age(seconds), text);
-    EXPECT_EQ(fileWords({.tab = 2, .kind = "ready", .bytes = 44, .age = 5}), "tab 2 ready, 44 bytes, not read, 5 s ago");
+    EXPECT_EQ(fileWords({.tab = 2, .kind = "ready", .bytes = 44, .age = 5}),
+              "tab 2 ready, 44 bytes, not read, 5 s ago");
 }
 
 TEST(EditorInFront, AnEditorIsNotedOnceAMinuteWithItsFolders) {

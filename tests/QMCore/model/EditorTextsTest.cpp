@@ -12,9 +12,8 @@ TEST(EditorClock, ReadsEachEditorsOwnFormOnly) {
         std::optional<double> dotted;
         std::optional<double> acoustica;
     } cases[] = {
-        {"0:01:02.5", 62.5, {}},  {" 0:00:10.05\u00a0", 10.05, {}},
-        {"0:00:01.005", 1.005, {}}, {"123:59:59.999", 446399.999, {}},
-        {"0:01:02:500", {}, 62.5}, {" 1:00:01:005 ", {}, 3601.005},
+        {"0:01:02.5", 62.5, {}},           {" 0:00:10.05\u00a0", 10.05, {}}, {"0:00:01.005", 1.005, {}},
+        {"123:59:59.999", 446399.999, {}}, {"0:01:02:500", {}, 62.5},        {" 1:00:01:005 ", {}, 3601.005},
     };
     for (const auto& [text, dotted, acoustica] : cases) {
         EXPECT_EQ(EditorClock::hmsDotMillis(text), dotted) << text;
@@ -34,8 +33,8 @@ TEST(EditorTabName, GivesTheTabNumber) {
         std::optional<std::int64_t> rx;
         std::optional<std::int64_t> spectraLayers;
     } cases[] = {
-        {"Pro Tools 3", 3, {}},          {"*Pro Tools 12 *", 12, {}},       {" ProTools_Data.wav* ", {}, 1},
-        {"Pro Tools Edit.wav", {}, 1},   {"Pro Tools Edit 2.wav**", {}, 2}, {"Pro Tools Edit3.wav", {}, 3},
+        {"Pro Tools 3", 3, {}},        {"*Pro Tools 12 *", 12, {}},       {" ProTools_Data.wav* ", {}, 1},
+        {"Pro Tools Edit.wav", {}, 1}, {"Pro Tools Edit 2.wav**", {}, 2}, {"Pro Tools Edit3.wav", {}, 3},
     };
     for (const auto& [name, rx, spectraLayers] : cases) {
         EXPECT_EQ(EditorTabName::rx(name), rx) << name;

@@ -21,12 +21,9 @@ TEST(StatusLine, NamesTheEditorTheTabAndTheTimecode) {
 TEST(PollPolicy, ReadsFastestDuringADragAndSlowestWhenIdleBehind) {
     const PollPolicy policy = PollPolicy::forEditor(EditorKind::spectraLayers);
     const std::pair<PollPolicy::Activity, double> cases[] = {
-        {{.secondsSinceChange = 5, .pointerDrag = true}, 30},
-        {{.secondsSinceChange = 5, .playing = true}, 10},
-        {{.secondsSinceChange = 5, .held = true}, 10},
-        {{.secondsSinceChange = 0.99}, 10},
-        {{.editorFrontmost = true, .secondsSinceChange = 1}, 5},
-        {{.secondsSinceChange = 1}, 2},
+        {{.secondsSinceChange = 5, .pointerDrag = true}, 30},    {{.secondsSinceChange = 5, .playing = true}, 10},
+        {{.secondsSinceChange = 5, .held = true}, 10},           {{.secondsSinceChange = 0.99}, 10},
+        {{.editorFrontmost = true, .secondsSinceChange = 1}, 5}, {{.secondsSinceChange = 1}, 2},
     };
     for (const auto& [activity, hertz] : cases)
         EXPECT_EQ(policy.interval(engineState::Following{}, activity), 1 / hertz);

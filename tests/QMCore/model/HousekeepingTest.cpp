@@ -11,8 +11,10 @@ namespace {
 
 TEST(InstallPlace, OffersTheMoveOnlyOutsideAnApplicationsFolder) {
     const std::pair<const char*, bool> cases[] = {
-        {"/Applications/Audio/Quillmar.app", false},    {"/Users/kim/Applications/Quillmar.app", false},
-        {"/Users/lee/Applications/Quillmar.app", true}, {"/ApplicationsOld/Quillmar.app", true},
+        {"/Applications/Audio/Quillmar.app", false},
+        {"/Users/kim/Applications/Quillmar.app", false},
+        {"/Users/lee/Applications/Quillmar.app", true},
+        {"/ApplicationsOld/Quillmar.app", true},
     };
     for (const auto& [path, offered] : cases) {
         EXPECT_EQ(InstallPlace::offersMove({.bundlePath = path, .home = "/Users/kim"}), offered) << path;

@@ -8,8 +8,10 @@ namespace qm {
 namespace {
 
 TEST(ConnectSend, CollectsItsTabsStampsAndCaptures) {
-    const auto send = ConnectSend::of(
-        {{.tab = 1, .stamp = 9}, {.tab = 2}, {.tab = 3, .stamp = 9}, {.tab = 4, .frames = 7, .stamp = 5, .channels = 2}});
+    const auto send = ConnectSend::of({{.tab = 1, .stamp = 9},
+                                       {.tab = 2},
+                                       {.tab = 3, .stamp = 9},
+                                       {.tab = 4, .frames = 7, .stamp = 5, .channels = 2}});
     EXPECT_EQ(send.stamps, (std::vector<std::uint64_t>{5, 9}));
     EXPECT_EQ(send.captures().at(4), (TabCapture{7, 5, 2}));
 }
@@ -17,9 +19,9 @@ TEST(ConnectSend, CollectsItsTabsStampsAndCaptures) {
 TEST(LengthVerdict, TellsADoubledLengthAndTheCutPasteTrap) {
     EXPECT_TRUE(LengthVerdict::check(48000, 48000, 48000).isOK());
     const LengthVerdict::Changed cases[] = {
-        {48000, 48001, false, 48000, false}, {48000, 95951, false, {}, false},   {48000, 95952, true, {}, false},
-        {48000, 96048, true, 23999, false},  {48000, 96000, true, 24000, true},  {48000, 96049, false, 24000, false},
-        {500, 999, true, {}, false},         {500, 998, false, {}, false},       {0, 1, false, {}, false},
+        {48000, 48001, false, 48000, false}, {48000, 95951, false, {}, false},  {48000, 95952, true, {}, false},
+        {48000, 96048, true, 23999, false},  {48000, 96000, true, 24000, true}, {48000, 96049, false, 24000, false},
+        {500, 999, true, {}, false},         {500, 998, false, {}, false},      {0, 1, false, {}, false},
     };
     for (const auto& expected : cases)
         EXPECT_EQ(LengthVerdict::check(expected.captured, expected.returned, expected.leadingSilence).changed, expected)

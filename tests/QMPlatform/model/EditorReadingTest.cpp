@@ -14,7 +14,8 @@ namespace {
 TEST(AX, GivesNothingForWhatCannotBeRead) {
     testing::FakeAccessibility service;
     standin::Element& application = service.application(7);
-    standin::Element& window = application.add({{"AXRole", "AXWindow"}, {"AXValue", 3.0}, {"AXPosition", TopLeftPoint{}}});
+    standin::Element& window =
+        application.add({{"AXRole", "AXWindow"}, {"AXValue", 3.0}, {"AXPosition", TopLeftPoint{}}});
     const host::AXElement element = window.reference();
 
     EXPECT_EQ(AX::mainWindow(service, application.reference()), element);
