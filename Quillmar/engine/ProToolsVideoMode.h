@@ -1,0 +1,80 @@
+#pragma once
+
+#include "QMCore/video/ProToolsVideoEnd.h"
+#include "QMPlatform/protools/ProToolsReader.h"
+#include "QMPlatform/video/VideoWindowController.h"
+#include "Quillmar/engine/EngineContext.h"
+#include "Quillmar/engine/MappedSend.h"
+#include "Quillmar/engine/OutsidePlayer.h"
+#include "Quillmar/engine/SessionFacts.h"
+
+namespace qm {
+
+/// Makes Pro Tools' own video window follow the editor: by choice, or standing in while the proxy is made.
+class ProToolsVideoMode {
+public:
+    struct Sources {
+        const MappedSend& mapped;
+        const SessionFacts& session;
+        std::shared_ptr<ProToolsReader> proTools;
+        const VideoWindowController& video;
+    };
+
+    ProToolsVideoMode(const EngineContext& context, const Sources& sources, OwnPicture picture);
+
+    /// Why Pro Tools' video can't be driven; absent when it can.
+    std::optional<std::string> proToolsVideoBlock() const;
+    /// The setting is on and nothing blocks it, so no proxy is needed.
+    bool isChosen() const { return context.settings.proToolsVideo && !proToolsVideoBlock(); }
+    bool isDriving() const;
+    /// It stands in for a proxy that wasn't ready when this follow started.
+    bool ptStandIn() const { return ptStandIn_; }
+    void setStandIn(bool standsIn) { ptStandIn_ = standsIn; }
+
+    /// The line for the menu and Settings; absent while the setting is off.
+    std::optional<std::string> proToolsVideoLine() const;
+    /// Why Method 3 isn't used, when it was chosen.
+    std::optional<std::string> ptVideoMethodNote() const;
+    /// The rate and method of the running sender, else of the plan for this rate.
+    std::string tierLine(FrameRate rate) const;
+    /// Makes the plan afresh for the send's rate, and gives its strategy's words with the reason in brackets.
+    std::string replan();
+    /// What the window setting does, given the drive's video card or else the last one read.
+    std::string windowWords() const;
+    /// Reads the video card on the work queue, and reports a change.
+    void readCard(bool thenLog);
+
+    /// Starts or stops driving to match the present state.
+    void refreshProToolsVideo();
+    /// Does nothing unless it is driving.
+    void stopProToolsVideo(ProToolsVideo::End end);
+    void keepProToolsVideoOpen();
+    /// Runs a hand-back that is still pending, now; `wait` blocks until it is done.
+    void finishHandBack(std::string_view reason, bool wait);
+
+    /// Resets the marks of a send; a refresh follows.
+    void followStarted();
+    /// Stops driving and standing in.
+    void followEnded();
+    /// The editor began to send back while Pro Tools' video is driven.
+    void markSentBack() { ptVideoSentBack = true; }
+    /// The tick's refresh, at most once a second.
+    void lookIfDue(double now);
+    /// Hands a reading to the drive, when there is one. Gives the reads trace's event for what was done, if anything.
+    std::optional<std::string> drive(const DriveReading& reading);
+
+private:
+    const EngineContext& context;
+    const MappedSend& mapped;
+    const SessionFacts& session;
+    /// Null when the reader can't move Pro Tools' video.
+    std::shared_ptr<ProToolsVideoReader> proTools;
+    const VideoWindowController& video;
+    OwnPicture picture;
+
+    bool ptStandIn_ = false;
+    bool ptVideoSentBack = false;
+    double lastPTVideoLook = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Quillmar/engine/EngineContext.h"
+#include "Quillmar/engine/MappedSend.h"
+#include "Quillmar/engine/OutsidePlayer.h"
+
+namespace qm {
+
+/// Makes Non-Lethal Video Sync follow the editor, by MIDI timecode, in place of our own picture.
+class VideoSyncMode {
+public:
+    VideoSyncMode(const EngineContext& context, const MappedSend& mapped, OwnPicture picture);
+
+    /// Both of its MIDI inputs were there at the last look.
+    bool videoSyncPresent() const { return videoSyncPresent_; }
+    bool isDriving() const;
+    /// The line for the menu and Settings; absent while the mode is off.
+    std::optional<std::string> videoSyncLine() const;
+
+    /// Looks at Video Sync again, and starts or stops driving.
+    void refreshVideoSync();
+    /// Does nothing unless it is driving.
+    void stopVideoSync(std::string_view reason);
+
+    /// Resets the marks of a send; a refresh follows.
+    void followStarted();
+    /// The editor began to send back while the picture stays.
+    void sendBackStarted();
+    /// The tick's refresh, at most once a second.
+    void lookIfDue(double now);
+    /// Hands a reading to the drive, when there is one. Gives the reads trace's event for what was done, if anything.
+    std::optional<std::string> drive(const DriveReading& reading);
+
+private:
+    const EngineContext& context;
+    const MappedSend& mapped;
+    OwnPicture picture;
+
+    bool videoSyncPresent_ = false;
+    bool videoSyncSentBack = false;
+    bool videoSyncEditorFront = true;
+    double lastVideoSyncLook = 0;
+};
+
+} // namespace qm
