@@ -15,6 +15,8 @@ namespace qm::testing {
 /// The real application on a stage, over any number of launches. Letting go of it kills the process.
 class QuillmarApp {
 public:
+    static constexpr std::string_view bundleID = "com.oakhurstlabs.Quillmar";
+
     /// Not launched yet.
     explicit QuillmarApp(Stage& stage);
     QuillmarApp(const QuillmarApp&) = delete;

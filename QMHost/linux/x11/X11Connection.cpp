@@ -1,8 +1,8 @@
 #include "QMHost/linux/x11/X11Connection.h"
 
 #include "QMCore/support/Collections.h"
+#include "QMHost/linux/ThreadSetup.h"
 
-#include <pthread.h>
 #include <sys/socket.h>
 
 namespace qm::host {
@@ -37,7 +37,7 @@ X11Connection::~X11Connection() {
 }
 
 void X11Connection::deliverEvents() {
-    pthread_setname_np(pthread_self(), "Quillmar.x11");
+    setUpThread("Quillmar.x11", Priority::userInteractive);
     while (const X11Reply<xcb_generic_event_t> event{xcb_wait_for_event(connection)}) {
         const std::scoped_lock lock(listenersMutex);
         listeners.notify(*event);

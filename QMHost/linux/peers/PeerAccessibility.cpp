@@ -1,0 +1,95 @@
+#include "QMHost/linux/peers/PeerAccessibility.h"
+
+#include "QMHost/linux/peers/PeerProtocol.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qm::host {
+
+namespace {
+
+AXResult<Json> outcomeOf(const Json& answer) {
+    if (!answer.has("error"))
+        return answer["value"];
+    const std::int64_t code = answer["error"].as<std::int64_t>().value_or(0);
+    return failWith(code != 0 && std::in_range<AXError>(code) ? static_cast<AXError>(code) : axError::failure);
+}
+
+AXResult<AXValue> valueIn(const AXResult<Json>& outcome, const AXElement& asked) {
+    if (!outcome)
+        return failWith(outcome.error());
+    if (std::optional<AXValue> value = PeerProtocol::decoded(*outcome, asked))
+        return std::move(*value);
+    return failWith(outcome->isNull() ? axError::noValue : axError::failure);
+}
+
+template <class T>
+AXResult<T> only(AXValue value) {
+    if (T* wanted = std::get_if<T>(&value))
+        return std::move(*wanted);
+    return failWith(axError::failure);
+}
+
+} // namespace
+
+AXResult<AXValue> PeerAccessibility::attribute(const AXElement& element, std::string_view name) {
+    return valueIn(send(element, "attribute", Json().set("name", name)), element);
+}
+
+AXResult<std::int64_t> PeerAccessibility::childCount(const AXElement& element) {
+    return send(element, "childCount").and_then([](const Json& value) -> AXResult<std::int64_t> {
+        if (const std::int64_t count = value.as<std::int64_t>().value_or(-1); count >= 0)
+            return count;
+        return failWith(axError::failure);
+    });
+}
+
+AXResult<std::vector<AXElement>> PeerAccessibility::children(const AXElement& element, std::int64_t first,
+                                                             std::int64_t count) {
+    return valueIn(send(element, "children", Json().set("first", first).set("count", count)), element)
+        .and_then(only<std::vector<AXElement>>);
+}
+
+AXResult<AXElement> PeerAccessibility::elementAt(const AXElement& application, TopLeftPoint point) {
+    return valueIn(send(application, "elementAt", PeerProtocol::encoded(point)), application).and_then(only<AXElement>);
+}
+
+AXResult<> PeerAccessibility::press(const AXElement& element) {
+    return send(element, "press").map([](const Json&) {});
+}
+
+AXResult<Json> PeerAccessibility::send(const AXElement& element, std::string_view operation, Json arguments) {
+    if (!trust.isTrusted())
+        return failWith(axError::apiDisabled);
+    const double deadline = clock.uptime() + element.timeout;
+    std::optional<Json> answer;
+    if (std::unique_ptr<PeerChannel> channel = borrowChannel(element.pid)) {
+        answer = channel->exchange(arguments.set("op", operation).set("element", element.handle), deadline);
+        returnChannel(std::move(channel));
+    }
+    if (!answer)
+        return failWith(peers.isRunning(element.pid) ? axError::cannotComplete : axError::invalidElement);
+    return outcomeOf(*answer);
+}
+
+std::unique_ptr<PeerChannel> PeerAccessibility::borrowChannel(ProcessID pid) {
+    const std::scoped_lock lock(mutex);
+    const auto idle = std::ranges::find(idleChannels, pid, &PeerChannel::pid);
+    if (idle != idleChannels.end()) {
+        std::unique_ptr<PeerChannel> channel = std::move(*idle);
+        idleChannels.erase(idle);
+        return channel;
+    }
+    std::erase_if(idleChannels, [](const auto& channel) { return channel->isClosed(); });
+    auto socket = peers.connect(pid);
+    return socket ? std::make_unique<PeerChannel>(std::move(*socket), clock) : nullptr;
+}
+
+void PeerAccessibility::returnChannel(std::unique_ptr<PeerChannel> channel) {
+    const std::scoped_lock lock(mutex);
+    if (!channel->isBroken())
+        idleChannels.push_back(std::move(channel));
+}
+
+} // namespace qm::host

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "QMCore/support/Json.h"
+#include "QMHost/AccessibilityService.h"
+#include "QMHost/Clock.h"
+#include "QMHost/linux/peers/PeerFolder.h"
+
+#include <optional>
+#include <string>
+
+namespace qm::host {
+
+/// One connection to a peer, for one message at a time. Messages are numbered, so the channel outlives a time-out:
+/// the late answer is passed over.
+class PeerChannel {
+public:
+    PeerChannel(PeerSocket socket, const Clock& clock) : socket(std::move(socket)), clock(clock) {}
+
+    ProcessID pid() const { return socket.pid; }
+    /// The whole answer; absent when none has come by that uptime, or the channel has broken.
+    std::optional<Json> exchange(Json message, double deadline);
+    bool isBroken() const { return broken; }
+    /// Asks the system, where isBroken() only knows of what an exchange has met.
+    bool isClosed() const;
+
+private:
+    bool send(std::string_view bytes, double deadline);
+    bool receive(double deadline);
+    std::optional<Json> takeAnswer();
+    bool waitFor(short events, double deadline) const;
+
+    PeerSocket socket;
+    const Clock& clock;
+    std::int64_t lastID = 0;
+    std::string received;
+    bool broken = false;
+};
+
+} // namespace qm::host

@@ -1,0 +1,102 @@
+#include "standins/common/PeerServer.h"
+
+#include "QMHost/linux/peers/PeerFolder.h"
+#include "QMHost/linux/peers/PeerProtocol.h"
+#include "QMHost/portable/PosixFileSystem.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QUuid>
+
+namespace qm::standin {
+
+namespace PeerProtocol = host::PeerProtocol;
+
+namespace {
+
+host::AXResult<Json> outcomeOf(const Json& message, ElementTree& tree) {
+    const std::string operation = message["op"].as<std::string>().value_or("");
+    const auto handle = static_cast<std::uint64_t>(message["element"].as<std::int64_t>().value_or(-1));
+    if (operation == "attribute")
+        return tree.attribute(handle, message["name"].as<std::string>().value_or("")).map(PeerProtocol::encoded);
+    if (operation == "childCount")
+        return tree.childCount(handle).map([](std::int64_t count) { return Json(count); });
+    if (operation == "children") {
+        const std::int64_t first = message["first"].as<std::int64_t>().value_or(-1);
+        const std::int64_t count = message["count"].as<std::int64_t>().value_or(-1);
+        return tree.children(handle, first, count).map(PeerProtocol::encoded);
+    }
+    if (operation == "elementAt") {
+        const auto x = message["x"].as<double>();
+        const auto y = message["y"].as<double>();
+        if (!x || !y)
+            return failWith(host::axError::illegalArgument);
+        return tree.elementAt({*x, *y}).map(PeerProtocol::encoded);
+    }
+    if (operation == "press")
+        return tree.press(handle).map([] { return Json(); });
+    return failWith(host::axError::notImplemented);
+}
+
+Json answerTo(const Json& message, ElementTree& tree) {
+    Json answer = Json().set("id", message["id"]);
+    const host::AXResult<Json> outcome = outcomeOf(message, tree);
+    return outcome ? answer.set("value", *outcome) : answer.set("error", outcome.error());
+}
+
+class SocketServer final : public PeerServer {
+public:
+    SocketServer(host::PeerFolder peerFolder, ElementTree& tree) : folder(std::move(peerFolder)), tree(tree) {
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { answer(*socket); });
+                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    ~SocketServer() override { files.remove(file(PeerProtocol::announcementSuffix)); }
+
+    Result<> announce(const Identity& identity) {
+        if (!server.listen(QString::fromStdString(file(PeerProtocol::socketSuffix).string())))
+            return fail(server.errorString().toStdString());
+        const Json announcement = Json::object(
+            {{"bundleID", identity.bundleID}, {"name", identity.name}, {"bundlePath", identity.bundlePath.string()}});
+        return files.writeAtomically(file(PeerProtocol::announcementSuffix), announcement.dump());
+    }
+
+    std::int64_t messages() const override { return answered; }
+
+private:
+    Path file(std::string_view suffix) const { return folder.path() / (name + std::string(suffix)); }
+
+    void answer(QLocalSocket& socket) {
+        while (socket.canReadLine()) {
+            const Json message = Json::parse(socket.readLine().toStdString()).value_or(Json());
+            socket.write(QByteArray::fromStdString(answerTo(message, tree).dump() + '\n'));
+            ++answered;
+        }
+        socket.flush();
+    }
+
+    host::PosixFileSystem files;
+    host::PeerFolder folder;
+    const std::string name = QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    ElementTree& tree;
+    std::int64_t answered = 0;
+    QLocalServer server;
+};
+
+} // namespace
+
+Result<std::unique_ptr<PeerServer>> PeerServer::announce(const Identity& identity, ElementTree& tree,
+                                                         const host::Places& places) {
+    auto folder = host::PeerFolder::open(places);
+    if (!folder)
+        return failWith(folder.error());
+    auto server = std::make_unique<SocketServer>(std::move(*folder), tree);
+    if (const auto announced = server->announce(identity); !announced)
+        return failWith(announced.error());
+    return server;
+}
+
+} // namespace qm::standin
