@@ -10,7 +10,8 @@
 namespace qm::standin {
 
 TopLeftRect screenFrame(const QWidget& widget) {
-    const QRectF frame = widget.isWindow() ? widget.frameGeometry() : QRect(widget.mapToGlobal(QPoint()), widget.size());
+    const QRectF frame =
+        widget.isWindow() ? widget.frameGeometry() : QRect(widget.mapToGlobal(QPoint()), widget.size());
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 

@@ -93,7 +93,8 @@ TopLeftRect ScreenReader::bounds() const {
 
 QImage ScreenReader::grab(TopLeftRect region) {
     const int scale = parts->scale;
-    const QRect wanted = QRectF(region.x * scale, region.y * scale, region.width * scale, region.height * scale).toRect();
+    const QRect wanted =
+        QRectF(region.x * scale, region.y * scale, region.width * scale, region.height * scale).toRect();
     const QRect onScreen = wanted.intersected(parts->screen);
     if (onScreen.isEmpty()) {
         QImage black(wanted.size(), QImage::Format_RGB32);
@@ -123,9 +124,10 @@ std::vector<ShownWindow> ScreenReader::windows(const WindowQuery& query) {
     std::vector<ShownWindow> found;
     for (const host::X11Window& window : host::readWindows(x)) {
         const auto& [number, owner, ownerName, frame, layer] = window.info;
-        ShownWindow shown{{number, owner, ownerName, parts->inPoints({frame.x, frame.y, frame.width, frame.height}), layer},
-                          x.text(x.requestProperty(number, "_NET_WM_NAME")),
-                          parts->inPoints(placeOf(x, number))};
+        ShownWindow shown{
+            {number, owner, ownerName, parts->inPoints({frame.x, frame.y, frame.width, frame.height}), layer},
+            x.text(x.requestProperty(number, "_NET_WM_NAME")),
+            parts->inPoints(placeOf(x, number))};
         if (fits(shown, query))
             found.push_back(std::move(shown));
     }
@@ -140,8 +142,9 @@ std::optional<ShownWindow> ScreenReader::window(const WindowQuery& query) {
 ShownWindow ScreenReader::waitForWindow(const WindowQuery& query) {
     std::optional<ShownWindow> found;
     if (!eventually([&] { return (found = window(query)).has_value(); }))
-        throw std::runtime_error(fmt::format("no window appears (owner {} \"{}\", title \"{}\")", query.owner.value_or(0),
-                                             query.ownerName.value_or(""), query.title.value_or("")));
+        throw std::runtime_error(fmt::format("no window appears (owner {} \"{}\", title \"{}\")",
+                                             query.owner.value_or(0), query.ownerName.value_or(""),
+                                             query.title.value_or("")));
     return *found;
 }
 

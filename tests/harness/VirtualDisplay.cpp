@@ -20,8 +20,11 @@ VirtualDisplay::VirtualDisplay(Size pixels) : pixels_(pixels) {
 
 std::string VirtualDisplay::start(host::Command command) {
     const std::string home = folder.path().string();
-    command.environment = {{Sweeper::variable, home}, {"DISPLAY", name_},        {"HOME", home},
-                           {"XDG_CONFIG_HOME", home}, {"XDG_CACHE_HOME", home}};
+    command.environment = {{Sweeper::variable, home},
+                           {"DISPLAY", name_},
+                           {"HOME", home},
+                           {"XDG_CONFIG_HOME", home},
+                           {"XDG_CACHE_HOME", home}};
     OutputLines output;
     must(processes.launch(command, output.handlers()));
     const std::optional<std::string> line = output.next();
