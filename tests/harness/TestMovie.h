@@ -50,6 +50,8 @@ struct TestMovie {
     /// The colours' coding: one of the ffmpeg program's matrix names, and the range.
     std::string matrix = "bt709";
     bool fullRange = false;
+    /// Noise over the picture, which makes it as costly to decode as a filmed one.
+    bool grain = false;
     /// More output options for the ffmpeg program.
     std::vector<std::string> options = {};
 
