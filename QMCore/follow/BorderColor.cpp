@@ -1,7 +1,5 @@
 #include "QMCore/follow/BorderColor.h"
 
-#include "QMCore/model/HandleCue.h"
-
 namespace qm {
 namespace {
 

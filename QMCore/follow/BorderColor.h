@@ -1,8 +1,8 @@
 #pragma once
 
-namespace qm {
+#include "QMCore/model/BorderTint.h"
 
-enum class BorderTint;
+namespace qm {
 
 /// In sRGB, each part from 0 to 1.
 struct BorderColor {

@@ -1,6 +1,6 @@
 #include "QMCore/follow/PictureGeometry.h"
 
-#include "QMCore/model/AppSettings.h"
+#include "QMCore/support/RawValue.h"
 
 #include <array>
 #include <cmath>
@@ -51,8 +51,7 @@ std::string_view rawValue(Size size) {
 }
 
 std::optional<Size> parseSize(std::string_view text) {
-    const auto* word = std::ranges::find(sizeWords, text);
-    return word == sizeWords.end() ? std::nullopt : std::optional(static_cast<Size>(word - sizeWords.begin()));
+    return fromRawValue(std::array{Size::half, Size::normal, Size::doubled, Size::fillScreen}, text);
 }
 
 std::optional<Edge> edge(BottomLeftPoint point, qm::Size view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/model/SettingsChoices.h"
 #include "QMCore/support/Geometry.h"
 
 #include <optional>
@@ -7,10 +8,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-namespace qm {
-enum class VideoPlacement;
-}
 
 /// Every geometric decision about the picture window, and about living beside Pro Tools' own video window. `inset` is
 /// the width of the border around the picture, and `aspect` the movie's width over its height.

@@ -1,5 +1,7 @@
 #include "QMCore/follow/PlayerCommand.h"
 
+#include "QMCore/support/RawValue.h"
+
 #include <array>
 
 namespace qm {
@@ -15,10 +17,8 @@ std::string_view rawValue(SeekReason reason) {
 }
 
 std::optional<SeekReason> parseSeekReason(std::string_view text) {
-    for (std::size_t index = 0; index < reasonWords.size(); ++index)
-        if (reasonWords[index] == text)
-            return static_cast<SeekReason>(index);
-    return std::nullopt;
+    using enum SeekReason;
+    return fromRawValue(std::array{jump, playStart, jumpWhilePlaying, stop, hardResync, queued, drag}, text);
 }
 
 } // namespace qm

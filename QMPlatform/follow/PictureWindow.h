@@ -2,7 +2,7 @@
 
 #include "QMCore/follow/BorderColor.h"
 #include "QMCore/follow/PlayerCommand.h"
-#include "QMCore/model/AppSettings.h"
+#include "QMCore/model/SettingsChoices.h"
 #include "QMCore/support/Geometry.h"
 #include "QMCore/support/Path.h"
 #include "QMHost/WindowLevel.h"

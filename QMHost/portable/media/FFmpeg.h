@@ -57,6 +57,9 @@ enum class Threading {
     throughput
 };
 
+/// How many threads are worth waking for one frame.
+int lowLatencyThreads();
+
 /// Fails with AVERROR_DECODER_NOT_FOUND for what macOS doesn't decode.
 MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading);
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QMHost/portable/media/FFmpeg.h"
+#include "QMHost/portable/media/MovieTime.h"
+
+namespace qm::host {
+
+/// Finds the frame that holds a time, decoding onward where that is cheaper than seeking. Belongs to one queue.
+class FrameReader {
+public:
+    struct Found {
+        /// The last good frame before the time when its own is damaged; null when there is none. Valid until the next
+        /// call.
+        const AVFrame* frame = nullptr;
+        /// The times that would get the same answer.
+        TickSpan span;
+    };
+
+    /// Fails also when no frame at the movie's start can be decoded.
+    static MediaResult<std::unique_ptr<FrameReader>> open(const Path& movie);
+
+    FrameReader(ffmpeg::Input input, AVStream& stream, ffmpeg::Codec decoder);
+
+    Found frameAt(Ticks time);
+    Ticks duration() const { return duration_; }
+    Size displaySize() const { return ffmpeg::displaySize(stream); }
+    /// How often the picture is to be turned clockwise.
+    int quarterTurns() const;
+
+private:
+    struct Decoded {
+        ffmpeg::Frame frame = ffmpeg::makeFrame();
+        /// Absent while it holds no frame.
+        std::optional<TickSpan> span;
+
+        void clear();
+    };
+
+    bool isWorthDecodingOnTo(Ticks time) const;
+    void seekBefore(Ticks time);
+    void decodeOnTo(Ticks time);
+    int decodeNext();
+    Ticks ticksAt(std::int64_t timestamp) const;
+    std::int64_t timestampAt(Ticks time) const;
+
+    ffmpeg::Input input;
+    AVStream& stream;
+    ffmpeg::Codec decoder;
+    /// Every frame stands alone, and they are stored in the order of showing.
+    bool intraOnly;
+    /// The timestamp of movie time 0.
+    std::int64_t origin;
+    Ticks duration_;
+
+    Decoded current;
+    /// Decoded when only its start can tell where the current one ends.
+    Decoded next;
+    bool atEnd = false;
+};
+
+} // namespace qm::host
