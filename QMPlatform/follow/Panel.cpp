@@ -1,0 +1,92 @@
+#include "QMPlatform/follow/Panel.h"
+
+#include "QMCore/support/Collections.h"
+#include "QMPlatform/follow/Drawing.h"
+
+#include <QCloseEvent>
+
+namespace qm {
+namespace {
+
+constexpr std::size_t mostReportsOnTheirWay = 64;
+/// A window manager may answer a request with a place of its own choosing, which is none of the user's doing.
+constexpr double answerSeconds = 1;
+
+} // namespace
+
+Panel::Panel(const WindowServices& services)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      services(services) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+}
+
+Panel::~Panel() {
+    services.floating.forget(number);
+}
+
+BottomLeftRect Panel::frame() const {
+    return Drawing::fromQt(placed, services.desktop.firstScreenHeight());
+}
+
+void Panel::setFrameQuietly(const BottomLeftRect& frame) {
+    const QRect wanted = Drawing::toQt(frame, services.desktop.firstScreenHeight());
+    if (wanted == placed)
+        return;
+    placed = wanted;
+    recentlySet.push_back(wanted);
+    if (recentlySet.size() > mostReportsOnTheirWay)
+        recentlySet.pop_front();
+    lastRequestAt = services.clock.uptime();
+    setGeometry(wanted);
+}
+
+void Panel::arrange(host::WindowLevel level, host::WindowBehavior behavior) {
+    if (number != 0 && level == level_ && behavior == behavior_)
+        return;
+    level_ = level;
+    behavior_ = behavior;
+    number = static_cast<host::WindowNumber>(winId());
+    services.floating.arrange(number, level, behavior);
+}
+
+void Panel::orderFront() {
+    if (isVisible())
+        return services.floating.orderFront(number);
+    lastRequestAt = services.clock.uptime();
+    setGeometry(placed);
+    show();
+}
+
+bool Panel::isOnScreen() const {
+    return isVisible() && services.desktop.onScreenWindow(number).has_value();
+}
+
+void Panel::moveEvent(QMoveEvent*) {
+    noteReportedGeometry();
+}
+
+void Panel::resizeEvent(QResizeEvent*) {
+    noteReportedGeometry();
+}
+
+/// Only its owner takes it off the screen.
+void Panel::closeEvent(QCloseEvent* event) {
+    event->setAccepted(!event->spontaneous());
+}
+
+void Panel::noteReportedGeometry() {
+    const QRect reported = geometry();
+    if (!isVisible() || reported == placed || holds(recentlySet, reported))
+        return;
+    placed = reported;
+    const bool answersRequest =
+        services.clock.uptime() - lastRequestAt < answerSeconds && services.input.pressedButtons() == 0;
+    if (answersRequest)
+        return;
+    recentlySet.clear();
+    if (onMovedFromOutside)
+        onMovedFromOutside();
+}
+
+} // namespace qm

@@ -1,0 +1,49 @@
+#include "QMPlatform/follow/PictureOverlays.h"
+
+#include "QMPlatform/follow/Drawing.h"
+
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr QMargins textMargins(4, 0, 4, 0);
+constexpr int ampleHeight = 10000;
+
+} // namespace
+
+Caption::Caption(QWidget* parent, float groundAlpha, int flags)
+    : QWidget(parent), groundAlpha(groundAlpha), flags(flags) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Caption::setText(const QString& text) {
+    if (std::exchange(text_, text) != text)
+        update();
+}
+
+int Caption::heightForWidth(int width) const {
+    return fontMetrics().boundingRect(QRect(0, 0, width, ampleHeight) - textMargins, flags, text_).height();
+}
+
+void Caption::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Drawing::black(groundAlpha));
+    painter.setPen(Qt::white);
+    painter.drawText(rect() - textMargins, flags, text_);
+}
+
+GripView::GripView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GripView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Drawing::roundStroke(Drawing::white(0.75F), 1.5));
+    painter.translate(width(), height());
+    for (const double reach : {4.0, 8.5, 13.0})
+        painter.drawLine(QPointF(-reach, -1.5), QPointF(-1.5, -reach));
+}
+
+} // namespace qm

@@ -1,0 +1,158 @@
+#include "QMPlatform/follow/PictureView.h"
+
+#include "QMCore/follow/PictureGeometry.h"
+#include "QMPlatform/follow/Drawing.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+/// The least room beside the size bar, both sides together.
+constexpr int barClearance = 40;
+
+host::PixelSize pixelSize(QSize size) {
+    return {size.width(), size.height()};
+}
+
+void fill(QPainter& painter, const QRegion& region, const QColor& color) {
+    for (const QRect& part : region)
+        painter.fillRect(part, color);
+}
+
+} // namespace
+
+PictureView::PictureView(const WindowServices& services, host::Player& player)
+    : Panel(services), label(this, 0.55F, Qt::AlignVCenter | Qt::TextSingleLine),
+      notice(this, 0.7F, Qt::AlignHCenter | Qt::TextWordWrap), grip(this), bar(this), player(player) {
+    setWindowTitle("Quillmar Picture");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    label.setText("Quillmar");
+    notice.hide();
+    grip.hide();
+    bar.hide();
+}
+
+void PictureView::setBorder(double width) {
+    if (std::exchange(border, width) == width)
+        return;
+    layoutContents();
+    update();
+}
+
+void PictureView::setBorderColor(BorderColor color) {
+    if (std::exchange(borderColor, color) != color)
+        update();
+}
+
+void PictureView::setPictureHidden(bool hidden) {
+    if (std::exchange(pictureHidden, hidden) == hidden)
+        return;
+    updateWatched();
+    update();
+}
+
+void PictureView::setNotice(const std::optional<std::string>& text) {
+    notice.setText(QString::fromStdString(text.value_or("")));
+    notice.setVisible(text.has_value());
+    layoutContents();
+}
+
+void PictureView::showPicture() {
+    if (!pictureHidden)
+        repaint();
+}
+
+void PictureView::layoutContents() {
+    player.setViewport(pixelSize(pictureArea().size()));
+    layoutLabel();
+    place(grip, {width() - border - 16, border + 1, 15, 15});
+    layoutNotice();
+    const QSizeF size = bar.size();
+    place(bar, {std::round((width() - size.width()) / 2), height() - border - 8 - size.height(), size.width(),
+                size.height()});
+    if (!hasRoomForBar())
+        bar.hide();
+}
+
+bool PictureView::hasRoomForBar() const {
+    return width() >= bar.width() + barClearance;
+}
+
+void PictureView::layoutLabel() {
+    const double size = std::round(std::max(width() / 80.0, 11.0));
+    label.setFont(Drawing::sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, QFont::DemiBold));
+    place(label, {8, 8, std::max(width() - 16 - PictureGeometry::grip, 0.0), std::max(std::round(1.7 * size), 18.0)});
+}
+
+void PictureView::layoutNotice() {
+    if (notice.isHidden())
+        return;
+    notice.setFont(Drawing::systemFont(std::round(std::max(width() / 55.0, 12.0)), QFont::DemiBold));
+    const int wide = std::clamp(width() - 40, 0, 720);
+    const QSizeF size(wide, std::min(notice.heightForWidth(wide), std::max(height() - 24, 0)));
+    place(notice, {std::round((width() - size.width()) / 2), std::round((height() - size.height()) / 2), size.width(),
+                   size.height()});
+}
+
+void PictureView::place(QWidget& widget, const BottomLeftRect& frame) {
+    widget.setGeometry(Drawing::toQt(frame, height()));
+}
+
+void PictureView::paintEvent(QPaintEvent*) {
+    const QRect area = pictureArea();
+    // The window may have come onto a screen of another scale.
+    player.setViewport(pixelSize(area.size()));
+
+    // Each pixel is painted once, and the picture's go across one for one.
+    QPainter painter(this);
+    const double scale = devicePixelRatio();
+    painter.scale(1 / scale, 1 / scale);
+    const QRect drawn = drawPicture(painter, area);
+    fill(painter, QRegion(area) - drawn, Qt::black);
+    fill(painter, QRegion(QRectF({}, size().toSizeF() * scale).toAlignedRect()) - area,
+         QColor::fromRgbF(static_cast<float>(borderColor.red), static_cast<float>(borderColor.green),
+                          static_cast<float>(borderColor.blue)));
+}
+
+QRect PictureView::pictureArea() const {
+    const int inset = qRound(border * devicePixelRatio());
+    return QRect({}, size() * devicePixelRatio()).adjusted(inset, inset, -inset, -inset);
+}
+
+/// During a resize the picture at hand is stretched until the player has made one that fits.
+QRect PictureView::drawPicture(QPainter& painter, const QRect& area) const {
+    const host::Picture* picture = player.picture();
+    if (pictureHidden || !picture)
+        return {};
+    const host::PixelSize fit = host::fitted(player.presentationSize().value_or(Size{}), pixelSize(area.size()));
+    const QRect target(area.x() + (area.width() - fit.width) / 2, area.y() + (area.height() - fit.height) / 2, fit.width,
+                       fit.height);
+    const QImage image(picture->pixels.get(), picture->size.width, picture->size.height, picture->bytesPerRow,
+                       QImage::Format_RGB32);
+    painter.drawImage(target, image.transformed(QTransform().rotate(90 * picture->quarterTurns)));
+    return target;
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    layoutContents();
+    Panel::resizeEvent(event);
+}
+
+void PictureView::showEvent(QShowEvent*) {
+    updateWatched();
+}
+
+void PictureView::hideEvent(QHideEvent*) {
+    updateWatched();
+}
+
+void PictureView::updateWatched() {
+    player.setWatched(isVisible() && !pictureHidden);
+}
+
+} // namespace qm
