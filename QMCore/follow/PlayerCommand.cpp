@@ -7,8 +7,8 @@
 namespace qm {
 namespace {
 
-constexpr std::array<std::string_view, 7> reasonWords{"jump",   "play start", "jump while playing", "stop", "hard resync",
-                                                      "queued", "drag"};
+constexpr std::array<std::string_view, 7> reasonWords{
+    "jump", "play start", "jump while playing", "stop", "hard resync", "queued", "drag"};
 
 } // namespace
 

@@ -11,7 +11,8 @@ namespace qm {
 namespace {
 
 std::string reasonOf(const host::MediaError& error) {
-    const std::string reason = error.domain.empty() ? "no reason given" : fmt::format("{} {}", error.domain, error.code);
+    const std::string reason =
+        error.domain.empty() ? "no reason given" : fmt::format("{} {}", error.domain, error.code);
     return error.posix ? fmt::format("{} · error {}", reason, *error.posix) : reason;
 }
 
@@ -22,8 +23,10 @@ struct FollowPlayerWindow::Window {
     PictureMover mover;
     PictureControls controls;
 
-    Window(const WindowServices& services, const PictureWindow& owner, host::Player& player, PictureControls::Items items)
-        : view(services, player), mover(services, owner, view, player), controls(services, view, mover, std::move(items)) {}
+    Window(const WindowServices& services, const PictureWindow& owner, host::Player& player,
+           PictureControls::Items items)
+        : view(services, player), mover(services, owner, view, player),
+          controls(services, view, mover, std::move(items)) {}
 };
 
 FollowPlayerWindow::FollowPlayerWindow(const WindowServices& services, host::Player& player)
@@ -89,9 +92,9 @@ void FollowPlayerWindow::show(const BottomLeftRect& frame, VideoPlacement newPla
 }
 
 void FollowPlayerWindow::makeWindow() {
-    window = std::make_unique<Window>(services, *this, player,
-                                      PictureControls::Items{.barItems = [this] { return barItems(); },
-                                                             .sizeMenu = [this] { return sizeMenu(); }});
+    window = std::make_unique<Window>(
+        services, *this, player,
+        PictureControls::Items{.barItems = [this] { return barItems(); }, .sizeMenu = [this] { return sizeMenu(); }});
     window->view.setNotice(noticeText_);
 }
 
@@ -188,7 +191,8 @@ void FollowPlayerWindow::setNotice(const std::optional<std::string>& text) {
 }
 
 std::vector<ActionItem> FollowPlayerWindow::sizeMenu() {
-    return sizeItems({"Half Size", "Normal Size", "Double Size", "Fill This Screen", "Back Over Pro Tools' Video Window"});
+    return sizeItems(
+        {"Half Size", "Normal Size", "Double Size", "Fill This Screen", "Back Over Pro Tools' Video Window"});
 }
 
 std::vector<ActionItem> FollowPlayerWindow::barItems() {

@@ -130,7 +130,8 @@ void PictureControls::checkIdle() {
 
 bool PictureControls::pointerIsOnBar() const {
     const TopLeftPoint pointer = services.input.pointer();
-    return view.bar.isVisible() && QRectF(view.bar.rect()).contains(view.bar.mapFromGlobal(QPointF(pointer.x, pointer.y)));
+    return view.bar.isVisible() &&
+           QRectF(view.bar.rect()).contains(view.bar.mapFromGlobal(QPointF(pointer.x, pointer.y)));
 }
 
 /// By the middle of the pixel under the pointer, so that the bands are equally wide on all sides.

@@ -130,8 +130,8 @@ QRect PictureView::drawPicture(QPainter& painter, const QRect& area) const {
     if (pictureHidden || !picture)
         return {};
     const host::PixelSize fit = host::fitted(player.presentationSize().value_or(Size{}), pixelSize(area.size()));
-    const QRect target(area.x() + (area.width() - fit.width) / 2, area.y() + (area.height() - fit.height) / 2, fit.width,
-                       fit.height);
+    const QRect target(area.x() + (area.width() - fit.width) / 2, area.y() + (area.height() - fit.height) / 2,
+                       fit.width, fit.height);
     const QImage image(picture->pixels.get(), picture->size.width, picture->size.height, picture->bytesPerRow,
                        QImage::Format_RGB32);
     painter.drawImage(target, image.transformed(QTransform().rotate(90 * picture->quarterTurns)));

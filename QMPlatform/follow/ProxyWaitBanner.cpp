@@ -84,7 +84,8 @@ private:
     void resizeEvent(QResizeEvent* event) override {
         Panel::resizeEvent(event);
         const double middle = height() / 2.0;
-        closeButton.setGeometry(Drawing::toQt({width() - 8 - closeSize, middle - closeSize / 2, closeSize, closeSize}, height()));
+        closeButton.setGeometry(
+            Drawing::toQt({width() - 8 - closeSize, middle - closeSize / 2, closeSize, closeSize}, height()));
         // Without a compositor nothing is translucent, and the corners would be black.
         QPainterPath outline;
         outline.addRoundedRect(rect(), cornerRadius - 1, cornerRadius - 1);

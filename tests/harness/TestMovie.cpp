@@ -74,7 +74,8 @@ Encoding encodingOf(TestMovie::Codec codec) {
     case TestMovie::Codec::proRes422:
         return {"yuv422p10le", "-c:v prores_aw -profile:v 2"};
     case TestMovie::Codec::h264:
-        return {"yuv420p", "-c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=48:scenecut=0:bframes=2:b-adapt=0"};
+        return {"yuv420p",
+                "-c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=48:scenecut=0:bframes=2:b-adapt=0"};
     case TestMovie::Codec::dnxhr:
         return {"yuv422p", "-c:v dnxhd -profile:v dnxhr_lb"};
     case TestMovie::Codec::mpeg2:
@@ -85,20 +86,27 @@ Encoding encodingOf(TestMovie::Codec codec) {
     throw std::logic_error("no such codec");
 }
 
+const char* rangeOf(const TestMovie& movie) {
+    return movie.fullRange ? "pc" : "tv";
+}
+
 std::string filtersOf(const TestMovie& movie, const std::string& rate) {
     const auto figures = [&](const std::string& what, double size, double y) {
         return fmt::format(",drawtext=font=monospace:fontcolor=white:fontsize={}:x=(w-tw)/2:y=h*{}:{}",
                            std::max(8L, std::lround(movie.height * size)), y, what);
     };
-    const std::string coding =
-        fmt::format("out_color_matrix={}:out_range={}", movie.matrix, movie.fullRange ? "pc" : "tv");
-    std::string filters = fmt::format("scale={0},format=yuv444p,scale={1}:{2}:flags=neighbor:{0}", coding, movie.width,
-                                      movie.height);
+    std::string filters = fmt::format("scale=out_color_matrix={0}:out_range={1},format=yuv444p,"
+                                      "setparams=colorspace={0}:range={1},"
+                                      "scale={2}:{3}:flags=neighbor:out_range={1}",
+                                      movie.matrix, rangeOf(movie), movie.width, movie.height);
     if (movie.grain)
         filters += ",noise=c0s=12:c0f=t";
-    filters += ",format=" + encodingOf(movie.codec).pixelFormat + ",setsar=1" + figures("text=%{n}", 0.16, 0.32);
+    filters +=
+        fmt::format(",scale=out_range={},format={},setsar=1", rangeOf(movie), encodingOf(movie.codec).pixelFormat);
+    filters += figures("text=%{n}", 0.16, 0.32);
     if (!movie.timecode.empty())
-        filters += figures(fmt::format("timecode='{}':rate={}", replaceAll(movie.timecode, ":", "\\:"), rate), 0.1, 0.49);
+        filters +=
+            figures(fmt::format("timecode='{}':rate={}", replaceAll(movie.timecode, ":", "\\:"), rate), 0.1, 0.49);
     return filters;
 }
 
@@ -108,7 +116,7 @@ std::vector<std::string> argumentsOf(const TestMovie& movie, const Path& file) {
         split(fmt::format("-y -f rawvideo -pix_fmt rgb24 -s {}x{} -framerate {} -i - -vf {} {} -colorspace {} "
                           "-color_range {}",
                           grid.width(), grid.height(), rate, filtersOf(movie, rate), encodingOf(movie.codec).options,
-                          movie.matrix, movie.fullRange ? "pc" : "tv"),
+                          movie.matrix, rangeOf(movie)),
               " ");
     if (!movie.timecode.empty())
         append(arguments, {"-timecode", movie.timecode});

@@ -127,7 +127,8 @@ int decodeNext(AVFormatContext& input, const AVStream& stream, AVCodecContext& d
 
 Size displaySize(const AVStream& stream) {
     const AVCodecParameters& codec = *stream.codecpar;
-    const AVRational pixel = stream.sample_aspect_ratio.num > 0 ? stream.sample_aspect_ratio : codec.sample_aspect_ratio;
+    const AVRational pixel =
+        stream.sample_aspect_ratio.num > 0 ? stream.sample_aspect_ratio : codec.sample_aspect_ratio;
     const double stretch = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1;
     return {std::round(codec.width * stretch), static_cast<double>(codec.height)};
 }

@@ -22,8 +22,9 @@ bool isIntraOnly(const AVStream& stream) {
 
 /// A movie that doesn't tell is taken to go on for ever.
 Ticks durationOf(const AVFormatContext& input, const AVStream& stream) {
-    const Ticks told = stream.duration > 0 ? av_rescale_q(stream.duration, stream.time_base, tickBase)
-                                           : av_rescale(std::max<std::int64_t>(input.duration, 0), ticksPerSecond, AV_TIME_BASE);
+    const Ticks told = stream.duration > 0
+                           ? av_rescale_q(stream.duration, stream.time_base, tickBase)
+                           : av_rescale(std::max<std::int64_t>(input.duration, 0), ticksPerSecond, AV_TIME_BASE);
     const Ticks forever = toTicks(INFINITY);
     return told > 0 ? std::min(told, forever) : forever;
 }
@@ -102,8 +103,9 @@ void FrameReader::seekBefore(Ticks time) {
         next.clear();
         atEnd = false;
         avcodec_flush_buffers(decoder.get());
-        const bool found = av_seek_frame(input.get(), stream.index, timestampAt(time - runUp), AVSEEK_FLAG_BACKWARD) >= 0 &&
-                           decodeNext() >= 0;
+        const bool found =
+            av_seek_frame(input.get(), stream.index, timestampAt(time - runUp), AVSEEK_FLAG_BACKWARD) >= 0 &&
+            decodeNext() >= 0;
         const bool lastTry = runUp >= longestRunUp || runUp > time + ticksPerSecond;
         if (found && (next.span->start <= time || lastTry))
             return std::swap(current, next);

@@ -47,20 +47,16 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size) 
 
 void FrameScaler::prepare(const Conversion& wanted) {
     conversion = wanted;
-    buffers.reset(av_buffer_pool_init(static_cast<std::size_t>(wanted.bytesPerRow()) * (wanted.to.height + 1), nullptr));
+    buffers.reset(
+        av_buffer_pool_init(static_cast<std::size_t>(wanted.bytesPerRow()) * (wanted.to.height + 1), nullptr));
     scaler.reset(sws_alloc_context());
     if (!scaler)
         return;
 
-    const std::pair<const char*, int> options[]{{"srcw", wanted.from.width},
-                                                {"srch", wanted.from.height},
-                                                {"src_format", wanted.format},
-                                                {"src_range", wanted.fullRange},
-                                                {"dstw", wanted.to.width},
-                                                {"dsth", wanted.to.height},
-                                                {"dst_format", AV_PIX_FMT_RGB32},
-                                                {"sws_flags", SWS_BILINEAR},
-                                                {"threads", ffmpeg::lowLatencyThreads()}};
+    const std::pair<const char*, int> options[]{
+        {"srcw", wanted.from.width},      {"srch", wanted.from.height}, {"src_format", wanted.format},
+        {"src_range", wanted.fullRange},  {"dstw", wanted.to.width},    {"dsth", wanted.to.height},
+        {"dst_format", AV_PIX_FMT_RGB32}, {"sws_flags", SWS_BILINEAR},  {"threads", ffmpeg::lowLatencyThreads()}};
     for (const auto& [name, value] : options)
         av_opt_set_int(scaler.get(), name, value, 0);
     if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)

@@ -70,7 +70,8 @@ std::vector<std::int64_t> framesFrom(std::int64_t first, std::size_t count) {
 TEST_F(FFmpegPlayerTest, FindsEveryFrameFromBothEndsOfItsTimeInAnyOrder) {
     const std::pair<const char*, TestMovie> movies[]{
         {"proxy.mov", {.rate = {30000, 1001}, .frames = 101, .timecode = "00:59:59;00"}},
-        {"pal.mov", {.rate = {25, 1}, .frames = 101, .codec = Codec::mjpeg, .options = {"-video_track_timescale", "25"}}},
+        {"pal.mov",
+         {.rate = {25, 1}, .frames = 101, .codec = Codec::mjpeg, .options = {"-video_track_timescale", "25"}}},
         {"b-frames.mp4", {.rate = {60000, 1001}, .frames = 101, .codec = Codec::h264}},
         {"open-groups.mov", {.frames = 101, .codec = Codec::mpeg2}},
         {"no-index.ts", {.rate = {25, 1}, .frames = 101, .codec = Codec::h264}}};

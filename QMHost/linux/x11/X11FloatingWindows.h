@@ -1,0 +1,44 @@
+#pragma once
+
+#include "QMHost/FloatingWindows.h"
+#include "QMHost/Scheduler.h"
+#include "QMHost/linux/x11/X11Connection.h"
+
+#include <array>
+
+namespace qm::host {
+
+/// A window manager has one layer for all that floats. Levels are kept within it by putting our windows back in order
+/// whenever the stacking changes. They are stored on the windows, so that two copies of the application agree.
+class X11FloatingWindows final : public FloatingWindows {
+public:
+    X11FloatingWindows(X11Connection& x, TaskQueue& main);
+
+    void arrange(WindowNumber window, WindowLevel level, WindowBehavior behavior) override;
+    void orderFront(WindowNumber window) override;
+    void forget(WindowNumber window) override { behaviors.erase(window); }
+
+private:
+    struct Stacked {
+        xcb_window_t window = 0;
+        WindowLevel level = 0;
+
+        bool operator==(const Stacked&) const = default;
+    };
+
+    void review();
+    std::vector<Stacked> readStacking();
+    void restoreLevels();
+    void applyBehavior(xcb_window_t window, WindowBehavior behavior);
+    void restack(xcb_window_t window, xcb_stack_mode_t direction);
+    void ask(xcb_window_t window, std::string_view request, std::array<std::uint32_t, 5> arguments);
+
+    X11Connection& x;
+    std::map<WindowNumber, WindowBehavior> behaviors;
+    /// Bottom to top, as last seen.
+    std::vector<Stacked> stacking;
+    Lifetime lifetime;
+    Subscription listening;
+};
+
+} // namespace qm::host
