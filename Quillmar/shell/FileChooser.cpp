@@ -1,0 +1,36 @@
+#include "Quillmar/shell/FileChooser.h"
+
+#include "QMCore/support/Text.h"
+#include "Quillmar/shell/Look.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+
+namespace qm {
+
+std::optional<Path> FileChooser::run() const {
+    QFileDialog dialog(nullptr, QString::fromStdString(title), start ? QFile::decodeName(start->c_str()) : QDir::homePath());
+    // The desktop's own chooser has no room for a message.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setFileMode(kind == Kind::folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ShowDirsOnly, kind == Kind::folder);
+    dialog.setOption(QFileDialog::ReadOnly, kind == Kind::file);
+    dialog.setLabelText(QFileDialog::Accept, Look::literalTitle(prompt));
+    if (!extensions.empty())
+        dialog.setNameFilter(QString::fromStdString(typeName + " (*." + join(extensions, " *.") + ")"));
+    if (!message.empty()) {
+        QLabel* label = Look::label(message, {.points = Look::smallSize + 1, .wraps = true});
+        label->setContentsMargins(12, 12, 12, 2);
+        dialog.layout()->setMenuBar(label);
+    }
+    dialog.resize(720, 460);
+    dialog.setModal(true);
+    Look::bringForward(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())
+        return std::nullopt;
+    return Path(QFile::encodeName(dialog.selectedFiles().front()).toStdString());
+}
+
+} // namespace qm

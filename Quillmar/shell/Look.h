@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+/// How all of the application's windows look.
+namespace qm::Look {
+
+enum class Theme { light, dark };
+enum class Tone { primary, secondary, tertiary };
+
+/// Font sizes, in points.
+inline constexpr int standardSize = 13;
+inline constexpr int smallSize = 11;
+
+/// Gives the application its font, style and icon, and the palette of the desktop's theme from now on.
+void install();
+void setTheme(Theme theme);
+Theme theme();
+
+QFont font(int points = standardSize, QFont::Weight weight = QFont::Normal);
+QColor labelColor(Tone tone = Tone::primary);
+QColor systemGreen();
+QColor systemRed();
+QColor systemOrange();
+
+struct LabelStyle {
+    int points = standardSize;
+    QFont::Weight weight = QFont::Normal;
+    Tone tone = Tone::primary;
+    bool wraps = false;
+};
+
+/// Plain text, whatever it holds. The layout that it is added to takes it over.
+QLabel* label(std::string_view text, const LabelStyle& style = {});
+/// For a button's or a menu row's title, in which Qt would take "&" for a mnemonic.
+QString literalTitle(std::string_view text);
+
+/// Shows the window in front, with the keyboard.
+void bringForward(QWidget& window);
+
+} // namespace qm::Look
