@@ -10,7 +10,8 @@
 namespace qm {
 
 std::optional<Path> FileChooser::run() const {
-    QFileDialog dialog(nullptr, QString::fromStdString(title), start ? QFile::decodeName(start->c_str()) : QDir::homePath());
+    QFileDialog dialog(nullptr, QString::fromStdString(title),
+                       start ? QFile::decodeName(start->c_str()) : QDir::homePath());
     // The desktop's own chooser has no room for a message.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);

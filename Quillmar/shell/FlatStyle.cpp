@@ -66,7 +66,8 @@ void drawMenuRow(QPainter& painter, const QStyleOptionMenuItem& row) {
                                 row.palette.midlight());
     const bool enabled = has(row, QStyle::State_Enabled);
     const bool selected = enabled && has(row, QStyle::State_Selected);
-    const QColor quiet = row.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
+    const QColor quiet =
+        row.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
     const QColor ink = enabled && !selected ? row.palette.color(QPalette::Text) : quiet;
     if (selected)
         plate(painter, row.rect, 4, row.palette.color(QPalette::Highlight), row.palette.color(QPalette::Highlight));
@@ -117,7 +118,8 @@ public:
             break;
         case PE_PanelMenu:
         case PE_PanelTipLabel:
-            return plate(*painter, option->rect, 0, palette.color(QPalette::AlternateBase), palette.color(QPalette::Mid));
+            return plate(*painter, option->rect, 0, palette.color(QPalette::AlternateBase),
+                         palette.color(QPalette::Mid));
         case PE_FrameMenu:
             return;
         default:

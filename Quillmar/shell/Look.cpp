@@ -18,17 +18,16 @@ struct Shade {
     QRgb dark;
 };
 
-constexpr Shade shades[]{
-    {QPalette::Window, 0xf3f3f5, 0x29292c},          {QPalette::WindowText, 0x1d1d1f, 0xececee},
-    {QPalette::Base, 0xffffff, 0x1e1e20},            {QPalette::AlternateBase, 0xfafafb, 0x323236},
-    {QPalette::Text, 0x1d1d1f, 0xececee},            {QPalette::PlaceholderText, 0x6e6e73, 0xa0a0a6},
-    {QPalette::Button, 0xffffff, 0x4a4a4f},          {QPalette::ButtonText, 0x1d1d1f, 0xececee},
-    {QPalette::Highlight, 0x1f6feb, 0x2f7df6},       {QPalette::HighlightedText, 0xffffff, 0xffffff},
-    {QPalette::Link, 0x0b5fd6, 0x6aa9ff},            {QPalette::LinkVisited, 0x0b5fd6, 0x6aa9ff},
-    {QPalette::ToolTipBase, 0xfafafb, 0x323236},     {QPalette::ToolTipText, 0x1d1d1f, 0xececee},
-    {QPalette::Light, 0xffffff, 0x55555a},           {QPalette::Midlight, 0xe2e2e6, 0x3e3e42},
-    {QPalette::Mid, 0xc9c9ce, 0x56565b},             {QPalette::Dark, 0xa9a9af, 0x75757b},
-    {QPalette::Shadow, 0x8a8a90, 0x000000},          {QPalette::BrightText, 0xffffff, 0xffffff}};
+constexpr Shade shades[]{{QPalette::Window, 0xf3f3f5, 0x29292c},      {QPalette::WindowText, 0x1d1d1f, 0xececee},
+                         {QPalette::Base, 0xffffff, 0x1e1e20},        {QPalette::AlternateBase, 0xfafafb, 0x323236},
+                         {QPalette::Text, 0x1d1d1f, 0xececee},        {QPalette::PlaceholderText, 0x6e6e73, 0xa0a0a6},
+                         {QPalette::Button, 0xffffff, 0x4a4a4f},      {QPalette::ButtonText, 0x1d1d1f, 0xececee},
+                         {QPalette::Highlight, 0x1f6feb, 0x2f7df6},   {QPalette::HighlightedText, 0xffffff, 0xffffff},
+                         {QPalette::Link, 0x0b5fd6, 0x6aa9ff},        {QPalette::LinkVisited, 0x0b5fd6, 0x6aa9ff},
+                         {QPalette::ToolTipBase, 0xfafafb, 0x323236}, {QPalette::ToolTipText, 0x1d1d1f, 0xececee},
+                         {QPalette::Light, 0xffffff, 0x55555a},       {QPalette::Midlight, 0xe2e2e6, 0x3e3e42},
+                         {QPalette::Mid, 0xc9c9ce, 0x56565b},         {QPalette::Dark, 0xa9a9af, 0x75757b},
+                         {QPalette::Shadow, 0x8a8a90, 0x000000},      {QPalette::BrightText, 0xffffff, 0xffffff}};
 
 QPalette::ColorRole roleOf(Tone tone) {
     if (tone == Tone::primary)
