@@ -19,11 +19,15 @@ public:
     /// Making or changing anything in these folders, or opening and listing it, fails with the error number.
     std::map<Path, int> unwritable;
     std::map<Path, int> unreadable;
+    /// How many listings have ended, well or badly.
+    mutable std::atomic<int> listings = 0;
 
     Result<std::int64_t> freeBytes(const Path&) const override { return free.load(); }
 
     Result<std::vector<std::string>> names(const Path& folder) const override {
-        return allowed(unreadable, folder).and_then([&] { return PosixFileSystem::names(folder); });
+        auto found = allowed(unreadable, folder).and_then([&] { return PosixFileSystem::names(folder); });
+        ++listings;
+        return found;
     }
     Result<std::unique_ptr<host::ReadableFile>> openForReading(const Path& path) const override {
         return allowed(unreadable, path).and_then([&] { return PosixFileSystem::openForReading(path); });
