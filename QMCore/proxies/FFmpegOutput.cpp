@@ -51,9 +51,12 @@ std::optional<std::string> complaint(const std::vector<std::string>& lines, std:
 }
 
 std::optional<int> writeFailureStatus(std::string_view line) {
-    if (!line.starts_with("Error writing trailer") && !line.starts_with("Error closing file"))
-        return std::nullopt;
-    return 256 - (line.ends_with("No space left on device") ? posix::noSpace : posix::inputOutput);
+    // The movie's own tags, which may say anything, are indented.
+    if (line.ends_with(": No space left on device") && !line.starts_with(' '))
+        return 256 - posix::noSpace;
+    if (line.starts_with("Error writing trailer") || line.starts_with("Error closing file"))
+        return 256 - posix::inputOutput;
+    return std::nullopt;
 }
 
 } // namespace qm::FFmpegProgress

@@ -19,7 +19,7 @@ bool isComplaint(std::string_view line);
 /// The `first` error lines without their addresses, in at most `limit` characters.
 std::optional<std::string> complaint(const std::vector<std::string>& lines, std::size_t first, std::size_t limit);
 /// Before version 7, ffmpeg ends with 0 although it couldn't finish its file, and with 1 for a full disk. For the line
-/// that says so, this gives the status that later versions end with.
+/// that says so, this gives a status of the kind that later versions end with.
 std::optional<int> writeFailureStatus(std::string_view line);
 
 } // namespace qm::FFmpegProgress

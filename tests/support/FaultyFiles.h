@@ -19,11 +19,16 @@ public:
     /// Making or changing anything in these folders, or opening and listing it, fails with the error number.
     std::map<Path, int> unwritable;
     std::map<Path, int> unreadable;
+    /// Likewise for so much as looking at it.
+    std::map<Path, int> unreachable;
     /// How many listings have ended, well or badly.
     mutable std::atomic<int> listings = 0;
 
     Result<std::int64_t> freeBytes(const Path&) const override { return free.load(); }
 
+    Result<host::FileAttributes> attributes(const Path& path) const override {
+        return allowed(unreachable, path).and_then([&] { return PosixFileSystem::attributes(path); });
+    }
     Result<std::vector<std::string>> names(const Path& folder) const override {
         auto found = allowed(unreadable, folder).and_then([&] { return PosixFileSystem::names(folder); });
         ++listings;

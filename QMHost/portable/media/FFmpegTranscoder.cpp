@@ -7,6 +7,7 @@
 #include "QMHost/portable/media/StreamFacts.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace qm::host {
@@ -40,6 +41,8 @@ public:
             return failWith(Failure{Step::readerOutput});
         if (isCutOff(**input, *stream))
             return failWith(Failure{Step::reading, "the file is cut off"});
+        for (AVStream* other : std::span((*input)->streams, (*input)->nb_streams))
+            other->discard = other == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         auto decoder = ffmpeg::openDecoder(*stream, ffmpeg::Threading::throughput);
         if (!decoder)
             return failAt(Step::startReading, decoder.error());

@@ -1,0 +1,84 @@
+// Making a 720-line proxy of 30 s of 1080p H.264, beside the ffmpeg program doing the same on the same cores.
+
+#include "QMHost/portable/PosixProcessLauncher.h"
+#include "QMHost/portable/media/FFmpegMovieProbe.h"
+#include "QMHost/portable/media/FFmpegTranscoder.h"
+#include "QMPlatform/proxies/AVProxyMaker.h"
+#include "bench/common/Figures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <sys/resource.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace qm;
+
+constexpr int runs = 3;
+constexpr double seconds = 30;
+
+void ffmpeg(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-v", "error", "-y"});
+    const auto ran = host::PosixProcessLauncher().run({Path("ffmpeg"), arguments}, 3600).value();
+    if (!ran.status.succeeded())
+        throw std::runtime_error(ran.errorOutput);
+}
+
+Path repeated(const Path& clip, int times, const Path& movie) {
+    ffmpeg({"-stream_loop", std::to_string(times - 1), "-i", clip.string(), "-c", "copy", movie.string()});
+    return movie;
+}
+
+void makeProxy(const Path& movie, const Path& proxy) {
+    host::PosixFileSystem files;
+    host::FFmpegMovieProbe probe;
+    host::FFmpegTranscoder transcoder;
+    const AVProxyMaker maker(files, probe, transcoder);
+    if (const auto codec = maker.undecodableCodec(movie))
+        throw std::runtime_error(*codec);
+    if (const auto made = maker.make(
+            {movie, proxy, 720, "01:00:00:00"}, [](double) {}, [] { return false; });
+        !made)
+        throw std::runtime_error(made.error().description);
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+} // namespace
+
+int main() {
+    const testing::ScratchFolder scratch;
+    const Path clip = scratch / "clip.mov";
+    const Path proxy = scratch / "proxy.mov";
+    // Grain keeps decoder and encoder as busy as a film does.
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=24:d=3,noise=alls=6:allf=t", "-c:v", "libx264", "-preset",
+            "veryfast", "-b:v", "12M", "-bf", "3", "-pix_fmt", "yuv420p", clip.string()});
+    const Path movie = repeated(clip, 10, scratch / "movie.mov");
+
+    makeProxy(clip, proxy);
+    const double shortPeak = peakMegabytes();
+    makeProxy(movie, proxy);
+    const double longPeak = peakMegabytes();
+
+    std::vector<double> ours;
+    std::vector<double> reference;
+    for (int run = 0; run < runs; ++run) {
+        ours.push_back(bench::secondsTaken([&] { makeProxy(movie, proxy); }));
+        reference.push_back(bench::secondsTaken([&] {
+            ffmpeg({"-i", movie.string(), "-an", "-vf", "scale=-2:720", "-pix_fmt", "yuv422p10le", "-c:v", "prores_aw",
+                    "-profile:v", "0", "-timecode", "01:00:00:00", (scratch / "reference.mov").string()});
+        }));
+    }
+
+    bench::report("proxy.seconds", bench::median(ours), "s");
+    bench::report("proxy.ffmpeg_seconds", bench::median(reference), "s");
+    bench::report("proxy.vs_ffmpeg", bench::median(ours) / bench::median(reference), "x");
+    bench::report("proxy.speed", seconds / bench::median(ours), "x_real_time");
+    bench::report("proxy.peak_memory_3s", shortPeak, "MB");
+    bench::report("proxy.peak_memory_30s", longPeak, "MB");
+}

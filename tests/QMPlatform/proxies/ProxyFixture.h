@@ -1,0 +1,75 @@
+#pragma once
+
+#include "QMHost/manual/ManualScheduler.h"
+#include "QMHost/portable/PosixProcessLauncher.h"
+#include "QMPlatform/proxies/ProxyManager.h"
+#include "tests/support/FakeMovies.h"
+#include "tests/support/FaultyFiles.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+namespace qm::testing {
+
+/// A proxy store on simulated time, with real files and child processes.
+class ProxyFixture : public ::testing::Test {
+protected:
+    using Names = std::vector<std::string>;
+
+    /// Keeps child processes from outliving their test.
+    class Launcher final : public host::ProcessLauncher {
+    public:
+        ~Launcher() override {
+            for (const auto& child : children) {
+                child->kill();
+                child->wait(patience);
+            }
+        }
+        Result<std::shared_ptr<host::ChildProcess>> launch(const host::Command& command,
+                                                           host::ProcessHandlers handlers) override {
+            return real.launch(command, std::move(handlers)).map([&](auto child) {
+                return children.emplace_back(child);
+            });
+        }
+
+        host::PosixProcessLauncher real;
+        std::vector<std::shared_ptr<host::ChildProcess>> children;
+    };
+
+    ProxyFixture() {
+        files.unreachable = {{Path("/opt/homebrew"), posix::noSuchFile}, {Path("/usr/local"), posix::noSuchFile}};
+        scratch.makeFolder("Show");
+    }
+
+    ProxyPlan plan(std::int64_t height = 720) const { return store.plan(movie, height, "01:00:00:00").value(); }
+    Names namesIn(const Path& folder) const { return files.names(folder).value_or(Names{}); }
+
+    /// Puts a shell script in the place of the bundle's ffmpeg. `$out` is its last argument.
+    void installFFmpeg(const std::string& script) {
+        const Path program = scratch.write(store.bundledFFmpeg(), "#!/bin/sh\nfor out do :; done\n" + script + "\n");
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    }
+
+    /// Runs the queues until the condition holds, which may take a child process some real time.
+    [[nodiscard]] bool runUntil(const std::function<bool()>& condition) {
+        return eventually([&] {
+            scheduler.runUntilIdle();
+            return condition();
+        });
+    }
+
+    ScratchFolder scratch;
+    FaultyFiles files;
+    host::ManualScheduler scheduler;
+    FakeMovies movies{files};
+    Launcher launcher;
+    const Path cache = ProxyManager::defaultCacheFolder(scratch / "home");
+    const Path beside = scratch / "Show/Quillmar Proxies";
+    const Path movie = movies.add(scratch / "Media/Reel 1.mov");
+    ProxyManager store{
+        {scheduler, scheduler, files, launcher, movies, movies, scratch / "home", scratch / "Quillmar.app"}, cache};
+};
+
+} // namespace qm::testing

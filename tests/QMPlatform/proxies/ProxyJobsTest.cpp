@@ -1,0 +1,184 @@
+#include "QMCore/support/Collections.h"
+#include "QMCore/support/Variant.h"
+#include "tests/QMPlatform/proxies/ProxyFixture.h"
+
+#include <fmt/core.h>
+
+namespace qm::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using Step = FakeMovies::Failure::Step;
+
+class ProxyJobs : public ProxyFixture {
+protected:
+    void start(std::int64_t height = 720, const std::string& timecode = "01:00:00:00") {
+        reports.clear();
+        store.make(plan(height), 1'000'000'000, height, timecode, [this](const ProxyManager::JobState& state) {
+            EXPECT_EQ(store.isBusy(), std::holds_alternative<ProxyManager::Running>(state));
+            reports.push_back(match(
+                state,
+                [&](const ProxyManager::Running& running) {
+                    const std::string maker = store.engine().value_or("accepted");
+                    return running.fraction ? fmt::format("{} {}", maker, *running.fraction) : maker;
+                },
+                [](const ProxyManager::Done&) { return std::string("done"); },
+                [](const ProxyManager::Failed& failed) { return failed.reason; }));
+        });
+    }
+
+    std::string lastReport() {
+        EXPECT_TRUE(runUntil([&] { return !store.isBusy(); }));
+        return reports.back();
+    }
+
+    std::string run(std::int64_t height = 720, const std::string& timecode = "01:00:00:00") {
+        start(height, timecode);
+        return lastReport();
+    }
+
+    void useFFmpeg(const std::string& script) {
+        movies.add(movie, {.decodes = false});
+        installFFmpeg(script);
+    }
+
+    Names reports;
+};
+
+TEST_F(ProxyJobs, ReportsEachPercentOnceAndPutsTheProxyInPlace) {
+    movies.frames = {0.004, 0.009, 0.01, 0.5};
+    movies.afterFrame = [&](double) {
+        EXPECT_THAT(store.tidy({}, true).files, IsEmpty());
+        EXPECT_EQ(store.runningPlan(), plan());
+        EXPECT_FALSE(files.exists(plan().output));
+        store.make(plan(540), 0, 540, "", [](const auto&) { FAIL(); });
+    };
+    start();
+    EXPECT_THAT(reports, ElementsAre("accepted"));
+    scheduler.runUntilIdle();
+    EXPECT_THAT(reports, ElementsAre("accepted", "macOS 0", "macOS 0.01", "macOS 0.5", "macOS 1", "done"));
+    EXPECT_THAT(namesIn(cache), ElementsAre(plan().output.name()));
+    EXPECT_FALSE(store.runningPlan() || store.engine());
+}
+
+TEST_F(ProxyJobs, AsksForTheSourcesShapeAndTheStartsFrameNumber) {
+    using Start = FakeMovies::StartTimecode;
+    const struct {
+        FakeMovies::Movie source;
+        const char* timecode;
+        int width;
+        std::optional<Start> start;
+    } cases[]{{{.frameRate = 25}, "01:00:00:00", 1280, Start{90'000, false}},
+              {{.frameRate = 29.97, .size = {1440, 1080}}, "00:59:59;28", 960, Start{107'890, true}},
+              {{.frameRate = 23.976, .size = {2048, 858}}, "01:00:00:00", 1718, Start{86'400, false}},
+              {{.size = {1, 4000}}, "soon", 2, std::nullopt},
+              {{}, "23861:00:00:00", 1280, std::nullopt},
+              {{.frameRate = 0}, "01:00:00:00", 1280, std::nullopt}};
+    for (const auto& [source, timecode, width, first] : cases) {
+        movies.add(movie, source);
+        EXPECT_EQ(run(720, timecode), "done");
+        EXPECT_EQ(movies.requests.back().width, width);
+        EXPECT_EQ(movies.requests.back().timecode, first) << timecode;
+    }
+}
+
+TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeight) {
+    const auto makeAmongOlder = [&] {
+        for (const char* name : {"Reel 1-0123456789abcdef-720p.mov", "Reel 1-0123456789abcdef-540p.mov",
+                                 "Reel 12-0123456789abcdef-720p.mov"})
+            scratch.write(store.folder() / name, "older");
+        start();
+        const Path folder = store.folder();
+        store.setFolders(std::nullopt, {}, false);
+        EXPECT_EQ(lastReport(), "done");
+        return filtered(namesIn(folder), [&](const std::string& name) { return name != plan().output.name(); });
+    };
+    EXPECT_THAT(makeAmongOlder(), ElementsAre("Reel 12-0123456789abcdef-720p.mov"));
+    store.setFolders(beside, {}, true);
+    EXPECT_THAT(makeAmongOlder(), ElementsAre("Reel 1-0123456789abcdef-540p.mov", "Reel 12-0123456789abcdef-720p.mov"));
+}
+
+TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
+    const auto midway = [&](std::function<void()> act) { movies.afterFrame = [act](double) { act(); }; };
+    const std::pair<std::function<void()>, const char*> cases[]{
+        {[&] { files.free = 5'900'000'000; }, "not enough disk space: needs 6.0 GB free, 5.9 GB free"},
+        {[&] { midway([&] { files.free = 4'999'999'999; }); }, "stopped: the disk dropped under 5 GB free"},
+        {[&] { midway([&] { store.cancel(); }); }, "stopped"},
+        {[&] { midway([&] { files.remove(plan().partial); }); }, "the finished proxy couldn't be moved into place"},
+        {[&] { movies.failure = {Step::settings}; }, "the ProRes Proxy writer refused 1280×720"},
+        {[&] { movies.failure = {Step::finishing}; }, "the proxy didn't finish: ?"},
+        {[&] { movies.known[movie].seconds.reset(); }, "the movie's picture track can't be read"},
+        {[&] { movies.add(movie, {.decodes = false}); }, "macOS can't play this movie's picture (DNxHD/HR). Export the "
+                                                         "reference as ProRes or H.264, or install ffmpeg"},
+        {[&] { movies.known[movie].picture->codec = 0xa9787878; },
+         "macOS can't play this movie's picture (codec '©xxx')"},
+        {[&] { movies.known.clear(); }, "macOS can't play this movie's picture (macOS can't open this file type)"}};
+    for (const auto& [arrange, words] : cases) {
+        files.free = 6'000'000'000;
+        movies.add(movie);
+        movies.afterFrame = nullptr;
+        movies.failure.reset();
+        arrange();
+        EXPECT_THAT(run(), StartsWith(words));
+        EXPECT_THAT(namesIn(cache), IsEmpty()) << words;
+    }
+}
+
+TEST_F(ProxyJobs, FFmpegsProgressArrivesWholeAndBeforeItsEnd) {
+    useFFmpeg(R"(echo '  Duration: 00:00:03.00, start' >&2; echo proxy > "$out"
+        echo out_time_us=N/A; printf out_time_us=15
+        until [ -e "$0.go" ]; do sleep 0.01; done
+        printf '00000\nout_time_us=1500001\nout_time_us=9000000\n')");
+    start();
+    ASSERT_TRUE(runUntil([&] { return files.exists(plan().partial); }));
+    letTimePass(0.05);
+    scratch.write(store.bundledFFmpeg().string() + ".go", "");
+    lastReport();
+    EXPECT_THAT(reports, ElementsAre("accepted", "ffmpeg", "ffmpeg 0.5", "ffmpeg 1", "done"));
+    EXPECT_THAT(namesIn(cache), ElementsAre(plan().output.name()));
+}
+
+TEST_F(ProxyJobs, FFmpegsFailuresKeepWhatItSaidForThatJobOnly) {
+    const struct {
+        const char* script;
+        const char* reason;
+        std::optional<std::string> detail;
+    } cases[]{{"kill -9 $$", "stopped", std::nullopt},
+              {"echo 'Error writing trailer of x: No space left on device' >&2", "ffmpeg exit 228",
+               "Error writing trailer of x: No space left on device"},
+              {"printf '[mxf @ 0x1f] bad\\nmore\\nError last' >&2; exit 1", "ffmpeg exit 1", "[mxf] bad · Error last"}};
+    for (const auto& [script, reason, detail] : cases) {
+        useFFmpeg(std::string("echo half > \"$out\"; ") + script);
+        EXPECT_EQ(run(), reason);
+        EXPECT_EQ(store.failureDetail(), detail);
+        EXPECT_THAT(namesIn(cache), IsEmpty());
+    }
+    files.free = 0;
+    run();
+    EXPECT_EQ(store.failureDetail(), std::nullopt);
+}
+
+TEST_F(ProxyJobs, FFmpegIsStoppedByACancelOrForRoom) {
+    useFFmpeg(R"(echo half > "$out"; echo '[x] noise' >&2; echo out_time_us=0; exec sleep 600)");
+    start();
+    store.cancel();
+    EXPECT_EQ(lastReport(), "stopped");
+    EXPECT_THAT(launcher.children, IsEmpty());
+
+    start();
+    ASSERT_TRUE(runUntil([&] { return files.exists(plan().partial); }));
+    store.cancel();
+    EXPECT_TRUE(store.isBusy());
+    EXPECT_EQ(lastReport(), "stopped");
+
+    start();
+    files.free = 4'999'999'999;
+    EXPECT_EQ(lastReport(), "stopped: the disk dropped under 5 GB free");
+    EXPECT_EQ(store.failureDetail(), std::nullopt);
+    EXPECT_THAT(namesIn(cache), IsEmpty());
+}
+
+} // namespace
+} // namespace qm::testing

@@ -1,0 +1,285 @@
+#include "QMCore/proxies/ProxyFailure.h"
+#include "QMCore/support/Numbers.h"
+#include "QMCore/support/Text.h"
+#include "QMHost/portable/PosixProcessLauncher.h"
+#include "QMHost/portable/QtScheduler.h"
+#include "QMHost/portable/SystemClock.h"
+#include "QMHost/portable/media/FFmpegMovieProbe.h"
+#include "QMHost/portable/media/FFmpegTranscoder.h"
+#include "QMPlatform/proxies/ProxyManager.h"
+#include "tests/harness/TestMovie.h"
+#include "tests/support/FaultyFiles.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/Waiting.h"
+
+#include <QImage>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <numeric>
+
+// Real movies through the real makers, judged by ffprobe and by the frame numbers in the proxies' pixels.
+namespace qm::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using Codec = TestMovie::Codec;
+
+/// Files of this process and its children can't grow beyond a size, as on a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::int64_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit limit{static_cast<rlim_t>(bytes), before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before); }
+
+private:
+    rlimit before{};
+};
+
+class Proxies : public ::testing::Test {
+protected:
+    /// Remembers the last child.
+    struct Launcher final : host::ProcessLauncher {
+        Result<std::shared_ptr<host::ChildProcess>> launch(const host::Command& command,
+                                                           host::ProcessHandlers handlers) override {
+            return real.launch(command, std::move(handlers)).map([&](auto child) { return last = child; });
+        }
+
+        host::PosixProcessLauncher real;
+        std::shared_ptr<host::ChildProcess> last;
+    };
+
+    Proxies() {
+        scratch.makeFolder("Quillmar.app/Contents/Helpers");
+        EXPECT_TRUE(files.copy(Path("Quillmar/bundle/ffmpeg"), store.bundledFFmpeg()));
+    }
+
+    /// Runs a job to its end: "done", or why not.
+    std::string make(const Path& movie, std::int64_t height = 540, const std::string& timecode = "01:00:00:00") {
+        const ProxyPlan plan = store.plan(movie, height, timecode).value();
+        std::string outcome;
+        store.make(plan, std::nullopt, height, timecode, [&](const ProxyManager::JobState& state) {
+            if (const auto* failed = std::get_if<ProxyManager::Failed>(&state))
+                outcome = failed->reason;
+            else if (std::holds_alternative<ProxyManager::Done>(state))
+                outcome = "done";
+            else if (store.engine())
+                whileRunning(maker = *store.engine());
+        });
+        EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
+        proxy = plan.output;
+        EXPECT_EQ(files.exists(proxy), outcome == "done") << outcome;
+        EXPECT_FALSE(files.exists(plan.partial)) << outcome;
+        return outcome;
+    }
+
+    std::optional<MovieInfo> infoOf(const Path& movie) {
+        std::optional<std::optional<MovieInfo>> answer;
+        store.movieInfo(movie, [&](const std::optional<MovieInfo>& info) { answer = info; });
+        EXPECT_TRUE(eventually([&] { return answer.has_value(); }, 2 * patience));
+        return answer.value_or(std::nullopt);
+    }
+
+    std::string run(const char* program, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"-v", "error"});
+        const auto ran = launcher.real.run({Path(program), arguments}, 2 * patience).value();
+        EXPECT_TRUE(ran.status.succeeded()) << ran.errorOutput;
+        return trimSpacesAndNewlines(ran.output);
+    }
+
+    std::string ffprobe(const std::string& entries, const std::string& streams = "v") {
+        return run("ffprobe", {"-select_streams", streams, "-show_entries", entries, "-of", "csv=p=0", proxy.string()});
+    }
+
+    /// The movie with sound, from `start` on, its packets untouched.
+    Path remuxed(const Path& movie, const std::string& name, const std::string& start,
+                 std::vector<std::string> more = {}) {
+        more.insert(more.begin(), {"-ss", start, "-i", movie.string(), "-f", "lavfi", "-i", "sine=d=0.2:r=48000",
+                                   "-c:v", "copy", "-c:a", "pcm_s16le"});
+        more.push_back((scratch / name).string());
+        run("ffmpeg", more);
+        return scratch / name;
+    }
+
+    Path cutOff(const Path& movie) {
+        const std::string bytes = scratch.read(movie);
+        return scratch.write("cut " + movie.name(), bytes.substr(0, bytes.size() * 3 / 4));
+    }
+
+    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source) {
+        std::vector<std::int64_t> numbers(static_cast<std::size_t>(end - first));
+        std::iota(numbers.begin(), numbers.end(), first);
+        EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
+        const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
+        for (std::int64_t n = 0; n < std::ssize(times); ++n)
+            ASSERT_NEAR(parseDouble(times[n]).value(), source.startOf(n), 1e-5) << n;
+        EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(), source.startOf(end - first), 1e-3);
+    }
+
+    TestApplication application;
+    ScratchFolder scratch;
+    FaultyFiles files;
+    host::SystemClock clock;
+    Launcher launcher;
+    host::FFmpegMovieProbe probe;
+    host::FFmpegTranscoder transcoder;
+    host::QtScheduler scheduler{clock};
+    ProxyManager store{{scheduler, clock, files, launcher, probe, transcoder, scratch.path(), scratch / "Quillmar.app"},
+                       scratch / "Caches/Proxies"};
+    std::function<void(const std::string&)> whileRunning = [](const std::string&) {};
+    std::string maker;
+    Path proxy;
+};
+
+TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode) {
+    const struct {
+        const char* name;
+        Codec codec;
+        TestMovie::Rate rate;
+        /// Left out by an edit list.
+        std::int64_t hidden;
+        std::int64_t height;
+        const char* timecode;
+        const char* maker;
+    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 540, "00:59:58:00", "macOS"},
+              {"edited.mov", Codec::h264, {25, 1}, 10, 720, "10:00:00:24", "macOS"},
+              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 720, "00:59:59;28", "macOS"},
+              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 540, "01:01:00;02", "ffmpeg"},
+              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 720, "09:59:59:00", "ffmpeg"},
+              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 540, "01:00:00:00", "ffmpeg"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TestMovie source{.rate = test.rate, .frames = 30, .codec = test.codec, .timecode = "02:00:00:00"};
+        const Path movie = Path(test.name).extension() == "mxf"
+                               ? source.write(scratch / test.name)
+                               : remuxed(source.write(scratch / "plain.mov"), test.name,
+                                         doubleText(source.startOf(test.hidden)), {"-timecode", source.timecode});
+        const auto info = infoOf(movie);
+        ASSERT_TRUE(info);
+        EXPECT_NEAR(info->seconds, source.startOf(source.frames - test.hidden), 0.011);
+        EXPECT_EQ(info->timecode, source.timecode);
+        EXPECT_EQ(info->size, (Size{320, 180}));
+
+        ASSERT_EQ(make(movie, test.height, test.timecode), "done") << store.failureDetail().value_or("");
+        EXPECT_EQ(maker, test.maker);
+        EXPECT_EQ(ffprobe("stream=codec_name,profile,codec_tag_string,width,height,pix_fmt"),
+                  fmt::format("prores,Proxy,apco,{},{},yuv422p10le", test.height * 16 / 9, test.height));
+        EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
+        EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
+        EXPECT_EQ(infoOf(proxy).value().timecode, test.timecode);
+        expectFrames(test.hidden, source.frames, source);
+    }
+}
+
+TEST_F(Proxies, KeepTheSourcesColours) {
+    const TestMovie sources[]{{.frames = 1, .codec = Codec::h264},
+                              {.frames = 1, .codec = Codec::h264, .matrix = "smpte170m"},
+                              {.frames = 1, .codec = Codec::h264, .fullRange = true},
+                              {.frames = 1, .codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}};
+    for (const TestMovie& source : sources) {
+        ASSERT_EQ(make(source.write(scratch / fmt::format("{} {}.mov", source.matrix, source.fullRange))), "done");
+        run("ffmpeg", {"-y", "-i", proxy.string(), "-sws_flags", "accurate_rnd+full_chroma_int", "-pix_fmt", "rgb24",
+                       (scratch / "frame.png").string()});
+        const QImage image((scratch / "frame.png").c_str());
+        for (int patch = 0; patch < std::ssize(TestMovie::patches); ++patch) {
+            const auto [red, green, blue] = TestMovie::patchColor(image, patch);
+            const TestMovie::Color wanted = TestMovie::patches[patch];
+            EXPECT_LE(std::max({abs(red - wanted.red), abs(green - wanted.green), abs(blue - wanted.blue)}), 5)
+                << proxy.name() << patch;
+        }
+    }
+}
+
+TEST_F(Proxies, KeepTheSourcesShapeAndTurn) {
+    const Path plain = TestMovie{.frames = 2, .codec = Codec::h264, .timecode = ""}.write(scratch / "plain.mov");
+    const Path portrait = remuxed(plain, "portrait.mov", "0", {"-metadata:s:v", "rotate=90"});
+    EXPECT_EQ(infoOf(portrait).value().size, (Size{180, 320}));
+    EXPECT_EQ(infoOf(portrait).value().timecode, std::nullopt);
+    ASSERT_EQ(make(portrait), "done");
+    EXPECT_EQ(ffprobe("stream=width,height:stream_side_data=rotation"), "960,540,90");
+
+    ASSERT_EQ(make(remuxed(plain, "anamorphic.mov", "0", {"-aspect", "4:3"})), "done");
+    EXPECT_EQ(ffprobe("stream=width,height,sample_aspect_ratio"), "720,540,1:1");
+}
+
+TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxy) {
+    const auto whole = [&](Codec codec, const char* name) {
+        return TestMovie{.codec = codec, .options = {"-movflags", "faststart"}}.write(scratch / name);
+    };
+    EXPECT_EQ(make(cutOff(whole(Codec::h264, "h264.mov"))), "the movie stopped decoding: the file is cut off");
+    EXPECT_EQ(make(cutOff(whole(Codec::dnxhr, "dnxhr.mov"))), "ffmpeg exit 1");
+    EXPECT_EQ(make(cutOff(TestMovie{.codec = Codec::dnxhr}.write(scratch / "dnxhr.mxf"))), "ffmpeg exit 1");
+
+    const Path text = scratch.write("notes.mov", "not a movie");
+    EXPECT_EQ(infoOf(text), std::nullopt);
+    EXPECT_EQ(ProxyFailure::words(make(text)), "the movie couldn't be converted (code 1). Send Log… shows why");
+    EXPECT_THAT(store.failureDetail().value_or(""), HasSubstr("moov atom not found"));
+}
+
+TEST_F(Proxies, AWriteThatFailsAnywhereIsNeverReportedAsDone) {
+    for (const Codec codec : {Codec::h264, Codec::dnxhr}) {
+        const bool bySystem = codec == Codec::h264;
+        const Path movie = TestMovie{.frames = 24, .codec = codec}.write(scratch / "movie.mov");
+        store.setFolders(std::nullopt, {}, false);
+        ASSERT_EQ(make(movie), "done");
+        const std::int64_t size = files.attributes(proxy).value().size;
+        store.clear({});
+        {
+            const FileSizeLimit limit(size / 8);
+            EXPECT_THAT(make(movie), StartsWith(bySystem ? "the proxy writer failed: File too large" : "ffmpeg exit "));
+        }
+        {
+            const FileSizeLimit limit(size - 1);
+            EXPECT_THAT(make(movie), StartsWith(bySystem ? "the proxy didn't finish: File too large" : "ffmpeg exit "));
+        }
+        store.setFolders(movie / "Quillmar Proxies", {}, true);
+        EXPECT_EQ(make(movie), bySystem ? "the proxy can't be written: Not a directory" : "ffmpeg exit 1");
+    }
+}
+
+TEST_F(Proxies, AFullDiskIsNamedAsSuch) {
+    const Path movie = TestMovie{.codec = Codec::dnxhr}.write(scratch / "movie.mov");
+    scratch.makeFolder(store.folder().string());
+    ASSERT_EQ(symlink("/dev/full", store.plan(movie, 540, "").value().partial.c_str()), 0);
+    EXPECT_EQ(ProxyFailure::words(make(movie)), "the disk is full");
+}
+
+TEST_F(Proxies, ACancelOrAKillEndsTheJobWithoutAProxy) {
+    const Path clip = TestMovie{.codec = Codec::h264}.write(scratch / "clip.mov");
+    run("ffmpeg", {"-stream_loop", "500", "-i", clip.string(), "-c", "copy", (scratch / "long.mov").string()});
+    whileRunning = [&](const std::string&) { store.cancel(); };
+    EXPECT_EQ(make(scratch / "long.mov"), "stopped");
+
+    const Path dnxhr = TestMovie{.frames = 240, .codec = Codec::dnxhr}.write(scratch / "dnxhr.mov");
+    // Depending on how far it has come, ffmpeg dies of the signal or answers it.
+    EXPECT_THAT(make(dnxhr, 720), ::testing::AnyOf("stopped", "ffmpeg exit 255", "ffmpeg exit 1"));
+    whileRunning = [&](const std::string&) {
+        EXPECT_TRUE(!launcher.last->isRunning() || getpriority(PRIO_PROCESS, launcher.last->id()) >= 10);
+        if (files.exists(store.runningPlan()->partial))
+            launcher.last->kill();
+    };
+    EXPECT_EQ(make(dnxhr, 720), "stopped");
+}
+
+TEST_F(Proxies, AMovieThatNeverAnswersCountsAsUnreadable) {
+    const Path pipe = scratch / "stuck.mov";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(host::FFmpegMovieProbe(0.1).facts(pipe));
+    ::close(::open(pipe.c_str(), O_RDWR));
+}
+
+} // namespace
+} // namespace qm::testing
