@@ -60,11 +60,11 @@ private:
 
     void feedLines(std::string_view wholeLines);
     void line(std::string_view text);
-    // Each of these tells whether the line was of its kind.
+    // Tried in this order; the first three tell whether the line was of their kind.
     bool transferLine(std::string_view text);
     bool videoTrackLine(std::string_view text);
     bool movieLine(std::string_view text);
-    bool sessionLine(std::string_view text);
+    void sessionLine(std::string_view text);
 
     void playlistLoaded(std::optional<double> time);
     void playlistStarted(std::optional<double> time);

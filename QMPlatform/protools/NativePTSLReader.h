@@ -60,9 +60,13 @@ private:
     using Attempt = Result<T, Failure>;
 
     ProToolsResult<Json> selection();
+    ProToolsReadError explainSelectionFailure(ProToolsReadError error) const;
+    ProToolsResult<std::optional<std::string>> sessionName();
+    ProToolsResult<std::optional<std::string>> sessionRate();
+    ProToolsResult<std::optional<std::string>> sessionStart();
     ProToolsResult<std::optional<std::string>> text(PTSLCommand command, std::string_view key);
-    ProToolsResult<std::vector<MovieFile>> movies();
-    ProToolsResult<std::vector<MovieFile>> moviesByPages();
+    ProToolsResult<Json> movies();
+    ProToolsResult<Json> moviesByPages();
     void noteMovies(std::optional<std::string> note);
 
     ProToolsResult<Json> callWorded(PTSLCommand command, std::string_view newer, std::string_view older);
