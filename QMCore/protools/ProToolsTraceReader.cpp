@@ -141,7 +141,7 @@ bool ProToolsTraceReader::movieLine(std::string_view text) {
         return false;
     if (const auto fps = parseDouble(rest->substr(0, rest->find_first_not_of(".0123456789"))))
         movies.describeLatest(
-            {.rate = FrameRate::fromFPS(*fps), .start = integer(*rest, "tcStart:"), .length = integer(*rest, "len:")});
+            {.rate = FrameRate::fromFps(*fps), .start = integer(*rest, "tcStart:"), .length = integer(*rest, "len:")});
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "QMHost/portable/PosixTcpConnector.h"
 
 #include "QMCore/support/Numbers.h"
-#include "QMHost/portable/PosixError.h"
+#include "QMHost/portable/SystemError.h"
 
 #include <cerrno>
 #include <chrono>
