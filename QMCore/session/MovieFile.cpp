@@ -3,6 +3,7 @@
 #include "QMCore/session/MovieChoice.h"
 #include "QMCore/session/VideoTrackPlacement.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Json.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
 
@@ -29,6 +30,21 @@ std::string withHome(const std::string& path, std::string_view home) {
 }
 
 } // namespace
+
+Result<std::vector<MovieFile>> MovieFile::listFromJson(const Json& list) {
+    if (!list.isArray())
+        return fail("the list of movies is missing");
+    std::vector<MovieFile> movies;
+    for (const Json& entry : list.elements()) {
+        JsonFields fields(entry);
+        auto movie = fields.finish(
+            MovieFile{.path = fields.required<std::string>("path"), .online = fields.required<bool>("online")});
+        if (!movie)
+            return failWith(movie.error());
+        movies.push_back(std::move(*movie));
+    }
+    return movies;
+}
 
 std::string MovieFile::posixPath() const {
     if (path.starts_with('/') || !contains(path, ":"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QMCore/support/Result.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 namespace qm {
 
+class Json;
 struct VideoTrackPlacement;
 
 /// A video file linked to the session.
@@ -17,6 +20,9 @@ struct MovieFile {
     /// As Pro Tools reports it: POSIX, or "Volume:folder:name".
     std::string path;
     bool online = false;
+
+    /// Reads an array of objects with "path" and "online".
+    static Result<std::vector<MovieFile>> listFromJson(const Json& list);
 
     std::string posixPath() const;
 

@@ -9,12 +9,6 @@ namespace qm {
 
 namespace {
 
-Result<MovieFile> movieFromJson(const Json& json) {
-    JsonFields fields(json);
-    return fields.finish(
-        MovieFile{.path = fields.required<std::string>("path"), .online = fields.required<bool>("online")});
-}
-
 std::int64_t sampleAtStart(const std::optional<std::string>& sessionStart, const TimecodeMath& math) {
     constexpr std::size_t timecodeLength = 11;
     const auto timecode = sessionStart ? Timecode::parse(firstCharacters(*sessionStart, timecodeLength)) : std::nullopt;
@@ -30,12 +24,10 @@ Result<ProToolsSendRead> ProToolsSendRead::fromJson(const Json& json) {
                           .inSample = fields.required<std::int64_t>("in"),
                           .outSample = fields.required<std::int64_t>("out"),
                           .info = SessionInfoText::parse(fields.optional<std::string>("session_info").value_or(""))};
-    for (const Json& entry : fields.optional<Json::Array>("movies").value_or(Json::Array{})) {
-        if (auto movie = movieFromJson(entry))
-            read.movies.push_back(std::move(*movie));
-        else
-            fields.reject("movies", "holds an unreadable movie: " + movie.error().description);
-    }
+    if (auto movies = MovieFile::listFromJson(fields.optional<Json::Array>("movies").value_or(Json::Array{})))
+        read.movies = std::move(*movies);
+    else
+        fields.reject("movies", "holds an unreadable movie: " + movies.error().description);
     read.proTools = fields.optional<std::string>("pro_tools");
     read.sessionStart = fields.optional<std::string>("session_start");
     read.linkTrackAndEditSelection = fields.optional<bool>("link_track");
