@@ -13,18 +13,30 @@ std::optional<PTSLCommand> ptslCommand(std::int32_t id) {
 
 std::string_view name(PTSLCommand command) {
     switch (command) {
-    case PTSLCommand::getFileLocation: return "getFileLocation";
-    case PTSLCommand::exportSessionInfoAsText: return "exportSessionInfoAsText";
-    case PTSLCommand::getSessionTimeCodeRate: return "getSessionTimeCodeRate";
-    case PTSLCommand::getSessionName: return "getSessionName";
-    case PTSLCommand::getPTSLVersion: return "getPTSLVersion";
-    case PTSLCommand::registerConnection: return "registerConnection";
-    case PTSLCommand::getTimelineSelection: return "getTimelineSelection";
-    case PTSLCommand::getSessionStartTime: return "getSessionStartTime";
-    case PTSLCommand::getEditModeOptions: return "getEditModeOptions";
-    case PTSLCommand::getSessionPath: return "getSessionPath";
-    case PTSLCommand::getTrackList: return "getTrackList";
-    case PTSLCommand::updateVideo: return "updateVideo";
+    case PTSLCommand::getFileLocation:
+        return "getFileLocation";
+    case PTSLCommand::exportSessionInfoAsText:
+        return "exportSessionInfoAsText";
+    case PTSLCommand::getSessionTimeCodeRate:
+        return "getSessionTimeCodeRate";
+    case PTSLCommand::getSessionName:
+        return "getSessionName";
+    case PTSLCommand::getPTSLVersion:
+        return "getPTSLVersion";
+    case PTSLCommand::registerConnection:
+        return "registerConnection";
+    case PTSLCommand::getTimelineSelection:
+        return "getTimelineSelection";
+    case PTSLCommand::getSessionStartTime:
+        return "getSessionStartTime";
+    case PTSLCommand::getEditModeOptions:
+        return "getEditModeOptions";
+    case PTSLCommand::getSessionPath:
+        return "getSessionPath";
+    case PTSLCommand::getTrackList:
+        return "getTrackList";
+    case PTSLCommand::updateVideo:
+        return "updateVideo";
     }
     return {};
 }

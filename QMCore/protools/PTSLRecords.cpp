@@ -38,12 +38,23 @@ WireResult<> readHeader(std::string_view header, PTSLResponse& response) {
     return forEach<std::uint64_t>(header, [&](std::uint64_t field, std::uint64_t value) {
         const auto number = static_cast<std::int32_t>(value);
         switch (field) {
-        case ResponseHeader::command: response.command = number; break;
-        case ResponseHeader::status: response.status = number; break;
-        case ResponseHeader::major: response.version.major = number; break;
-        case ResponseHeader::minor: response.version.minor = number; break;
-        case ResponseHeader::revision: response.version.revision = number; break;
-        default: break;
+        case ResponseHeader::command:
+            response.command = number;
+            break;
+        case ResponseHeader::status:
+            response.status = number;
+            break;
+        case ResponseHeader::major:
+            response.version.major = number;
+            break;
+        case ResponseHeader::minor:
+            response.version.minor = number;
+            break;
+        case ResponseHeader::revision:
+            response.version.revision = number;
+            break;
+        default:
+            break;
         }
         return WireResult<>();
     });

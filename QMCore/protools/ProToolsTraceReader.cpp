@@ -53,10 +53,10 @@ std::int64_t lineFeeds(std::string_view bytes) {
 
 const std::vector<std::string>& ProToolsTraceReader::markers() {
     static const std::vector<std::string> all = [] {
-        std::vector<std::string> texts{Marker::playlistStart, Marker::playlistEnd, Marker::region,   Marker::link,
-                                       Marker::namedOpen,     Marker::unnamedOpen, Marker::close,    Marker::rate,
-                                       Marker::movieFacts,    Marker::segment,     Marker::deleting, Marker::playlistLoad,
-                                       Marker::loopPlay};
+        std::vector<std::string> texts{
+            Marker::playlistStart, Marker::playlistEnd,  Marker::region,  Marker::link,       Marker::namedOpen,
+            Marker::unnamedOpen,   Marker::close,        Marker::rate,    Marker::movieFacts, Marker::segment,
+            Marker::deleting,      Marker::playlistLoad, Marker::loopPlay};
         append(texts, transferMarkers());
         return texts;
     }();

@@ -148,12 +148,13 @@ std::optional<TracedMovies::Identified> TracedMovies::trackMovie(const std::vect
 
 bool TracedMovies::holds(const std::string& path, const std::vector<Segment>& segments) const {
     const auto length = lookUp(linkedLengths, path);
-    return !length ||
-           std::ranges::all_of(segments, [&](const Segment& segment) { return *length >= segment.duration.value_or(0); });
+    return !length || std::ranges::all_of(
+                          segments, [&](const Segment& segment) { return *length >= segment.duration.value_or(0); });
 }
 
 VideoTrackPlacement::MovieFacts TracedMovies::facts(const std::string& path) const {
-    return {.rate = lookUp(linkedRates, path), .start = lookUp(linkedStarts, path), .length = lookUp(linkedLengths, path)};
+    return {
+        .rate = lookUp(linkedRates, path), .start = lookUp(linkedStarts, path), .length = lookUp(linkedLengths, path)};
 }
 
 TracedMovies::Paths TracedMovies::unassigned() const {

@@ -3,15 +3,16 @@
 #include "QMCore/support/Numbers.h"
 #include "QMHost/portable/SystemError.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 
 namespace qm::host {
 namespace {

@@ -27,9 +27,12 @@ std::string connectionStart() {
 
 std::string connectWords(host::TcpConnector::Failure failure, std::string_view host, std::string_view authority) {
     switch (failure) {
-    case host::TcpConnector::Failure::unresolved: return fmt::format("can't resolve {}", host);
-    case host::TcpConnector::Failure::noSocket: return "no address";
-    case host::TcpConnector::Failure::notAnswering: break;
+    case host::TcpConnector::Failure::unresolved:
+        return fmt::format("can't resolve {}", host);
+    case host::TcpConnector::Failure::noSocket:
+        return "no address";
+    case host::TcpConnector::Failure::notAnswering:
+        break;
     }
     return fmt::format("Pro Tools isn't answering on {} (is it open?)", authority);
 }
@@ -37,10 +40,14 @@ std::string connectWords(host::TcpConnector::Failure failure, std::string_view h
 /// `transferFailed` is how the failure of the read or write itself is worded.
 PTSLWireError wireError(host::TcpFailure failure, std::string_view transferFailed) {
     switch (failure.kind) {
-    case host::TcpFailure::Kind::timedOut: return {std::string(H2Connection::timedOut)};
-    case host::TcpFailure::Kind::closedByPeer: return {"Pro Tools closed the connection"};
-    case host::TcpFailure::Kind::waitFailed: return {fmt::format("poll failed (errno {})", failure.posix)};
-    case host::TcpFailure::Kind::transferFailed: break;
+    case host::TcpFailure::Kind::timedOut:
+        return {std::string(H2Connection::timedOut)};
+    case host::TcpFailure::Kind::closedByPeer:
+        return {"Pro Tools closed the connection"};
+    case host::TcpFailure::Kind::waitFailed:
+        return {fmt::format("poll failed (errno {})", failure.posix)};
+    case host::TcpFailure::Kind::transferFailed:
+        break;
     }
     return {fmt::format("{} (errno {})", transferFailed, failure.posix)};
 }

@@ -197,8 +197,8 @@ ProToolsResult<Json> NativePTSLReader::moviesByPages() {
         page = call(PTSLCommand::getFileLocation, PTSLBody::moviesPage(*total));
     if (!page)
         return page;
-    noteMovies(fmt::format("movies read with paging · total {} · got {}", total ? fmt::format("{}", *total) : "not said",
-                           PTSLReply::movieCount(*page)));
+    noteMovies(fmt::format("movies read with paging · total {} · got {}",
+                           total ? fmt::format("{}", *total) : "not said", PTSLReply::movieCount(*page)));
     return PTSLReply::movies(*page);
 }
 

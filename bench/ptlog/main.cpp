@@ -27,13 +27,12 @@ std::string logText(std::size_t size) {
                                  "DAE: CPU load within limits, disk buffers filled, voices in use",
                                  "Playlist edit: trimmed clip on track Dialog to Timecode position",
                                  "CFicStreamManager::AllocateBuffers for /Volumes/Media/Audio Files/Take"};
-    constexpr std::array playlist{
-        "ClientQ::Give: UME_StartOfPlaylist",
-        "Playlist Segment: MobID: 060a2b340101010501010f10",
-        "Playlist Segment: tcStart: 86400 duration: 28800",
-        "Playlist Segment: fileOffset: 0",
-        "UpdateVideoPlayList Sending entire region regionStart=0 duration=28800 startframe=0",
-        "Sending: UME_EndOfPlaylist"};
+    constexpr std::array playlist{"ClientQ::Give: UME_StartOfPlaylist",
+                                  "Playlist Segment: MobID: 060a2b340101010501010f10",
+                                  "Playlist Segment: tcStart: 86400 duration: 28800",
+                                  "Playlist Segment: fileOffset: 0",
+                                  "UpdateVideoPlayList Sending entire region regionStart=0 duration=28800 startframe=0",
+                                  "Sending: UME_EndOfPlaylist"};
 
     std::minstd_rand random;
     std::string text = "0.0,00103,0033: UME_RequestLinkFileSource path: /Volumes/Media/Reel 1.mov\n";
@@ -54,12 +53,12 @@ int main() {
     const Path log = folder.write("Pro_Tools_2025_03_01.txt", logText(100'000'000));
     const Path markers = folder.write("markers", join(ProToolsTraceReader::markers(), "\n"));
 
-    const double ours = bench::medianSeconds(runs, [&] {
-        testing::must(ProToolsTraceWatcher(files, folder.path()).look().placement());
-    });
+    const double ours = bench::medianSeconds(
+        runs, [&] { testing::must(ProToolsTraceWatcher(files, folder.path()).look().placement()); });
     host::PosixProcessLauncher launcher;
-    const host::Command grep{
-        .program = Path("grep"), .arguments = {"-cFf", markers.string(), log.string()}, .environment = {{"LC_ALL", "C"}}};
+    const host::Command grep{.program = Path("grep"),
+                             .arguments = {"-cFf", markers.string(), log.string()},
+                             .environment = {{"LC_ALL", "C"}}};
     const double theirs = bench::medianSeconds(runs, [&] {
         if (!testing::must(launcher.run(grep, 600)).status.succeeded())
             throw std::runtime_error("grep found nothing");

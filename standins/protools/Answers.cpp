@@ -65,9 +65,10 @@ Result<Json> sessionInfo(const Session& session, const Json& request) {
         return invalid("unknown track offset option");
     if (request["output_type"] != "ESI_String")
         return invalid("no output path");
-    std::string text = fmt::format("SESSION NAME:\t{}\nSAMPLE RATE:\t{}.000000\nBIT DEPTH:\t24-bit\n"
-                                   "SESSION START TIMECODE:\t{}\nTIMECODE FORMAT:\t{} Frame\n# OF AUDIO TRACKS:\t{}\n\n\n",
-                                   session.name, session.sampleRate, session.start, session.rate, session.tracks.size());
+    std::string text =
+        fmt::format("SESSION NAME:\t{}\nSAMPLE RATE:\t{}.000000\nBIT DEPTH:\t24-bit\n"
+                    "SESSION START TIMECODE:\t{}\nTIMECODE FORMAT:\t{} Frame\n# OF AUDIO TRACKS:\t{}\n\n\n",
+                    session.name, session.sampleRate, session.start, session.rate, session.tracks.size());
     if (request["include_track_edls"] == true) {
         text += "T R A C K  L I S T I N G\n";
         for (const Session::Track& track : session.tracks)
@@ -124,22 +125,29 @@ Error commandError(std::string_view type, std::string_view message) {
 
 Result<Json> answerAbout(const Session& session, CommandID command, const Json& request) {
     switch (command) {
-    case CommandID::getTimelineSelection: return selection(session, request);
-    case CommandID::exportSessionInfoAsText: return sessionInfo(session, request);
-    case CommandID::getFileLocation: return movieList(session, request);
-    case CommandID::getSessionName: return Json::object({{"session_name", session.name}});
-    case CommandID::getSessionPath: return Json::object({{"session_path", fileLocation(session.path, true)}});
-    case CommandID::getSessionStartTime: return Json::object({{"session_start_time", session.start + ".00"}});
+    case CommandID::getTimelineSelection:
+        return selection(session, request);
+    case CommandID::exportSessionInfoAsText:
+        return sessionInfo(session, request);
+    case CommandID::getFileLocation:
+        return movieList(session, request);
+    case CommandID::getSessionName:
+        return Json::object({{"session_name", session.name}});
+    case CommandID::getSessionPath:
+        return Json::object({{"session_path", fileLocation(session.path, true)}});
+    case CommandID::getSessionStartTime:
+        return Json::object({{"session_start_time", session.start + ".00"}});
     case CommandID::getSessionTimeCodeRate:
         return Json::object({{"current_setting", "STCR_Fps" + replaceAll(replaceAll(session.rate, ".", ""), " ", "")}});
     case CommandID::getEditModeOptions:
-        return Json::object(
-            {{"edit_mode_options", Json::object({{"link_track_and_edit_selection", session.linkTrackAndEditSelection}})}});
+        return Json::object({{"edit_mode_options",
+                              Json::object({{"link_track_and_edit_selection", session.linkTrackAndEditSelection}})}});
     case CommandID::updateVideo:
         if (!request["frame_position"].as<std::int64_t>())
             return invalid("no frame position");
         return Json::object();
-    default: return failWith(commandError("PT_UnsupportedCommand", "unknown command"));
+    default:
+        return failWith(commandError("PT_UnsupportedCommand", "unknown command"));
     }
 }
 

@@ -61,7 +61,8 @@ class Endpoint final : public ptsl::PTSL::Service {
 public:
     Endpoint(ScriptingService& service, Connections& connections) : service(service), connections(connections) {}
 
-    grpc::Status SendGrpcRequest(grpc::ServerContext*, const ptsl::Request* request, ptsl::Response* response) override {
+    grpc::Status SendGrpcRequest(grpc::ServerContext*, const ptsl::Request* request,
+                                 ptsl::Response* response) override {
         const ptsl::RequestHeader& asked = request->header();
         const auto reply =
             service.serve({.command = static_cast<CommandID>(asked.command()),

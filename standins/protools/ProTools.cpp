@@ -45,11 +45,13 @@ Result<> ProTools::startVideoEngine() {
         return {};
     const Path programs(QCoreApplication::applicationDirPath().toStdString());
     // The engine picks its own options out of ours.
-    return videoEngine.start(launcher, {.program = programs / "standin-video-engine", .arguments = standIn.arguments()});
+    return videoEngine.start(launcher,
+                             {.program = programs / "standin-video-engine", .arguments = standIn.arguments()});
 }
 
 void ProTools::addSessionCommands(Script& script) {
-    script.add("open FILE", "Closes the session and opens this one", [this](const std::string& file) { return open(file); });
+    script.add("open FILE", "Closes the session and opens this one",
+               [this](const std::string& file) { return open(file); });
     script.add("update FILE", "Edits the open session into this one", [this](const std::string& file) {
         return readSession(file).and_then(
             [this](const ProToolsSession& next) { return edit([&](ProToolsSession& open) { open = next; }); });

@@ -3,7 +3,6 @@
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
-
 #include "standins/protools/SessionTime.h"
 
 #include <fmt/core.h>

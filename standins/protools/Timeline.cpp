@@ -102,7 +102,8 @@ void Timeline::mousePressEvent(QMouseEvent* event) {
         return;
     const ProToolsSession::Track& track = session->tracks[trackAt(pressedAt.y())];
     const std::int64_t sample = sampleAt(pressedAt.x());
-    const auto* clip = firstWhere(track.clips, [&](const auto& each) { return each.start <= sample && sample < each.end; });
+    const auto* clip =
+        firstWhere(track.clips, [&](const auto& each) { return each.start <= sample && sample < each.end; });
     onSelect({.in = clip ? clip->start : sample, .out = clip ? clip->end : sample, .tracks = {track.name}});
 }
 

@@ -46,9 +46,8 @@ void addWindowCommands(Script& script, VideoWindow& window) {
 }
 
 void addPositionCommands(Script& script, VideoWindow& window) {
-    script.add("rate RATE", "The session's timecode rate", [&](const std::string& rate) {
-        window.setRate(FrameRate::fromTrace(rate).value_or(FrameRate::fps24));
-    });
+    script.add("rate RATE", "The session's timecode rate",
+               [&](const std::string& rate) { window.setRate(FrameRate::fromTrace(rate).value_or(FrameRate::fps24)); });
     script.add("goto MICROSECONDS", "Shows that position", [&](std::int64_t position) { window.goTo(position); });
     script.add("position", "The microseconds last set, or \"none\"", [&] { return numberOrNone(window.position()); });
     script.add("frame", "The frame shown, or \"none\"", [&] { return numberOrNone(window.frame()); });

@@ -56,8 +56,8 @@ TEST(MarkerSearch, FindsEveryMarkerWhereverItStands) {
 }
 
 TEST(ProToolsTraceReader, LearnsTheVideoTrackHoweverTheLogIsCut) {
-    const std::string log = line("Timecode Rate: 29.97 Drop Frame") + opened("Réel \xFF") + "noise\n" + movieA + movieB +
-                            playlist(line("Playlist Segment: MobID: FILLER") + clip("M", 4100, 300, 100));
+    const std::string log = line("Timecode Rate: 29.97 Drop Frame") + opened("Réel \xFF") + "noise\n" + movieA +
+                            movieB + playlist(line("Playlist Segment: MobID: FILLER") + clip("M", 4100, 300, 100));
     const ProToolsTraceReader whole = fed(log);
     constexpr FrameRate rate = FrameRate::fps23976;
     EXPECT_EQ(whole.session(), "Réel \uFFFD");
@@ -100,8 +100,8 @@ TEST(ProToolsTraceReader, TellsWhichMovieIsOnTheTrack) {
         {"a length unknown", linked("/A", "tcStart:1") + shortB + playlist(clip("M", 7, 300))},
         {"origin 0", movieA + atZero + playlist(clip("M", 100, 300, 100))},
         {"origins differ", movieA + movieB + playlist(clip("M", 4000, 10) + clip("M", 4020, 10))},
-        {"origin overflows", movieA + linked("/B", "tcStart:-9223372036854775808 len:500") +
-                                 playlist(clip("M", INT64_MAX, 10, -1))},
+        {"origin overflows",
+         movieA + linked("/B", "tcStart:-9223372036854775808 len:500") + playlist(clip("M", INT64_MAX, 10, -1))},
         {"two mobs", movieA + movieB + playlist(clip("M", 1000, 10) + clip("N", 4000, 10))},
         {"linked again", movieA + movieB + movieA + playlist(clip("M", 4000, 10)), "/B", Told::timecode},
     };
@@ -178,10 +178,10 @@ TEST(ProToolsTraceReader, CountsTransfersAndListsPlugIns) {
         log += line(fmt::format("Performing TCommand: {}", command));
     for (const char* rest : {"11.2 (arm)", "11.2(arm)", "(arm)"})
         log += line(fmt::format("Plug-In: RXConnectAAXHook.aaxplugin, {}", rest));
-    const ProToolsTraceReader reader = fed(log +
-                                           line("Invoking menu item RX 11 MakeProToolsDocForOpen command"));
-    EXPECT_EQ(reader.transfers(), (std::map<std::string, std::int64_t>{
-                                      {"RX 11 Connect", 2}, {"SpectraLayers Bridge: Edit", 1}, {"Acoustica 8 Link", 1}}));
+    const ProToolsTraceReader reader = fed(log + line("Invoking menu item RX 11 MakeProToolsDocForOpen command"));
+    EXPECT_EQ(reader.transfers(),
+              (std::map<std::string, std::int64_t>{
+                  {"RX 11 Connect", 2}, {"SpectraLayers Bridge: Edit", 1}, {"Acoustica 8 Link", 1}}));
     EXPECT_EQ(reader.transferCount(), 4);
     EXPECT_EQ(reader.connectPlugIns(), Texts{"RXConnectAAXHook 11.2"});
     EXPECT_EQ(reader.opens(), 0);

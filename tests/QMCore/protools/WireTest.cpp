@@ -113,9 +113,15 @@ TEST(PTSLBody, IsWrittenInAscii) {
 }
 
 TEST(PTSLReply, TakesOnlyNumbersThatFit) {
-    const std::pair<const char*, std::int64_t> samples[] = {
-        {R"("9007199254740993")", 9007199254740993}, {R"("-12.9")", -12}, {"12.9", 12}, {R"("nan")", 0},
-        {R"("1e30")", 0}, {"1e30", 0}, {R"("x")", 0}, {"true", 0}, {"null", 0}};
+    const std::pair<const char*, std::int64_t> samples[] = {{R"("9007199254740993")", 9007199254740993},
+                                                            {R"("-12.9")", -12},
+                                                            {"12.9", 12},
+                                                            {R"("nan")", 0},
+                                                            {R"("1e30")", 0},
+                                                            {"1e30", 0},
+                                                            {R"("x")", 0},
+                                                            {"true", 0},
+                                                            {"null", 0}};
     for (const auto& [value, sample] : samples)
         EXPECT_EQ(PTSLReply::sample(json(value)), sample) << value;
 

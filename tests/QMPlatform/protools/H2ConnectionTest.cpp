@@ -1,6 +1,7 @@
+#include "QMPlatform/protools/H2Connection.h"
+
 #include "QMCore/protools/HPACK.h"
 #include "QMHost/manual/ManualScheduler.h"
-#include "QMPlatform/protools/H2Connection.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/Must.h"
 
@@ -109,8 +110,9 @@ TEST_F(H2ConnectionTest, CutsRequestsAtThePeersFrameSizeWhenThatIsValid) {
     const auto setting = [](std::uint32_t size) { return H2Frame::Setting{H2Frame::maxFrameSize, size}; };
     must(call({H2Frame::settings({setting(32'768), setting(0), setting(16'383), setting(1 << 24)}), lastData(1)}));
     must(call({lastData(3)}, message));
-    EXPECT_TRUE(wire.sent ==
-                encoded({headers(3), {Kind::data, 0, 3, message.substr(0, 32'768)}, lastData(3, message.substr(32'768))}));
+    EXPECT_TRUE(
+        wire.sent ==
+        encoded({headers(3), {Kind::data, 0, 3, message.substr(0, 32'768)}, lastData(3, message.substr(32'768))}));
 }
 
 TEST_F(H2ConnectionTest, GivesUpOnAPeerThatTalksWithoutAnswering) {

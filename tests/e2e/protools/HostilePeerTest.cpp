@@ -38,10 +38,13 @@ public:
         ::listen(listener, 1);
         return std::async(std::launch::async, [this, bytes = std::move(bytes), then] {
             const int client = ::accept(listener, nullptr, nullptr);
-            while (::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0 && then == Then::repeatWithoutReading) {}
+            while (::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0 &&
+                   then == Then::repeatWithoutReading) {
+            }
             if (then == Then::hangUp)
                 ::shutdown(client, SHUT_WR);
-            for (char ignored[4096]; ::read(client, ignored, sizeof ignored) > 0;) {}
+            for (char ignored[4096]; ::read(client, ignored, sizeof ignored) > 0;) {
+            }
             ::close(client);
         });
     }

@@ -21,9 +21,14 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 ProToolsSession reel(std::string version = "2025.10.0") {
-    return ProToolsSession{.name = "Réel 2", .path = "/Volumes/Work/Reel.ptx", .rate = "29.97 Drop",
-                           .sampleRate = 96000, .start = "00:59:58:00", .ptslVersion = std::move(version)}
-        .addTrack({.name = "Dialog", .clips = {{"Take 1", 1000, 9000}}, .fades = {{"(fade in)", 500, 1000}}, .channels = 2})
+    return ProToolsSession{.name = "Réel 2",
+                           .path = "/Volumes/Work/Reel.ptx",
+                           .rate = "29.97 Drop",
+                           .sampleRate = 96000,
+                           .start = "00:59:58:00",
+                           .ptslVersion = std::move(version)}
+        .addTrack(
+            {.name = "Dialog", .clips = {{"Take 1", 1000, 9000}}, .fades = {{"(fade in)", 500, 1000}}, .channels = 2})
         .addTrack({.name = "Music", .clips = {{"Cue", 0, 99000}}, .selected = false})
         .link({.path = "Media:Old.mov", .length = 50, .online = false})
         .place({.path = "/Volumes/Media/Reel.mov", .length = 900, .start = 107832}, 48)
