@@ -1,5 +1,7 @@
 #include "QMHost/linux/XdgOpener.h"
 
+#include "QMCore/support/FileURL.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -24,7 +26,7 @@ void XdgOpener::openAddress(std::string_view address) {
 }
 
 void XdgOpener::reveal(const Path& path) {
-    const std::string address = "file://" + QByteArray(path.c_str()).toPercentEncoding("/").toStdString();
+    const std::string address = FileURL::address(path);
     const Command showItems{Path("dbus-send"),
                             {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
                              "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",

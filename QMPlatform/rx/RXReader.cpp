@@ -112,8 +112,10 @@ std::optional<EditorSnapshot> RXReader::read() {
         return lastSnap;
 
     glance.whole = look == RXReadThrift::Look::whole;
-    glance.text = readout.readoutText(glance.whole);
-    if (glance.title.empty() || glance.text.empty()) {
+    // Without a title the window is gone or RX hangs, and then each character would wait out its own time-out.
+    if (!glance.title.empty())
+        glance.text = readout.readoutText(glance.whole);
+    if (glance.text.empty()) {
         if (!readAfresh(glance))
             return std::nullopt;
         glance.title = readout.title();

@@ -74,11 +74,8 @@ void EditorCommands::addTransportCommands(Script& script) {
 }
 
 void EditorCommands::addWindowCommands(Script& script) {
-    script.add("place X Y WIDTH HEIGHT", "Moves the window's corner and sizes its contents",
-               [this](int x, int y, int width, int height) {
-                   window.move(x, y);
-                   window.resize(width, height);
-               });
+    script.add("place X Y WIDTH HEIGHT", "Puts the window's contents there",
+               [this](int x, int y, int width, int height) { window.setGeometry(x, y, width, height); });
     script.add("point SECONDS [ON-RULER]", "Gives X Y: where that time is on the screen",
                [this](double seconds, std::optional<bool> onRuler) {
                    using enum Timeline::Lane;

@@ -5,6 +5,7 @@
 #include "QMCore/support/Text.h"
 #include "tests/harness/Stage.h"
 #include "tests/support/Must.h"
+#include "tests/support/Waiting.h"
 
 namespace qm::testing {
 
@@ -61,6 +62,13 @@ void EditorPeer::activate() {
 
 void EditorPeer::place(TopLeftRect frame) {
     tell("place", roundedInt(frame.x), roundedInt(frame.y), roundedInt(frame.width), roundedInt(frame.height));
+    const auto isThere = [&] {
+        const TopLeftRect timeline = frameOf("timeline");
+        const auto window = stage->screen().window({.owner = pid()});
+        return window && window->content == frame && timeline.x == frame.x && timeline.width == frame.width;
+    };
+    if (!eventually(isThere))
+        throw std::runtime_error("the editor's window didn't get to its place");
 }
 
 TopLeftPoint EditorPeer::waveformPoint(double seconds) {

@@ -57,7 +57,7 @@ public:
 
     /// Brings its window to the front, as a user would.
     void activate();
-    /// The window's corner, and the size of its contents. It gets there in its own time.
+    /// Returns when the window's contents are there.
     void place(TopLeftRect frame);
     /// Where to press to place the playhead or drag a selection, and where to scrub.
     TopLeftPoint waveformPoint(double seconds);

@@ -182,6 +182,16 @@ TEST_F(Reader, FollowsTheCompositeViewOnlyWithinItsTab) {
                                "outside the tab (0–20.000 s); the picture steps aside");
 }
 
+TEST_F(Reader, AHangingRXCostsOnlyAFewTimeOuts) {
+    after(0);
+    accessibility.error = host::axError::cannotComplete;
+    accessibility.messages = 0;
+    EXPECT_FALSE(after(1));
+    EXPECT_LE(accessibility.messages, 3);
+    accessibility.error.reset();
+    EXPECT_TRUE(after(0));
+}
+
 TEST_F(Reader, SaysWhyThereIsNoReading) {
     defaults.set("RXTimeFormats", "off");
     const auto failure = [&] { return after(1) ? "a reading" : reader().failure().value(); };

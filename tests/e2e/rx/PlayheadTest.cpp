@@ -118,6 +118,7 @@ TEST_F(RXPlayhead, APlayingClockNeverReadsOutsideTheTruth) {
 TEST_F(RXPlayhead, FollowsAPersonWhoClicksDragsScrubsAndPlays) {
     constexpr double pixel = 0.03;
     User& user = stage.user();
+    editor.place({40, 300, 900, 400});
     editor.activate();
     user.click(editor.waveformPoint(5));
     EXPECT_TRUE(reads(1, 5, pixel));

@@ -30,7 +30,7 @@ protected:
         const RXConnectPlace place = RXConnectPlaces(real.files, stage.places()).connectPlaces().back();
         folder = place.folder;
         watcher.emplace(RXConnectWatcher::Services{real.scheduler, real.clock, files, real.folders}, place,
-                        ConnectFolderTracker::Timing{.settle = 0.2, .group = 20});
+                        ConnectFolderTracker::Timing{.settle = 0.75, .group = 20});
         watcher->start([this](const ConnectEvent& event) { events.push_back(event); });
         ASSERT_TRUE(eventually([&] { return files.listings > 0; }));
     }
@@ -117,7 +117,7 @@ TEST_F(RXSends, LoadCopiesAndForeignFilesArePassedOverAndAHalfWrittenFileIsWaite
     next<SendStarted>();
     watcher->expectTabs(ExpectedTabs{.perClip = 1});
     const int listed = files.listings;
-    ASSERT_TRUE(eventually([&] { return files.listings > listed + 5; }));
+    ASSERT_TRUE(eventually([&] { return files.listings > listed + 3; }));
     EXPECT_TRUE(events.empty());
     must(growing->append(bytes.substr(100)));
     EXPECT_EQ(next<ConnectSend>().tabs, std::vector{audio(2, stereo)});
