@@ -61,7 +61,9 @@ public:
         if (result < 0)
             return failWith(ffmpeg::error(result));
         const std::int64_t stamp = frame->best_effort_timestamp;
-        const std::int64_t start = stamp == AV_NOPTS_VALUE ? lastEnd : ticks(saturatingSubtract(stamp, origin));
+        if (!origin && stamp != AV_NOPTS_VALUE)
+            origin = saturatingSubtract(stamp, av_rescale_q(lastEnd, tick, track.time_base));
+        const std::int64_t start = stamp == AV_NOPTS_VALUE ? lastEnd : ticks(saturatingSubtract(stamp, *origin));
         lastStart = std::max(start, saturatingAdd(lastStart, 1));
         frame->pts = lastStart;
         frame->pkt_duration = frame->pkt_duration > 0 ? ticks(frame->pkt_duration) : frameDuration;
@@ -71,10 +73,10 @@ public:
 
     /// Where the picture ends, once every frame is read: where its track says, unless that would lose a frame.
     std::int64_t end() const {
-        if (track.duration == AV_NOPTS_VALUE || track.start_time == AV_NOPTS_VALUE)
+        if (!origin || track.duration == AV_NOPTS_VALUE || track.start_time == AV_NOPTS_VALUE)
             return lastEnd;
         const std::int64_t trackEnd =
-            ticks(saturatingAdd(saturatingSubtract(track.start_time, origin), track.duration));
+            ticks(saturatingAdd(saturatingSubtract(track.start_time, *origin), track.duration));
         return trackEnd > lastEnd - frameDuration ? trackEnd : lastEnd;
     }
 
@@ -84,9 +86,8 @@ private:
           rate(ffmpeg::nominalFrameRate(*input, stream)) {
         if (rate.num > 0)
             frameDuration = std::max<std::int64_t>(av_rescale_q(1, av_inv_q(rate), tick), 1);
-        // A QuickTime or MPEG-4 file has a timeline that starts at zero; a stream's clock starts anywhere.
-        if (!std::string_view(input->iformat->name).starts_with("mov") && input->start_time != AV_NOPTS_VALUE)
-            origin = av_rescale_q(input->start_time, {1, AV_TIME_BASE}, track.time_base);
+        if (std::string_view(input->iformat->name).starts_with("mov"))
+            origin = 0;
     }
 
     std::int64_t ticks(std::int64_t sourceTime) const { return av_rescale_q(sourceTime, track.time_base, tick); }
@@ -97,8 +98,9 @@ private:
     AVRational tick;
     AVRational rate;
     std::int64_t frameDuration = 1;
-    /// In the source's own ticks.
-    std::int64_t origin = 0;
+    /// Time zero in the source's own ticks. QuickTime and MPEG-4 files have a timeline that starts at 0; the clocks of
+    /// other containers start anywhere, so there it is the first frame's time.
+    std::optional<std::int64_t> origin;
     std::int64_t lastStart = -1;
     std::int64_t lastEnd = 0;
 };

@@ -184,6 +184,15 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
     }
 }
 
+TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
+    const TestMovie source{.rate = {25, 1}, .frames = 12, .codec = Codec::h264, .timecode = ""};
+    for (const char* name : {"movie.ts", "movie.avi"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(make(source.write(scratch / name)), "done");
+        expectFrames(0, source.frames, source);
+    }
+}
+
 TEST_F(Proxies, KeepTheSourcesColours) {
     const TestMovie sources[]{{.frames = 1, .codec = Codec::h264},
                               {.frames = 1, .codec = Codec::h264, .matrix = "smpte170m"},
