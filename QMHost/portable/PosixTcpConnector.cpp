@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -63,21 +64,32 @@ public:
     }
 
     Result<std::size_t, TcpFailure> readSome(char* buffer, std::size_t count, double timeout) override {
-        const double deadline = steadySeconds() + timeout;
+        if (unread.empty())
+            if (const auto received = receive(steadySeconds() + timeout); !received)
+                return failWith(received.error());
+        const std::size_t taken = unread.copy(buffer, count);
+        unread.remove_prefix(taken);
+        return taken;
+    }
+
+private:
+    /// Takes all that has arrived, so that a caller's many small reads don't each cost a system call.
+    Result<void, TcpFailure> receive(double deadline) {
         for (;;) {
-            const ssize_t got = ::recv(socket, buffer, count, 0);
-            if (got > 0)
-                return static_cast<std::size_t>(got);
+            if (const auto ready = waitFor(POLLIN, deadline); !ready)
+                return ready;
+            const ssize_t got = ::recv(socket, arrived.data(), arrived.size(), 0);
+            if (got > 0) {
+                unread = {arrived.data(), static_cast<std::size_t>(got)};
+                return {};
+            }
             if (got == 0)
                 return failWith(TcpFailure{Kind::closedByPeer});
             if (!worthRepeating(errno))
                 return failWith(TcpFailure{Kind::transferFailed, posixNumber(errno)});
-            if (const auto ready = waitFor(POLLIN, deadline); !ready)
-                return failWith(ready.error());
         }
     }
 
-private:
     Result<void, TcpFailure> waitFor(short event, double deadline) const {
         constexpr double longestWait = 3600;
         for (;;) {
@@ -94,6 +106,8 @@ private:
     }
 
     const int socket;
+    std::array<char, 65'536> arrived{};
+    std::string_view unread;
 };
 
 } // namespace

@@ -16,6 +16,7 @@ using namespace qm;
 namespace {
 
 constexpr int runs = 5;
+constexpr std::string_view logName = "Pro_Tools_2025_03_01.txt";
 
 /// Chatter that often begins as a marker does, with a playlist every 500 lines.
 std::string logText(std::size_t size) {
@@ -45,12 +46,24 @@ std::string logText(std::size_t size) {
     return text;
 }
 
+double lookAfterAppend(const testing::ScratchFolder& folder, const host::FileSystem& files) {
+    ProToolsTraceWatcher watcher(files, folder.path());
+    watcher.look();
+    const std::string more = logText(10'000);
+    std::vector<double> seconds;
+    for (int run = 0; run < 101; ++run) {
+        folder.append(logName, more);
+        seconds.push_back(bench::secondsTaken([&] { watcher.look(); }));
+    }
+    return bench::median(seconds);
+}
+
 } // namespace
 
 int main() {
     const testing::ScratchFolder folder;
     const host::PosixFileSystem files;
-    const Path log = folder.write("Pro_Tools_2025_03_01.txt", logText(100'000'000));
+    const Path log = folder.write(logName, logText(100'000'000));
     const Path markers = folder.write("markers", join(ProToolsTraceReader::markers(), "\n"));
 
     const double ours = bench::medianSeconds(
@@ -67,14 +80,8 @@ int main() {
     bench::report("ptlog.grep", theirs * 1e3, "ms");
     bench::report("ptlog.vs_grep", ours / theirs, "ratio");
 
-    ProToolsTraceWatcher watcher(files, folder.path());
-    watcher.look();
-    const std::string more = logText(10'000);
-    std::vector<double> appends;
-    for (int run = 0; run < 101; ++run) {
-        folder.append(log, more);
-        appends.push_back(bench::secondsTaken([&] { watcher.look(); }));
-    }
-    bench::report("ptlog.append_10kB", bench::median(appends) * 1e6, "us");
-    bench::report("ptlog.append_vs_cold", bench::median(appends) / ours, "ratio");
+    const testing::ScratchFolder other;
+    const double afterMuch = lookAfterAppend(folder, files);
+    bench::report("ptlog.append_10kB", afterMuch * 1e6, "us");
+    bench::report("ptlog.append_vs_new_log", afterMuch / lookAfterAppend(other, files), "ratio");
 }
