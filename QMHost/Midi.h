@@ -30,8 +30,8 @@ public:
 
     /// As they are now; none on a machine without a MIDI system.
     virtual std::vector<MidiDestination> destinations() = 0;
-    /// Null when it has gone. Cheap while an earlier output to it is held, which then reaches it again even if it
-    /// has been away meanwhile.
+    /// One from the last listing; null when it has gone. Cheap while an earlier output to it is held, which then
+    /// reaches it again even if it has been away meanwhile.
     virtual std::shared_ptr<MidiOutput> connect(const MidiDestination& destination) = 0;
 };
 
