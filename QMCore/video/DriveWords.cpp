@@ -27,7 +27,8 @@ std::string counts(const VideoSyncDrive& drive) {
 std::string pairsByPace(const ProToolsVideoStats& stats) {
     std::vector<std::string> paces;
     for (std::size_t level = stats.pairsAt.size(); level-- > 0;)
-        paces.push_back(fmt::format("{:g} a second: {}", ProToolsVideo::Twice::paces.at(level), stats.pairsAt.at(level)));
+        paces.push_back(
+            fmt::format("{:g} a second: {}", ProToolsVideo::Twice::paces.at(level), stats.pairsAt.at(level)));
     return join(paces, ", ");
 }
 

@@ -116,7 +116,9 @@ std::string traceWords(const VideoSyncDrive::Actions& actions) {
     const auto words = [](const VideoSyncDrive::Action& action) {
         return match(
             action, [](VideoSyncDrive::Locate locate) { return fmt::format("locate frame {}", locate.frame); },
-            [](const VideoSyncDrive::Run& run) { return fmt::format("timecode from frame {}", run.clock.startFrame()); },
+            [](const VideoSyncDrive::Run& run) {
+                return fmt::format("timecode from frame {}", run.clock.startFrame());
+            },
             [](const VideoSyncDrive::Retime& retime) { return fmt::format("speed {:.3f}", retime.clock.speed); },
             [](VideoSyncDrive::Stop) { return std::string("timecode stops"); });
     };

@@ -114,9 +114,10 @@ void ProToolsVideoPacer::endStop(double now) {
     st.stopped += stopped;
     if (std::exchange(inside, false)) {
         ++st.stops;
-        notes.push_back(fmt::format("sending stopped {:.2f} s for fast scrub to go off, this play's one stop: then each "
-                                    "frame twice from the frame due, no faster than {:.0f} a second to its end",
-                                    stopped, Twice::paces.at(Twice::startPace)));
+        notes.push_back(
+            fmt::format("sending stopped {:.2f} s for fast scrub to go off, this play's one stop: then each "
+                        "frame twice from the frame due, no faster than {:.0f} a second to its end",
+                        stopped, Twice::paces.at(Twice::startPace)));
     } else {
         notes.push_back(fmt::format(
             "that play has ended: sending stopped {:.2f} s for fast scrub to go off, then each frame twice again",

@@ -9,7 +9,8 @@ std::string_view rawValue(VideoSyncPort port) {
     return rowOf(std::array{"Video Sync MTC In (virtual)", "Video Sync MMC In (virtual)"}, port);
 }
 
-VideoSyncPorts::VideoSyncPorts(host::MidiSystem& midi) : client(midi.makeClient("Quillmar", "Quillmar to Video Sync")) {}
+VideoSyncPorts::VideoSyncPorts(host::MidiSystem& midi)
+    : client(midi.makeClient("Quillmar", "Quillmar to Video Sync")) {}
 
 bool VideoSyncPorts::refresh() {
     decltype(found) outputs;
