@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QMHost/AccessibilityService.h"
+#include "QMHost/linux/peers/ElementSource.h"
 
 #include <functional>
 #include <map>
@@ -15,25 +15,25 @@ namespace qm::standin {
 class Element;
 
 /// An application's interface as Accessibility shows it, with the answers to each kind of message.
-class ElementTree {
+class ElementTree final : public host::ElementSource {
 public:
     explicit ElementTree(host::ProcessID pid = 0);
     ElementTree(const ElementTree&) = delete;
     ElementTree& operator=(const ElementTree&) = delete;
-    ~ElementTree();
+    ~ElementTree() override;
 
     /// The application's own element. Unless they are set, its "AXWindows" are its children of the role "AXWindow",
     /// its "AXMainWindow" is the first of them, and its "AXMenuBar" is its child of the role "AXMenuBar".
     Element& root() { return *root_; }
 
-    host::AXResult<host::AXValue> attribute(std::uint64_t handle, std::string_view name) const;
-    host::AXResult<std::int64_t> childCount(std::uint64_t handle) const;
+    host::AXResult<host::AXValue> attribute(std::uint64_t handle, std::string_view name) const override;
+    host::AXResult<std::int64_t> childCount(std::uint64_t handle) const override;
     host::AXResult<std::vector<host::AXElement>> children(std::uint64_t handle, std::int64_t first,
-                                                          std::int64_t count) const;
+                                                          std::int64_t count) const override;
     /// The innermost element whose frame holds the point. Later siblings lie on top of earlier ones, and an element
     /// without a frame lets the test through to its children.
-    host::AXResult<host::AXElement> elementAt(TopLeftPoint point) const;
-    host::AXResult<> press(std::uint64_t handle);
+    host::AXResult<host::AXElement> elementAt(TopLeftPoint point) const override;
+    host::AXResult<> press(std::uint64_t handle) override;
 
     /// The living elements by their handles.
     struct Index {

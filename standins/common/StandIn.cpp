@@ -93,7 +93,7 @@ std::optional<std::string> StandIn::option(std::string_view name) const {
 void StandIn::announce(const Identity& identity) {
     QApplication::setApplicationName(QString::fromStdString(identity.name));
     tree_.root().set("AXTitle", identity.name);
-    auto announced = PeerServer::announce(identity, tree_, places_);
+    auto announced = host::PeerServer::announce(identity, tree_, places_);
     if (!announced)
         giveUp(announced.error().description);
     server = std::move(*announced);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QMHost/Places.h"
+#include "QMHost/linux/peers/PeerServer.h"
 #include "standins/common/ElementTree.h"
-#include "standins/common/PeerServer.h"
 #include "standins/common/Script.h"
 
 #include <memory>
@@ -14,6 +14,8 @@
 class QApplication;
 
 namespace qm::standin {
+
+using host::Identity;
 
 /// What every stand-in's main() starts with: the Qt application (off screen when there is no display) and the script
 /// channel on standard input and output, with the commands "help", "quit" and "messages".
@@ -51,7 +53,7 @@ private:
     std::vector<std::string> arguments_;
     Script script_;
     ElementTree tree_;
-    std::unique_ptr<PeerServer> server;
+    std::unique_ptr<host::PeerServer> server;
 };
 
 } // namespace qm::standin

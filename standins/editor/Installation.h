@@ -2,7 +2,7 @@
 
 #include "QMCore/support/UserDefaults.h"
 #include "QMHost/FileSystem.h"
-#include "standins/common/PeerServer.h"
+#include "standins/common/StandIn.h"
 
 #include <string>
 

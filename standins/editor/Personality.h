@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QMCore/support/Result.h"
-#include "standins/common/PeerServer.h"
+#include "standins/common/StandIn.h"
 #include "standins/editor/Editor.h"
 
 #include <cstdint>

@@ -3,13 +3,13 @@
 #include "QMCore/support/Path.h"
 #include "QMCore/support/Result.h"
 #include "QMHost/Places.h"
-#include "standins/common/ElementTree.h"
+#include "QMHost/linux/peers/ElementSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace qm::standin {
+namespace qm::host {
 
 struct Identity {
     std::string bundleID;
@@ -22,12 +22,12 @@ struct Identity {
 class PeerServer {
 public:
     /// The tree must outlive the server.
-    static Result<std::unique_ptr<PeerServer>> announce(const Identity& identity, ElementTree& tree,
-                                                        const host::Places& places);
+    static Result<std::unique_ptr<PeerServer>> announce(const Identity& identity, ElementSource& tree,
+                                                        const Places& places);
     virtual ~PeerServer() = default;
 
     /// How many messages it has answered.
     virtual std::int64_t messages() const = 0;
 };
 
-} // namespace qm::standin
+} // namespace qm::host

@@ -1,4 +1,4 @@
-#include "standins/common/PeerServer.h"
+#include "QMHost/linux/peers/PeerServer.h"
 
 #include "QMHost/linux/peers/PeerFolder.h"
 #include "QMHost/linux/peers/PeerProtocol.h"
@@ -8,13 +8,11 @@
 #include <QLocalSocket>
 #include <QUuid>
 
-namespace qm::standin {
-
-namespace PeerProtocol = host::PeerProtocol;
+namespace qm::host {
 
 namespace {
 
-host::AXResult<Json> outcomeOf(const Json& message, ElementTree& tree) {
+AXResult<Json> outcomeOf(const Json& message, ElementSource& tree) {
     const std::string operation = message["op"].as<std::string>().value_or("");
     const auto handle = static_cast<std::uint64_t>(message["element"].as<std::int64_t>().value_or(-1));
     if (operation == "attribute")
@@ -30,23 +28,23 @@ host::AXResult<Json> outcomeOf(const Json& message, ElementTree& tree) {
         const auto x = message["x"].as<double>();
         const auto y = message["y"].as<double>();
         if (!x || !y)
-            return failWith(host::axError::illegalArgument);
+            return failWith(axError::illegalArgument);
         return tree.elementAt({*x, *y}).map(PeerProtocol::encoded);
     }
     if (operation == "press")
         return tree.press(handle).map([] { return Json(); });
-    return failWith(host::axError::notImplemented);
+    return failWith(axError::notImplemented);
 }
 
-Json answerTo(const Json& message, ElementTree& tree) {
+Json answerTo(const Json& message, ElementSource& tree) {
     Json answer = Json().set("id", message["id"]);
-    const host::AXResult<Json> outcome = outcomeOf(message, tree);
+    const AXResult<Json> outcome = outcomeOf(message, tree);
     return outcome ? answer.set("value", *outcome) : answer.set("error", outcome.error());
 }
 
 class SocketServer final : public PeerServer {
 public:
-    SocketServer(host::PeerFolder peerFolder, ElementTree& tree) : folder(std::move(peerFolder)), tree(tree) {
+    SocketServer(PeerFolder peerFolder, ElementSource& tree) : folder(std::move(peerFolder)), tree(tree) {
         QObject::connect(&server, &QLocalServer::newConnection, [this] {
             while (QLocalSocket* socket = server.nextPendingConnection()) {
                 QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { answer(*socket); });
@@ -78,19 +76,19 @@ private:
         socket.flush();
     }
 
-    host::PosixFileSystem files;
-    host::PeerFolder folder;
+    PosixFileSystem files;
+    PeerFolder folder;
     const std::string name = QUuid::createUuid().toString(QUuid::Id128).toStdString();
-    ElementTree& tree;
+    ElementSource& tree;
     std::int64_t answered = 0;
     QLocalServer server;
 };
 
 } // namespace
 
-Result<std::unique_ptr<PeerServer>> PeerServer::announce(const Identity& identity, ElementTree& tree,
-                                                         const host::Places& places) {
-    auto folder = host::PeerFolder::open(places);
+Result<std::unique_ptr<PeerServer>> PeerServer::announce(const Identity& identity, ElementSource& tree,
+                                                         const Places& places) {
+    auto folder = PeerFolder::open(places);
     if (!folder)
         return failWith(folder.error());
     auto server = std::make_unique<SocketServer>(std::move(*folder), tree);
@@ -99,4 +97,4 @@ Result<std::unique_ptr<PeerServer>> PeerServer::announce(const Identity& identit
     return server;
 }
 
-} // namespace qm::standin
+} // namespace qm::host
