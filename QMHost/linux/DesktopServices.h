@@ -3,6 +3,7 @@
 #include "QMHost/linux/LinuxWorkspace.h"
 #include "QMHost/linux/peers/PeerAccessibility.h"
 #include "QMHost/linux/x11/X11Desktop.h"
+#include "QMHost/linux/x11/X11FloatingWindows.h"
 #include "QMHost/linux/x11/X11Input.h"
 
 #include <memory>
@@ -28,6 +29,7 @@ public:
     const std::unique_ptr<PeerDirectory> peers;
     X11Desktop desktop;
     X11Input input;
+    X11FloatingWindows floating;
     LinuxWorkspace workspace;
     AccessibilityTrust trust;
     PeerAccessibility accessibility;

@@ -51,11 +51,12 @@ void Panel::arrange(host::WindowLevel level, host::WindowBehavior behavior) {
 }
 
 void Panel::orderFront() {
-    if (isVisible())
-        return services.floating.orderFront(number);
-    lastRequestAt = services.clock.uptime();
-    setGeometry(placed);
-    show();
+    if (!isVisible()) {
+        lastRequestAt = services.clock.uptime();
+        setGeometry(placed);
+        show();
+    }
+    services.floating.orderFront(number);
 }
 
 bool Panel::isOnScreen() const {

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace qm {
 namespace {
 
@@ -15,6 +17,17 @@ constexpr double margin = 14;
 constexpr double closeSize = 24;
 /// What the close button takes from the texts' width.
 constexpr double closeRoom = 28;
+
+QRegion roundedRegion(QSize size) {
+    QRegion region;
+    for (int y = 0; y < size.height(); ++y) {
+        const double intoCorner = std::max(cornerRadius - 1 - std::min(y, size.height() - 1 - y), 0.0);
+        const auto cut =
+            static_cast<int>(cornerRadius - std::sqrt(cornerRadius * cornerRadius - intoCorner * intoCorner));
+        region += QRect(cut, y, size.width() - 2 * cut, 1);
+    }
+    return region;
+}
 
 class Close final : public QWidget {
 public:
@@ -87,9 +100,7 @@ private:
         closeButton.setGeometry(
             Drawing::toQt({width() - 8 - closeSize, middle - closeSize / 2, closeSize, closeSize}, height()));
         // Without a compositor nothing is translucent, and the corners would be black.
-        QPainterPath outline;
-        outline.addRoundedRect(rect(), cornerRadius - 1, cornerRadius - 1);
-        setMask(outline.toFillPolygon().toPolygon());
+        setMask(roundedRegion(size()));
     }
 
     void paintEvent(QPaintEvent*) override {
@@ -157,7 +168,9 @@ void ProxyWaitBanner::setClosable(bool closable) {
 
 void ProxyWaitBanner::make() {
     window = std::make_unique<Window>(services);
-    window->setWindowFlag(Qt::WindowTransparentForInput, !closable_);
+    // The frame that a window manager puts around even a borderless window would catch the pointer.
+    if (!closable_)
+        window->setWindowFlags(window->windowFlags() | Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint);
     window->closeButton.setVisible(closable_);
     window->closeButton.run = [this] {
         if (onClose)

@@ -25,35 +25,34 @@ X11FloatingWindows::X11FloatingWindows(X11Connection& x, TaskQueue& main) : x(x)
 }
 
 void X11FloatingWindows::arrange(WindowNumber window, WindowLevel level, WindowBehavior behavior) {
-    const auto stored = static_cast<std::uint32_t>(level);
-    xcb_change_property(x.xcb(), XCB_PROP_MODE_REPLACE, window, x.atom(levelProperty), XCB_ATOM_CARDINAL, 32, 1,
-                        &stored);
-    if (std::exchange(behaviors[window], behavior) != behavior)
-        applyBehavior(window, behavior);
+    ours[window] = {level, behavior};
+    apply(window, ours[window]);
     review();
 }
 
 void X11FloatingWindows::orderFront(WindowNumber window) {
-    const std::optional<WindowBehavior> behavior = lookUp(behaviors, window);
-    if (!behavior)
+    const std::optional<Arrangement> arrangement = lookUp(ours, window);
+    if (!arrangement)
         return;
-    applyBehavior(window, *behavior);
+    apply(window, *arrangement);
     // A low window that was raised would flash over the floating ones before it is put back.
-    if (x.number(x.requestProperty(window, levelProperty)) >= floatingWindowLevel)
+    if (arrangement->level >= floatingWindowLevel)
         restack(window, XCB_STACK_MODE_ABOVE);
+    // It may still be on its way to the screen, even if it was there a moment ago.
+    std::erase_if(stacking, [&](const Stacked& entry) { return entry.window == window; });
 }
 
 void X11FloatingWindows::review() {
-    if (behaviors.empty())
+    if (ours.empty())
         return;
     const std::vector<Stacked> before = std::exchange(stacking, readStacking());
     // An order that the window manager refuses to change isn't asked for again.
     if (stacking == before)
         return;
-    for (const auto& [window, behavior] : behaviors) {
+    for (const auto& [window, arrangement] : ours) {
         const auto isThis = [window = window](const Stacked& entry) { return entry.window == window; };
         if (firstWhere(stacking, isThis) && !firstWhere(before, isThis))
-            applyBehavior(window, behavior);
+            apply(window, arrangement);
     }
     restoreLevels();
 }
@@ -77,22 +76,24 @@ std::vector<X11FloatingWindows::Stacked> X11FloatingWindows::readStacking() {
 void X11FloatingWindows::restoreLevels() {
     if (std::ranges::is_sorted(stacking, {}, &Stacked::level))
         return;
-    std::vector<Stacked> ours =
-        filtered(stacking, [&](const Stacked& entry) { return behaviors.contains(entry.window); });
-    std::ranges::stable_sort(ours, {}, &Stacked::level);
-    for (const Stacked& entry : ours)
+    std::vector<Stacked> shown = filtered(stacking, [&](const Stacked& entry) { return ours.contains(entry.window); });
+    std::ranges::stable_sort(shown, {}, &Stacked::level);
+    for (const Stacked& entry : shown)
         if (entry.level >= floatingWindowLevel)
             restack(entry.window, XCB_STACK_MODE_ABOVE);
-    for (auto entry = ours.rbegin(); entry != ours.rend(); ++entry)
+    for (auto entry = shown.rbegin(); entry != shown.rend(); ++entry)
         if (entry->level < floatingWindowLevel)
             restack(entry->window, XCB_STACK_MODE_BELOW);
 }
 
 /// The window manager takes no notice while the window doesn't show.
-void X11FloatingWindows::applyBehavior(xcb_window_t window, WindowBehavior behavior) {
+void X11FloatingWindows::apply(xcb_window_t window, Arrangement arrangement) {
+    const auto level = static_cast<std::uint32_t>(arrangement.level);
+    xcb_change_property(x.xcb(), XCB_PROP_MODE_REPLACE, window, x.atom(levelProperty), XCB_ATOM_CARDINAL, 32, 1,
+                        &level);
     const std::uint32_t current = x.number(x.requestProperty(x.root(), "_NET_CURRENT_DESKTOP")).value_or(0);
-    ask(window, "_NET_WM_DESKTOP", {(behavior & joinsAllDesktops) != 0 ? allDesktops : current, asPager});
-    if ((behavior & ignoresCycle) != 0)
+    ask(window, "_NET_WM_DESKTOP", {(arrangement.behavior & joinsAllDesktops) != 0 ? allDesktops : current, asPager});
+    if ((arrangement.behavior & ignoresCycle) != 0)
         ask(window, "_NET_WM_STATE",
             {addState, x.atom("_NET_WM_STATE_SKIP_TASKBAR"), x.atom("_NET_WM_STATE_SKIP_PAGER"), asPager});
 }

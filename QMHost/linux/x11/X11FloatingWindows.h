@@ -16,9 +16,13 @@ public:
 
     void arrange(WindowNumber window, WindowLevel level, WindowBehavior behavior) override;
     void orderFront(WindowNumber window) override;
-    void forget(WindowNumber window) override { behaviors.erase(window); }
+    void forget(WindowNumber window) override { ours.erase(window); }
 
 private:
+    struct Arrangement {
+        WindowLevel level = 0;
+        WindowBehavior behavior = 0;
+    };
     struct Stacked {
         xcb_window_t window = 0;
         WindowLevel level = 0;
@@ -29,12 +33,12 @@ private:
     void review();
     std::vector<Stacked> readStacking();
     void restoreLevels();
-    void applyBehavior(xcb_window_t window, WindowBehavior behavior);
+    void apply(xcb_window_t window, Arrangement arrangement);
     void restack(xcb_window_t window, xcb_stack_mode_t direction);
     void ask(xcb_window_t window, std::string_view request, std::array<std::uint32_t, 5> arguments);
 
     X11Connection& x;
-    std::map<WindowNumber, WindowBehavior> behaviors;
+    std::map<WindowNumber, Arrangement> ours;
     /// Bottom to top, as last seen.
     std::vector<Stacked> stacking;
     Lifetime lifetime;

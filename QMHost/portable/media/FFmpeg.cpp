@@ -91,6 +91,10 @@ int lowLatencyThreads() {
     return std::min(av_cpu_count(), 4);
 }
 
+bool needsThreadsToPlay(int width, int height) {
+    return std::int64_t{width} * height > 1'300'000;
+}
+
 MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading) {
     const AVCodecID id = stream.codecpar->codec_id;
     const AVCodec* codec = macOSDecodes(id) ? avcodec_find_decoder(id) : nullptr;

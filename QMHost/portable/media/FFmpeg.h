@@ -59,6 +59,8 @@ enum class Threading {
 
 /// How many threads are worth waking for one frame.
 int lowLatencyThreads();
+/// Sharing a frame between threads costs a fifth more work. Up to about 720 lines one of them keeps up with playback.
+bool needsThreadsToPlay(int width, int height);
 
 /// Fails with AVERROR_DECODER_NOT_FOUND for what macOS doesn't decode.
 MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading);

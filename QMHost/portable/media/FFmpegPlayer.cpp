@@ -25,8 +25,8 @@ struct FFmpegPlayer::Source {
         return Facts{reader->duration(), turned(reader->displaySize())};
     }
 
-    Rendered render(Ticks time, PixelSize viewport) {
-        const FrameReader::Found found = reader->frameAt(time);
+    Rendered render(Ticks time, Urgency urgency, PixelSize viewport) {
+        const FrameReader::Found found = reader->frameAt(time, urgency);
         const PixelSize size = turned(fitted(turned(reader->displaySize()), viewport));
         std::optional<Picture> picture = found.frame ? scaler.scale(*found.frame, size) : std::nullopt;
         if (picture)
@@ -181,17 +181,18 @@ void FFmpegPlayer::requestWhatIsNeeded() {
     const Ticks now = tickToShow();
     const Rendered& shown = movie->shown;
     if (movie->seeking || !shown.span.holds(now))
-        request(now);
+        request(now, Urgency::now);
     else if (playing && shown.span.end < movie->facts->duration)
-        request(shown.span.end);
+        request(shown.span.end, Urgency::ahead);
     else if (shown.viewport != viewport)
-        request(now);
+        request(now, Urgency::now);
 }
 
-void FFmpegPlayer::request(Ticks time) {
+void FFmpegPlayer::request(Ticks time, Urgency urgency) {
     movie->awaitingFrame = true;
     scheduler.ask(
-        *movie->queue, [source = movie->source, time, size = viewport] { return source->render(time, size); },
+        *movie->queue,
+        [source = movie->source, time, urgency, size = viewport] { return source->render(time, urgency, size); },
         movie->lifetime.guard([this, seekNumber = movie->seekNumber](Rendered frame) {
             movie->awaitingFrame = false;
             if (seekNumber != movie->seekNumber)

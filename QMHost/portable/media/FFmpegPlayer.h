@@ -37,7 +37,7 @@ private:
     void advanceSoon();
     void advance();
     void requestWhatIsNeeded();
-    void request(Ticks time);
+    void request(Ticks time, Urgency urgency);
     void finishSeek(Rendered frame);
     void present(Rendered frame);
     void abandonSeek();

@@ -62,7 +62,8 @@ FrameReader::FrameReader(ffmpeg::Input opened, AVStream& stream, ffmpeg::Codec d
             other->discard = AVDISCARD_ALL;
 }
 
-FrameReader::Found FrameReader::frameAt(Ticks time) {
+FrameReader::Found FrameReader::frameAt(Ticks time, Urgency urgency) {
+    chooseThreads(urgency);
     if (!isWorthDecodingOnTo(time))
         seekBefore(time);
     decodeOnTo(time);
@@ -79,6 +80,12 @@ int FrameReader::quarterTurns() const {
     const auto* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     const double counterclockwise = matrix ? av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)) : 0;
     return static_cast<int>(floorModulo(roundedInt(-counterclockwise / 90), 4));
+}
+
+void FrameReader::chooseThreads(Urgency urgency) {
+    const bool alone =
+        urgency == Urgency::ahead && intraOnly && !ffmpeg::needsThreadsToPlay(decoder->width, decoder->height);
+    decoder->execute2 = alone ? avcodec_default_execute2 : sharingSlices;
 }
 
 bool FrameReader::isWorthDecodingOnTo(Ticks time) const {

@@ -21,7 +21,7 @@ public:
 
     FrameReader(ffmpeg::Input input, AVStream& stream, ffmpeg::Codec decoder);
 
-    Found frameAt(Ticks time);
+    Found frameAt(Ticks time, Urgency urgency);
     Ticks duration() const { return duration_; }
     Size displaySize() const { return ffmpeg::displaySize(stream); }
     /// How often the picture is to be turned clockwise.
@@ -37,6 +37,7 @@ private:
     };
 
     bool isWorthDecodingOnTo(Ticks time) const;
+    void chooseThreads(Urgency urgency);
     void seekBefore(Ticks time);
     void decodeOnTo(Ticks time);
     int decodeNext();
@@ -46,6 +47,8 @@ private:
     ffmpeg::Input input;
     AVStream& stream;
     ffmpeg::Codec decoder;
+    /// The decoder's own way of sharing a frame's slices between its threads.
+    decltype(AVCodecContext::execute2) sharingSlices = decoder->execute2;
     /// Every frame stands alone, and they are stored in the order of showing.
     bool intraOnly;
     /// The timestamp of movie time 0.

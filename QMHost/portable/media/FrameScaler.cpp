@@ -53,10 +53,17 @@ void FrameScaler::prepare(const Conversion& wanted) {
     if (!scaler)
         return;
 
-    const std::pair<const char*, int> options[]{
-        {"srcw", wanted.from.width},      {"srch", wanted.from.height}, {"src_format", wanted.format},
-        {"src_range", wanted.fullRange},  {"dstw", wanted.to.width},    {"dsth", wanted.to.height},
-        {"dst_format", AV_PIX_FMT_RGB32}, {"sws_flags", SWS_BILINEAR},  {"threads", ffmpeg::lowLatencyThreads()}};
+    const bool large = ffmpeg::needsThreadsToPlay(wanted.from.width, wanted.from.height) ||
+                       ffmpeg::needsThreadsToPlay(wanted.to.width, wanted.to.height);
+    const std::pair<const char*, int> options[]{{"srcw", wanted.from.width},
+                                                {"srch", wanted.from.height},
+                                                {"src_format", wanted.format},
+                                                {"src_range", wanted.fullRange},
+                                                {"dstw", wanted.to.width},
+                                                {"dsth", wanted.to.height},
+                                                {"dst_format", AV_PIX_FMT_RGB32},
+                                                {"sws_flags", SWS_BILINEAR},
+                                                {"threads", large ? ffmpeg::lowLatencyThreads() : 1}};
     for (const auto& [name, value] : options)
         av_opt_set_int(scaler.get(), name, value, 0);
     if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)

@@ -28,4 +28,7 @@ struct TickSpan {
     bool holds(Ticks time) const { return time >= start && time < end; }
 };
 
+/// Whether a frame is needed now, or is made ahead of its time.
+enum class Urgency { now, ahead };
+
 } // namespace qm::host

@@ -1,0 +1,217 @@
+#include "QMCore/follow/FollowController.h"
+
+#include "QMCore/follow/ReadTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+using Mode = FollowController::Mode;
+
+/// A controller for a tab that starts 5 s into a movie of 100 s. Its answers come in the trace's words.
+class FollowControllerTest : public ::testing::Test {
+protected:
+    FollowControllerTest() { controller.movieLength = 100; }
+
+    std::string read(double after, double clock, std::optional<bool> playing = std::nullopt) {
+        return send(after, {.tab = "A", .clock = clock, .movieOffset = 5, .playing = playing});
+    }
+    std::string drag(double after, double clock) {
+        return send(after, {.tab = "A", .clock = clock, .movieOffset = 5, .scrub = true});
+    }
+    std::string send(double after, const EditorSample& sample) {
+        now += after;
+        PlayerSnapshot player;
+        if (playerAheadBy)
+            player = {sample.clock + 5 + *playerAheadBy, 1};
+        return ReadTrace::text(controller.update(now, sample, player));
+    }
+    std::string finishSeek(double after = 0) { return ReadTrace::text(controller.seekFinished(now += after)); }
+
+    /// Leaves the editor playing at 10.1, and the lead at its least.
+    void startPlaying() {
+        controller.tuning.seekWeight = 1;
+        read(0, 10);
+        finishSeek();
+        read(0.1, 10.1);
+        ASSERT_EQ(finishSeek(), "play");
+    }
+    std::string playOn(double seconds) { return read(seconds, controller.lastClock() + seconds); }
+
+    FollowController controller;
+    double now = 1000;
+    /// Absent for a player that stands.
+    std::optional<double> playerAheadBy;
+};
+
+TEST_F(FollowControllerTest, ParksStartsAheadByTheLearnedSeekTimeAndStops) {
+    EXPECT_TRUE(controller.update(now, std::nullopt, {}).empty());
+    EXPECT_EQ(controller.movieTarget(now), std::nullopt);
+    EXPECT_EQ(read(0, 10), "pause; seek 15.000 (jump)");
+    EXPECT_EQ(finishSeek(0.1), "");
+    EXPECT_EQ(read(0.1, 10.2), "seek 15.352 then play (play start)");
+    EXPECT_EQ(finishSeek(0.05), "play");
+    EXPECT_NEAR(*controller.movieTarget(now), 15.25, 1e-9);
+
+    EXPECT_EQ(read(0.14, 10.2), "");
+    EXPECT_EQ(read(0.02, 10.2), "pause; seek 15.200 (stop)");
+    EXPECT_EQ(finishSeek(), "");
+    EXPECT_EQ(read(1, 10.2), "");
+    EXPECT_EQ(controller.stats().plays, 1);
+    EXPECT_EQ(controller.stats().seeks, 3);
+    EXPECT_EQ(controller.stats().seekTime.total, 3);
+}
+
+TEST_F(FollowControllerTest, TellsPlaybackFromAJump) {
+    const struct {
+        double after, step;
+        std::optional<bool> playing;
+        Mode mode;
+    } cases[]{{0.25, 0.25, {}, Mode::play},   {0.03, 0.25, {}, Mode::hold},    {0.03, 0.25, true, Mode::play},
+              {9, 0.25, true, Mode::play},    {0.25, 0.25, false, Mode::hold}, {0.5, 0.5, true, Mode::hold},
+              {0.03, -0.03, true, Mode::hold}};
+    for (const auto& [after, step, playing, mode] : cases) {
+        controller.reset();
+        read(1, 10);
+        read(after, 10 + step, playing);
+        EXPECT_EQ(controller.mode(), mode) << step << " in " << after;
+    }
+}
+
+TEST_F(FollowControllerTest, KeepsOneSeekInFlightAndSendsOnlyTheNewestBehindIt) {
+    EXPECT_EQ(drag(0, 1), "pause; seek 6.000 (drag)");
+    EXPECT_EQ(drag(0.03, 1.03), "pause");
+    EXPECT_EQ(drag(0.03, 1.06), "pause");
+    EXPECT_EQ(drag(0.03, 1.06), "");
+    EXPECT_EQ(finishSeek(), "seek 6.060 (queued)");
+
+    EXPECT_EQ(read(0, 1.09), "");
+    EXPECT_EQ(finishSeek(2), "seek 8.690 then play (queued)") << "from the reading's age and the longest lead";
+    EXPECT_EQ(read(0, 3, false), "pause");
+    EXPECT_EQ(finishSeek(), "seek 8.000 (queued)");
+
+    controller.reset();
+    EXPECT_EQ(finishSeek(), "");
+    EXPECT_EQ(controller.stats().seekTime.total, 3);
+}
+
+TEST_F(FollowControllerTest, IsBlackOutsideTheMovieAndComesBackAsTheEditorMoves) {
+    EXPECT_EQ(read(0, 95), "pause; black; seek 100.000 (jump)");
+    EXPECT_EQ(read(1, 96), "");
+    EXPECT_EQ(read(1, 94), "picture back");
+    EXPECT_EQ(read(1, -6), "pause; black");
+    EXPECT_EQ(finishSeek(), "") << "what was queued is dropped";
+    EXPECT_EQ(controller.stats().outsidePicture, 2);
+
+    controller = FollowController();
+    const auto preRoll = [&](double clock) { return send(0.1, {.tab = "A", .clock = clock, .movieOffset = -1}); };
+    EXPECT_EQ(preRoll(0.85), "pause; black; seek 0.000 (jump)");
+    EXPECT_EQ(preRoll(0.95), "");
+    EXPECT_EQ(finishSeek(0.02), "");
+    EXPECT_EQ(preRoll(1.05), "picture back; seek 0.210 then play (play start)");
+    EXPECT_EQ(finishSeek(), "play");
+    EXPECT_EQ(controller.stats().plays, 1);
+}
+
+TEST_F(FollowControllerTest, PausesOnceOnAnUnmappedTabAndJumpsToAnother) {
+    startPlaying();
+    controller.tuning.confirmJumpsWhilePlaying = true;
+    EXPECT_EQ(send(0.1, {.tab = "B", .clock = 10.2, .movieOffset = 50}), "seek 60.260 then play (jump while playing)");
+    EXPECT_EQ(send(0.1, {.tab = "C", .clock = 1}), "pause");
+    EXPECT_EQ(send(0.1, {.tab = "C", .clock = 2}), "");
+    EXPECT_FALSE(controller.isMapped());
+    EXPECT_EQ(finishSeek(), "");
+}
+
+TEST_F(FollowControllerTest, NudgesTheRateAgainstTheDrift) {
+    startPlaying();
+    controller.tuning.driftWeight = 1;
+    const std::pair<double, const char*> steps[]{
+        {0.02, ""},          {0.05, "rate 0.960"},  {0.054, ""}, {-0.05, "rate 1.040"},
+        {0.3, "rate 0.940"}, {-0.02, "rate 1.000"}, {NAN, ""}};
+    for (const auto& [drift, commands] : steps) {
+        playerAheadBy = drift;
+        EXPECT_EQ(playOn(0.3), commands) << drift;
+    }
+    EXPECT_EQ(controller.stats().rateNudges, 4);
+    EXPECT_EQ(controller.stats().drift.total, 5) << "not the first, so soon after the seek, nor the last";
+}
+
+TEST_F(FollowControllerTest, SeeksWhenTheSmoothedDriftIsTooLargeToNudge) {
+    startPlaying();
+    playerAheadBy = 1;
+    for (const char* commands : {"rate 0.940", "", "", "seek 15.280 then play (hard resync)", ""})
+        EXPECT_EQ(playOn(0.03), commands);
+    EXPECT_EQ(controller.stats().hardResyncs, 1);
+    EXPECT_EQ(controller.smoothedDrift(), 0);
+}
+
+TEST_F(FollowControllerTest, ActsOnAJumpDuringPlayOnlyWhenConfirmedIfSoTuned) {
+    startPlaying();
+    controller.tuning.confirmJumpsWhilePlaying = true;
+    EXPECT_EQ(read(0.03, 70), "");
+    EXPECT_EQ(read(0.03, 10.16), "");
+    EXPECT_EQ(controller.stats().misreadsSkipped, 1);
+
+    EXPECT_EQ(read(0.03, 70), "");
+    EXPECT_EQ(read(0.6, 70.6), "") << "too late to confirm";
+    EXPECT_EQ(read(0.03, 40), "");
+    EXPECT_EQ(read(0.2, 40.3), "seek 45.360 then play (jump while playing)");
+    EXPECT_EQ(finishSeek(), "play");
+
+    controller.tuning = {.holdOnJumpWhilePlaying = true};
+    EXPECT_EQ(read(0.03, 20), "pause; seek 25.000 (jump while playing)");
+    EXPECT_EQ(controller.mode(), Mode::hold);
+}
+
+TEST(HistogramTest, GivesUpperEdgesAndTheLargestValueBeyondTheBuckets) {
+    Histogram histogram(2, 100);
+    for (const double ignored : {NAN, INFINITY})
+        histogram.add(ignored);
+    EXPECT_EQ(histogram.percentile(0.5), std::nullopt);
+    for (const double ms : {-5.0, 0.0, 1.9, 4.0, 1e300})
+        histogram.add(ms);
+    EXPECT_EQ(histogram.percentile(0.5), 2);
+    EXPECT_EQ(histogram.percentile(0.95), 6);
+    EXPECT_EQ(histogram.percentile(1), 1e300);
+}
+
+TEST(ReadTraceTest, WritesChangesAndEventsAndCountsTheRest) {
+    ReadTrace trace({"build 1"}, 100);
+    ReadTrace::Reading reading{
+        .t = 1, .readMs = 2, .tab = "A\tB", .clock = 3, .mode = "hold", .mouse = {{100.4, 20.6}}};
+    trace.add(reading);
+    trace.event(1.5, "seek done", {3, 1}, {PlayCommand{}});
+    reading.readMs = 9;
+    trace.add(reading);
+    reading.readMs = 1;
+    reading.buttons = 1;
+    reading.front = true;
+    trace.add(reading);
+    reading.commands = {PauseCommand{}};
+    trace.add(reading);
+    EXPECT_EQ(trace.text(),
+              "# build 1\n"
+              "t\theld\tmax_read_ms\ttab\tclock\tplaying\tsel_start\tsel_end\tpointer_t\tfollow\tmode\toutside\tfront\t"
+              "button\tmouse_x\tmouse_y\tplayer_t\tplayer_rate\tcommands\n"
+              "1.000\t0\t2.0\tA B\t3.000\t-\t-\t-\t-\t-\thold\t0\t-\t0\t-\t-\t0.000\t0.000\t\n"
+              "1.500\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t3.000\t1.000\tseek done; play\n"
+              "1.000\t1\t9.0\tA B\t3.000\t-\t-\t-\t-\t-\thold\t0\t1\t1\t100\t21\t0.000\t0.000\t\n"
+              "1.000\t0\t1.0\tA B\t3.000\t-\t-\t-\t-\t-\thold\t0\t1\t1\t100\t21\t0.000\t0.000\tpause\n");
+}
+
+TEST(ReadTraceTest, LetsTheOldestRowsGoATenthOverItsCap) {
+    ReadTrace trace({}, 10);
+    for (int t = 0; t < 11; ++t)
+        trace.event(t, "x", {});
+    EXPECT_EQ(trace.dropped(), 0);
+    trace.event(11, "x", {});
+    EXPECT_TRUE(trace.text().starts_with("# the first 2 lines were let go (kept the last 10)\nt\t"));
+    EXPECT_TRUE(trace.lines().front().starts_with("2.000\t"));
+}
+
+} // namespace
+} // namespace qm
