@@ -3,7 +3,10 @@
 #include "QMHost/portable/SystemError.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QWindow>
 
 #include <fmt/core.h>
 #include <sys/stat.h>
@@ -29,6 +32,16 @@ void say(const Result<std::string>& reply) {
 bool inputIsNullDevice() {
     struct stat status {};
     return fstat(STDIN_FILENO, &status) != 0 || (S_ISCHR(status.st_mode) && !isatty(STDIN_FILENO));
+}
+
+/// So that a script finds them on the screen, and their frames are the real ones.
+void waitForWindows() {
+    const auto isOnItsWay = [](const QWindow* window) { return window->isVisible() && !window->isExposed(); };
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (std::ranges::any_of(QGuiApplication::topLevelWindows(), isOnItsWay) && !deadline.hasExpired()) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+    }
 }
 
 /// Runs each line of the standard input, and quits at its end.
@@ -100,6 +113,7 @@ void StandIn::announce(const Identity& identity) {
 }
 
 int StandIn::run() {
+    waitForWindows();
     CommandReader reader(script_);
     say("ready");
     return QApplication::exec();

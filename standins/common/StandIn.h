@@ -41,8 +41,8 @@ public:
     /// Becomes a running application that serves tree(), or gives up. Comes before the first window.
     void announce(const Identity& identity);
 
-    /// Says "ok ready" and runs commands on the main thread, one at a time, until "quit" or the end of the input (the
-    /// null device aside). Returns the exit code.
+    /// Says "ok ready" once its windows show, and runs commands on the main thread, one at a time, until "quit" or the
+    /// end of the input (the null device aside). Returns the exit code.
     int run();
     /// Ends a stand-in that can't start, saying "error WHY" in place of "ok ready".
     [[noreturn]] static void giveUp(std::string_view why);

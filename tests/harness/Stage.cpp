@@ -112,6 +112,7 @@ struct Stage::Parts {
     host::PosixProcessLauncher processes;
     host::PosixFileSystem files;
     std::optional<VirtualDisplay> ownDisplay;
+    const VirtualDisplay* display = nullptr;
     ScratchFolder folder;
     Sweeper sweeper{folder.path(), processes};
     ReservedPort port;
@@ -140,11 +141,14 @@ void Stage::Parts::makePlaces() {
 
 void Stage::Parts::chooseDisplay() {
     const Size pixels{options.screen.width * options.scale, options.screen.height * options.scale};
-    std::optional<std::string> name;
     if (options.display == Display::own)
-        name = ownDisplay.emplace(pixels).name();
+        display = &ownDisplay.emplace(pixels);
     else if (options.display == Display::withThisProcess)
-        name = displayOfThisProcess(pixels).name();
+        display = &displayOfThisProcess(pixels);
+
+    std::optional<std::string> name;
+    if (display)
+        name = display->name();
     else if (options.display == Display::users)
         name = must(variable("DISPLAY"));
     environment["DISPLAY"] = name;
@@ -218,6 +222,8 @@ void Stage::setVariable(const std::string& name, std::optional<std::string> valu
 }
 
 std::shared_ptr<host::ChildProcess> Stage::launch(host::Command command, host::ProcessHandlers handlers) {
+    if (parts->display)
+        parts->display->buryDeadWindows();
     const Path program = command.program;
     if (!handlers.onErrorOutput)
         handlers.onErrorOutput = [errors = parts->errors, name = program.name()](std::string_view bytes) {

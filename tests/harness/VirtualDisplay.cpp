@@ -1,11 +1,13 @@
 #include "tests/harness/VirtualDisplay.h"
 
-#include "QMHost/linux/x11/X11Connection.h"
 #include "tests/harness/OutputLines.h"
 #include "tests/support/Must.h"
 #include "tests/support/Waiting.h"
 
 #include <fmt/core.h>
+
+#include <array>
+#include <cstring>
 
 namespace qm::testing {
 
@@ -14,6 +16,7 @@ VirtualDisplay::VirtualDisplay(Size pixels) : pixels_(pixels) {
     name_ = ":" + start({Path("Xvfb"),
                          {"-displayfd", "1", "-screen", "0", geometry, "-dpi", "96", "-s", "0", "-nolisten", "tcp",
                           "-noreset", "-extension", "GLX"}});
+    x = must(host::X11Connection::open(name_));
     start({Path("openbox"), {"--sm-disable", "--startup", "echo started"}});
     waitForWindowManager();
 }
@@ -35,7 +38,6 @@ std::string VirtualDisplay::start(host::Command command) {
 
 /// A request that reaches openbox while it starts can lie unread until the next one comes, so we ask until it answers.
 void VirtualDisplay::waitForWindowManager() const {
-    const auto x = must(host::X11Connection::open(name_));
     const xcb_window_t probe = xcb_generate_id(x->xcb());
     xcb_create_window(x->xcb(), XCB_COPY_FROM_PARENT, probe, x->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -47,6 +49,18 @@ void VirtualDisplay::waitForWindowManager() const {
     });
     if (!answered)
         throw std::runtime_error("openbox doesn't answer");
+}
+
+void VirtualDisplay::buryDeadWindows() const {
+    for (const xcb_window_t window : x->numbers(x->requestProperty(x->root(), "_NET_CLIENT_LIST"))) {
+        if (x->reply(xcb_get_geometry_reply, xcb_get_geometry(x->xcb(), window)))
+            continue;
+        const xcb_destroy_notify_event_t end{.response_type = XCB_DESTROY_NOTIFY, .event = window, .window = window};
+        std::array<char, 32> event{};
+        std::memcpy(event.data(), &end, sizeof end);
+        xcb_send_event(x->xcb(), false, x->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, event.data());
+    }
+    x->sync();
 }
 
 } // namespace qm::testing
