@@ -22,6 +22,12 @@ void ProToolsVideoPacer::apply(const VideoSyncDrive::Action& action) {
         [&](VideoSyncDrive::Stop) { stop(); });
 }
 
+void ProToolsVideoPacer::dropAll() {
+    clock.reset();
+    parked.reset();
+    second.reset();
+}
+
 void ProToolsVideoPacer::useLog(AvidVideoEngineLog log) {
     if (engineLog && engineLog->url() == log.url())
         return;

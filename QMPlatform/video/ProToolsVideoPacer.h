@@ -30,6 +30,8 @@ public:
     ProToolsVideoPacer(FrameRate rate, ProToolsVideo::Strategy strategy, const host::Clock& time);
 
     void apply(const VideoSyncDrive::Action& action);
+    /// Forgets everything that was still to be sent.
+    void dropAll();
     void setClip(std::optional<FrameRange> frames) { clip = frames; }
 
     /// True once after each start of a play, by when the video engine may have begun a new log.

@@ -77,6 +77,11 @@ void ProToolsVideoSender::clip(std::optional<FrameRange> frames) {
     shared->withPacer([&](ProToolsVideoPacer& pacer) { pacer.setClip(frames); });
 }
 
+void ProToolsVideoSender::shutdown() {
+    shared->withPacer(std::mem_fn(&ProToolsVideoPacer::dropAll));
+    thread.shutdown();
+}
+
 ProToolsVideoSender::Stats ProToolsVideoSender::stats() const {
     return shared->withPacer(std::mem_fn(&ProToolsVideoPacer::stats));
 }

@@ -44,7 +44,7 @@ public:
     Stats stats() const;
 
     /// The thread ends after the command that it may be sending.
-    void shutdown() { thread.shutdown(); }
+    void shutdown();
     bool waitUntilEnded(double timeout) const { return thread.waitUntilEnded(timeout); }
 
 private:

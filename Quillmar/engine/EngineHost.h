@@ -7,10 +7,12 @@
 #include "QMHost/Desktop.h"
 #include "QMHost/FileSystem.h"
 #include "QMHost/Input.h"
+#include "QMHost/Midi.h"
 #include "QMHost/MovieProbe.h"
 #include "QMHost/MovieTranscoder.h"
 #include "QMHost/Opener.h"
 #include "QMHost/Places.h"
+#include "QMHost/ProcessActivities.h"
 #include "QMHost/ProcessLauncher.h"
 #include "QMHost/Scheduler.h"
 #include "QMHost/SystemInfo.h"
@@ -33,6 +35,8 @@ struct EngineHost {
     host::ProcessLauncher& launcher;
     host::MovieProbe& probe;
     host::MovieTranscoder& transcoder;
+    host::MidiSystem& midi;
+    host::ProcessActivities& activities;
     const host::Places& places;
     /// Our own.
     const host::Bundle& bundle;

@@ -2,6 +2,7 @@
 
 #include "QMCore/follow/EditorSample.h"
 #include "QMCore/session/VideoTrackPlacement.h"
+#include "QMCore/video/VideoSyncDrive.h"
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,9 @@ struct DriveReading {
     bool editorFront = false;
     /// The clip in the editor's tab, between its handles, on the same timeline.
     std::optional<VideoTrackPlacement::Span> clip = std::nullopt;
+
+    /// The drive's answer to it. An editor that comes back to the front also gets its frame back.
+    VideoSyncDrive::Actions steer(VideoSyncDrive& drive, bool editorWasFront) const;
 };
 
 /// What a picture mode asks of our own picture, which steps aside while another player is driven.

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "QMCore/video/ProToolsVideoEnd.h"
+#include "QMCore/video/ProToolsVideo.h"
 #include "QMPlatform/protools/ProToolsReader.h"
 #include "QMPlatform/video/VideoWindowController.h"
 #include "Quillmar/engine/EngineContext.h"
 #include "Quillmar/engine/MappedSend.h"
 #include "Quillmar/engine/OutsidePlayer.h"
+#include "Quillmar/engine/ProToolsHandBack.h"
+#include "Quillmar/engine/ProToolsWindowKeeper.h"
 #include "Quillmar/engine/SessionFacts.h"
 
 namespace qm {
@@ -25,8 +27,8 @@ public:
     /// Why Pro Tools' video can't be driven; absent when it can.
     std::optional<std::string> proToolsVideoBlock() const;
     /// The setting is on and nothing blocks it, so no proxy is needed.
-    bool isChosen() const { return context.settings.proToolsVideo && !proToolsVideoBlock(); }
-    bool isDriving() const;
+    bool isChosen() const;
+    bool isDriving() const { return ptVideoDrive.has_value(); }
     /// It stands in for a proxy that wasn't ready when this follow started.
     bool ptStandIn() const { return ptStandIn_; }
     void setStandIn(bool standsIn) { ptStandIn_ = standsIn; }
@@ -40,17 +42,18 @@ public:
     /// Makes the plan afresh for the send's rate, and gives its strategy's words with the reason in brackets.
     std::string replan();
     /// What the window setting does, given the drive's video card or else the last one read.
-    std::string windowWords() const;
+    std::string windowWords() const { return window.windowWords(); }
+    const ProToolsVideo::VideoCard& lastCard() const { return window.lastCard(); }
     /// Reads the video card on the work queue, and reports a change.
-    void readCard(bool thenLog);
+    void readCard(bool thenLog) { window.readCard(thenLog); }
 
     /// Starts or stops driving to match the present state.
     void refreshProToolsVideo();
     /// Does nothing unless it is driving.
     void stopProToolsVideo(ProToolsVideo::End end);
-    void keepProToolsVideoOpen();
+    void keepProToolsVideoOpen() { window.keepProToolsVideoOpen(); }
     /// Runs a hand-back that is still pending, now; `wait` blocks until it is done.
-    void finishHandBack(std::string_view reason, bool wait);
+    void finishHandBack(std::string_view reason, bool wait) { handBack.finish(reason, wait); }
 
     /// Resets the marks of a send; a refresh follows.
     void followStarted();
@@ -64,17 +67,43 @@ public:
     std::optional<std::string> drive(const DriveReading& reading);
 
 private:
+    /// The method for a rate, and what it was chosen by.
+    struct Plan : ProToolsVideo::Playback {
+        std::optional<std::string> engine;
+        std::optional<Path> log;
+        FrameRate rate;
+        /// The uptime at which it was made.
+        double at = 0;
+    };
+
+    std::optional<FrameRate> knownRate() const;
+    const Plan& ptVideoPlan(FrameRate rate) const;
+    const Plan& freshPlan();
+    void start();
+    ProToolsVideoSender::Callbacks senderCallbacks(ProToolsVideo::Strategy strategy);
+    std::string drivingLine(EditorKind editor, const Plan& plan) const;
+    ProToolsVideo::End unwantedEnd() const;
+
     const EngineContext& context;
     const MappedSend& mapped;
     const SessionFacts& session;
     /// Null when the reader can't move Pro Tools' video.
     std::shared_ptr<ProToolsVideoReader> proTools;
-    const VideoWindowController& video;
     OwnPicture picture;
+    ProToolsWindowKeeper window;
+    ProToolsHandBack handBack;
+    mutable std::optional<Plan> ptVideoPlanCache;
+
+    // These three come and go together.
+    std::optional<VideoSyncDrive> ptVideoDrive;
+    std::shared_ptr<ProToolsVideoSender> ptVideoSender;
+    Subscription ptVideoActivity;
 
     bool ptStandIn_ = false;
     bool ptVideoSentBack = false;
+    bool ptVideoEditorFront = true;
     double lastPTVideoLook = 0;
+    Lifetime lifetime;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMPlatform/video/VideoSyncSender.h"
 #include "Quillmar/engine/EngineContext.h"
 #include "Quillmar/engine/MappedSend.h"
 #include "Quillmar/engine/OutsidePlayer.h"
@@ -13,7 +14,7 @@ public:
 
     /// Both of its MIDI inputs were there at the last look.
     bool videoSyncPresent() const { return videoSyncPresent_; }
-    bool isDriving() const;
+    bool isDriving() const { return videoSyncDrive.has_value(); }
     /// The line for the menu and Settings; absent while the mode is off.
     std::optional<std::string> videoSyncLine() const;
 
@@ -32,11 +33,28 @@ public:
     std::optional<std::string> drive(const DriveReading& reading);
 
 private:
+    bool videoSyncRunning() const;
+    void lookForPorts();
+    std::optional<std::string_view> reasonNotToDrive() const;
+    void start(EditorKind editor);
+    void logPresence(bool wasPresent);
+
     const EngineContext& context;
     const MappedSend& mapped;
     OwnPicture picture;
 
+    /// Null while the mode or the engine is off.
+    std::shared_ptr<VideoSyncPorts> videoSyncPorts;
     bool videoSyncPresent_ = false;
+    bool videoSyncNoPortsLogged = false;
+
+    // These three come and go together.
+    std::optional<VideoSyncDrive> videoSyncDrive;
+    std::optional<VideoSyncSender> videoSyncSender;
+    Subscription videoSyncActivity;
+
+    /// This send's rate, once it has been logged as one that MIDI can't carry.
+    std::optional<FrameRate> videoSyncRateRefused;
     bool videoSyncSentBack = false;
     bool videoSyncEditorFront = true;
     double lastVideoSyncLook = 0;

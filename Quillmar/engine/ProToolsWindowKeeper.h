@@ -1,0 +1,61 @@
+#pragma once
+
+#include "QMPlatform/video/AvidVideoEngine.h"
+#include "QMPlatform/video/VideoWindowController.h"
+#include "Quillmar/engine/EngineContext.h"
+
+namespace qm {
+
+/// Has Pro Tools' video window on screen while its video is driven, unless the picture goes to a video card or the
+/// user closes it. A window that we opened is closed again.
+class ProToolsWindowKeeper {
+public:
+    /// `heldByPicture`: our own picture has the window swapped out, or is about to.
+    ProToolsWindowKeeper(const EngineContext& context, const VideoWindowController& video,
+                         std::function<bool()> heldByPicture);
+
+    /// From the latest read, driving or not.
+    const ProToolsVideo::VideoCard& lastCard() const { return lastCard_; }
+    std::string windowWords() const;
+    void readCard(bool thenLog);
+
+    void driveStarted();
+    void keepProToolsVideoOpen();
+    /// Gives the work that closes the window, when that end asks for it.
+    host::Task driveEnded(ProToolsVideo::End end);
+
+private:
+    /// Whether Window > Video was pressed, absent when it couldn't be, and where the window was while open.
+    struct Press {
+        std::optional<bool> pressed;
+        std::optional<TopLeftRect> frame;
+    };
+
+    void cardRead(const ProToolsVideo::VideoCard& card, bool thenLog);
+    void noteClosedByUser();
+    void open();
+    void opened(const Press& press);
+    host::Task closeOurWindow();
+    void closed(const Press& press);
+
+    const EngineContext& context;
+    const VideoWindowController& video;
+    const std::function<bool()> heldByPicture;
+    /// Used on the work queue only.
+    const std::shared_ptr<AvidVideoCardReader> cardReader;
+
+    ProToolsVideo::VideoCard lastCard_;
+    bool ptOpenInFlight = false;
+    bool ptOpenFailedLogged = false;
+    bool ptOpenedByUs = false;
+    std::optional<TopLeftRect> ptLastPlace;
+
+    bool driving = false;
+    /// Absent until this drive's read has come back.
+    std::optional<ProToolsVideo::VideoCard> ptCard;
+    bool ptVideoSeenOpen = false;
+    bool ptUserClosedLogged = false;
+    Lifetime lifetime;
+};
+
+} // namespace qm
