@@ -28,7 +28,7 @@ struct ProToolsHandBack::Line {
 
     Result<> send(std::int64_t microseconds) {
         const std::lock_guard lock(order);
-        return proTools->updateVideo(microseconds);
+        return proTools->updateVideo(microseconds).map_error([](const Error& error) { return error; });
     }
 
     bool isOvertaken(const Request& request) const { return request.drive != drives; }
