@@ -7,7 +7,7 @@
 
 namespace qm {
 
-/// What a global shortcut can do. An action's hot-key identifier is its position here plus 1.
+/// What a global shortcut can do.
 enum class HotKeyAction { videoPlacement, bypass, onOff, hidePicture, clearSend, openSettings };
 
 inline constexpr std::array allHotKeyActions{HotKeyAction::videoPlacement, HotKeyAction::bypass,

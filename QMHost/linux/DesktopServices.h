@@ -4,6 +4,7 @@
 #include "QMHost/linux/peers/PeerAccessibility.h"
 #include "QMHost/linux/x11/X11Desktop.h"
 #include "QMHost/linux/x11/X11FloatingWindows.h"
+#include "QMHost/linux/x11/X11HotKeys.h"
 #include "QMHost/linux/x11/X11Input.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ public:
     const std::unique_ptr<PeerDirectory> peers;
     X11Desktop desktop;
     X11Input input;
+    X11HotKeys hotKeys;
     X11FloatingWindows floating;
     LinuxWorkspace workspace;
     AccessibilityTrust trust;

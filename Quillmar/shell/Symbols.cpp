@@ -9,6 +9,7 @@ namespace {
 
 /// The shapes below lie in a square of this side.
 constexpr double side = 18;
+constexpr QPointF middle{side / 2, side / 2};
 
 /// Holes are made by the odd-even rule: whatever is added within a filled part is cut out of it.
 QPainterPath filmStrip(const QRectF& body, bool solidFrames) {
@@ -33,6 +34,35 @@ QPainterPath filmStrip(const QRectF& body, bool solidFrames) {
 void stroke(QPainter& painter, const QPolygonF& points, const QColor& color, double width) {
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(points);
+}
+
+void drawGear(QPainter& painter, const QColor& color) {
+    constexpr int teeth = 8;
+    QPolygonF outline;
+    for (int tooth = 0; tooth <= teeth; ++tooth)
+        for (const auto& [radius, degrees] : {std::pair{5.8, -15}, {7.7, -9}, {7.7, 9}, {5.8, 15}})
+            outline << middle + QLineF::fromPolar(radius, 360.0 * tooth / teeth + degrees).p2();
+    stroke(painter, outline, color, 1.15);
+    painter.drawEllipse(middle, 2.4, 2.4);
+}
+
+void drawKeyboard(QPainter& painter, const QColor& color) {
+    stroke(painter, {{{5.5, 11.8}, {12.5, 11.8}}}, color, 1.2);
+    painter.drawRoundedRect(QRectF(0.6, 3.4, 16.8, 11.2), 2, 2);
+    for (int column = 0; column < 5; ++column)
+        for (const double y : {5.6, 8.2})
+            painter.fillRect(QRectF(3.1 + 2.6 * column, y, 1.4, 1.4), color);
+}
+
+QPainterPath crossedDisc() {
+    QPainterPath disc;
+    disc.addEllipse(middle, 8.5, 8.5);
+    QPainterPath cross;
+    cross.addPolygon(QPolygonF{{{6, 6}, {12, 12}}});
+    cross.addPolygon(QPolygonF{{{12, 6}, {6, 12}}});
+    disc.addPath(
+        QPainterPathStroker(QPen(Qt::black, 1.7, Qt::SolidLine, Qt::RoundCap)).createStroke(cross).simplified());
+    return disc;
 }
 
 void drawShape(QPainter& painter, Symbol symbol, const QColor& color) {
@@ -66,6 +96,23 @@ void drawShape(QPainter& painter, Symbol symbol, const QColor& color) {
         return painter.drawEllipse(QRectF(1.15, 1.15, 15.7, 15.7));
     case Symbol::chevronRight:
         return stroke(painter, {{{7, 4.5}, {11.5, 9}, {7, 13.5}}}, color, 1.9);
+    case Symbol::chevronUpChevronDown:
+        stroke(painter, {{{5.5, 7}, {9, 3.5}, {12.5, 7}}}, color, 1.9);
+        return stroke(painter, {{{5.5, 11}, {9, 14.5}, {12.5, 11}}}, color, 1.9);
+    case Symbol::gearshape:
+        return drawGear(painter, color);
+    case Symbol::keyboard:
+        return drawKeyboard(painter, color);
+    case Symbol::infoCircle:
+        drawShape(painter, Symbol::circle, color);
+        stroke(painter, {{{9, 8.4}, {9, 12.8}}}, color, 1.8);
+        return painter.drawPoint(QPointF(9, 5.3));
+    case Symbol::recordCircle:
+        drawShape(painter, Symbol::circle, color);
+        painter.setBrush(color);
+        return painter.drawEllipse(middle, 3.4, 3.4);
+    case Symbol::xmarkCircleFill:
+        return painter.fillPath(crossedDisc(), color);
     }
 }
 

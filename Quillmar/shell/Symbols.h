@@ -16,7 +16,14 @@ enum class Symbol {
     /// The tick is white.
     checkmarkCircleFill,
     circle,
-    chevronRight
+    chevronRight,
+    chevronUpChevronDown,
+    gearshape,
+    keyboard,
+    infoCircle,
+    recordCircle,
+    /// The cross is cut out.
+    xmarkCircleFill
 };
 
 /// Our own small pictures. They are drawn anew for every size, so they are sharp on any screen.
