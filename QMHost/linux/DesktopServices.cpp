@@ -21,8 +21,8 @@ DesktopServices::DesktopServices(std::unique_ptr<X11Connection> x, std::unique_p
                                  const Needs& needs, const RunningApplication& own)
     : connection(std::move(x)), peers(std::move(directory)),
       desktop(*connection, needs.main, qGuiApp->devicePixelRatio()),
-      input(*connection, desktop, needs.main, needs.clock), hotKeys(*connection, needs.main), floating(*connection, needs.main),
-      workspace(*peers, *connection, needs.main, own),
+      input(*connection, desktop, needs.main, needs.clock), hotKeys(*connection, needs.main),
+      floating(*connection, needs.main), workspace(*peers, *connection, needs.main, own),
       trust({own.bundleID, own.name}, needs.places.home, needs.files, needs.main),
       accessibility(*peers, trust, needs.clock) {}
 
