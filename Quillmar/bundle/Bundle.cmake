@@ -24,3 +24,14 @@ if(QM_AGREEMENT)
 else()
     file(REMOVE ${contents}/Resources/EULA.md)
 endif()
+
+# The notices that the About panel points to, as the installed packages carry them.
+function(copy_notice folder package)
+    if(EXISTS /usr/share/doc/${package}/copyright)
+        configure_file(/usr/share/doc/${package}/copyright ${contents}/Resources/${folder}/copyright COPYONLY)
+    endif()
+endfunction()
+
+copy_notice(ffmpeg ffmpeg)
+copy_notice(qt libqt6core6)
+copy_notice(libsodium libsodium23)

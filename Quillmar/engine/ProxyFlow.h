@@ -42,6 +42,10 @@ public:
     /// The same, when it is of that kind.
     const ProxyManager::Running* runningJob() const;
     const ProxyManager::Failed* failedJob() const;
+    /// How far the running job is; 0 until it has told.
+    std::optional<double> runningFraction() const {
+        return runningJob() ? std::optional(runningJob()->fraction.value_or(0)) : std::nullopt;
+    }
     std::optional<double> proxySecondsLeft() const;
     /// Counts finished copies.
     std::int64_t proxyRevision() const { return proxyRevision_; }

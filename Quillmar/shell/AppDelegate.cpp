@@ -1,0 +1,123 @@
+#include "Quillmar/shell/AppDelegate.h"
+
+#include "QMCore/model/FirstRun.h"
+#include "QMCore/support/Addresses.h"
+#include "Quillmar/shell/AboutPanel.h"
+#include "Quillmar/shell/Alert.h"
+#include "Quillmar/shell/Look.h"
+
+#include <fmt/core.h>
+
+namespace qm {
+namespace {
+
+constexpr std::string_view accessibilityPane =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+bool isFirstLaunch(const UserDefaults& defaults) {
+    return GettingStarted::showsAtLaunch({.shownBefore = defaults.flag(GettingStarted::shownKey),
+                                          .agreedBefore = defaults.value("licenseAgreementAccepted").has_value(),
+                                          .hasSettings = defaults.value(AppSettings::key).has_value()});
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const Dependencies& dependencies)
+    : dependencies(dependencies), launchedAt(services.clock.uptime()), firstLaunch(isFirstLaunch(services.defaults)),
+      window(dependencies.windows, dependencies.player),
+      engine({.services = services,
+              .peers = dependencies.peers,
+              .window = window,
+              .panels = {placeBanner, waitBanner, linkBanner, updatesBanner},
+              .repo = devRepo(services.bundle, services.places, services.files)}) {}
+
+std::optional<Path> AppDelegate::devRepo(const host::Bundle& bundle, const host::Places& places,
+                                         const host::FileSystem& files) {
+    const std::optional<std::string> named = bundle.text("QMDevRepoPath");
+    for (const std::optional<Path>& candidate :
+         {named ? std::optional(Path(*named)) : std::nullopt, places.checkout, std::optional(places.currentFolder)})
+        if (candidate && files.exists(*candidate / "watcher/ptsl_read.py"))
+            return candidate;
+    return std::nullopt;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    connectEngine();
+    makeStatusItem();
+    engine.log()("LAUNCH · following (running means following; Bypass steps aside, Quit stops)");
+    engine.setOn(true);
+    refreshIcon();
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    const double sinceLaunch = services.clock.uptime() - launchedAt;
+    if (!GettingStarted::showsOnReopen(sinceLaunch))
+        return engine.log()(fmt::format(
+            "LAUNCH · \"opened again\" {:.1f} s after the launch (macOS's own reopen): Getting Started not shown",
+            sinceLaunch));
+    engine.log()("LAUNCH · opened again while running: Getting Started shown");
+}
+
+void AppDelegate::quit() {
+    engine.shutdown();
+    dependencies.terminate();
+}
+
+void AppDelegate::connectEngine() {
+    engine.setOnChange(lifetime.guard([this] {
+        refreshIcon();
+        engineChanged.notify();
+    }));
+    engine.setMenuBarIcon([this] { return iconFrame(); });
+}
+
+void AppDelegate::makeStatusItem() {
+    presence.emplace(engine, services, dependencies.windows,
+                     StatusMenu::Actions{.openAccessibility = [this] { openAccessibility(); },
+                                         .showLog = [this] { showLog(); },
+                                         .openChangelog = [this] { openChangelog(); },
+                                         .about = [this] { about(); },
+                                         .quit = [this] { quit(); }});
+}
+
+void AppDelegate::refreshIcon() {
+    if (presence)
+        presence->refreshIcon();
+}
+
+std::optional<BottomLeftRect> AppDelegate::iconFrame() const {
+    return presence ? presence->iconFrame() : std::nullopt;
+}
+
+void AppDelegate::openAccessibility() {
+    const Alert alert{
+        .title = "Allow Accessibility",
+        .text = "Quillmar reads where RX and SpectraLayers are playing through macOS Accessibility. It only reads; it "
+                "never clicks or types in them.\n\n"
+                "Open System Settings and switch Quillmar on in the list.\n\n"
+                "If it's already switched on and this menu still asks, macOS is holding a permission from an earlier "
+                "copy of the app. \"It's Already On\" clears that old permission and asks again; then switch Quillmar "
+                "on once more. If the menu still asks after that, quit Quillmar and open it again.",
+        .buttons = {"Open System Settings", "It's Already On", "Cancel"}};
+    const std::size_t button = alert.run().button;
+    if (button == 0)
+        services.opener.openAddress(accessibilityPane);
+    else if (button == 1)
+        engine.resetAccessibility();
+}
+
+void AppDelegate::showLog() {
+    services.opener.reveal(engine.log().url());
+}
+
+void AppDelegate::openChangelog() {
+    services.opener.openAddress(fmt::format("{}#changelog", addresses::website));
+}
+
+void AppDelegate::about() {
+    if (!aboutPanel)
+        aboutPanel = std::make_unique<AboutPanel>(services.bundle, dependencies.libraries);
+    Look::bringForward(*aboutPanel);
+}
+
+} // namespace qm

@@ -1,0 +1,81 @@
+#include "Quillmar/shell/MenuBarPresence.h"
+
+#include "QMCore/proxies/ProxyWait.h"
+#include "QMCore/support/Text.h"
+#include "QMCore/support/Unicode.h"
+
+namespace qm {
+namespace {
+
+std::string capitalized(const std::string& text) {
+    const std::string first = firstCharacters(text, 1);
+    return uppercased(first) + text.substr(first.size());
+}
+
+} // namespace
+
+MenuBarPresence::MenuBarPresence(FollowEngine& engine, const EngineHost& services, const WindowServices& windows,
+                                 StatusMenu::Actions actions)
+    : engine(engine), services(services), item(StatusItem::make(windows)), hoverPanel(windows),
+      menu(engine, services, std::move(actions)), cueStyle(storedCueStyle(services.defaults)),
+      defaultsObserver(services.defaults.onChange([this] { defaultsChanged(); })) {
+    hoverPanel.setClosable(false);
+    item->onClick = [this] {
+        if (const auto frame = iconFrame())
+            menu.open(*frame);
+    };
+    item->onHover = [this](bool over) {
+        hovering = over;
+        refreshHover();
+    };
+    menu.onOpenChanged = [this](bool open) {
+        item->setHighlighted(open);
+        if (open)
+            refreshHover();
+    };
+}
+
+void MenuBarPresence::refreshIcon() {
+    item->show(StatusIcon::of({.state = engine.state(),
+                               .bypassed = engine.bypassed(),
+                               .statusText = engine.statusText(),
+                               .proxyFraction = engine.proxyFlow().runningFraction(),
+                               .menuBarCue = engine.settings().menuBarCue,
+                               .cue = engine.cue().shown(),
+                               .cueStyle = cueStyle}));
+    refreshHover();
+}
+
+void MenuBarPresence::refreshHover() {
+    const std::optional<double> fraction = engine.proxyFlow().runningFraction();
+    const bool due = hovering && !menu.isOpen() && fraction && !engine.notices().anyVisible();
+    const std::optional<BottomLeftRect> frame = due ? hoverFrame() : std::nullopt;
+    if (!frame)
+        return hoverPanel.hide();
+    hoverPanel.show(ProxyWait::title(fraction), hoverDetail(), *frame, host::statusWindowLevel,
+                    host::joinsAllDesktops | host::stationary | host::ignoresCycle | host::fullScreenAuxiliary);
+}
+
+std::optional<BottomLeftRect> MenuBarPresence::hoverFrame() const {
+    if (const auto icon = iconFrame())
+        for (const host::Screen& screen : services.desktop.screens())
+            if (screen.frame.contains(icon->center()))
+                return ProxyWait::frameBelow(*icon, screen.visibleFrame, ProxyWait::width);
+    return std::nullopt;
+}
+
+std::string MenuBarPresence::hoverDetail() const {
+    std::vector<std::string> parts;
+    if (const auto timeLeft = ProxyWait::timeLeft(engine.proxyFlow().proxySecondsLeft()))
+        parts.push_back(capitalized(*timeLeft));
+    if (const auto plan = engine.proxies().runningPlan())
+        parts.push_back(plan->movie.name());
+    return parts.empty() ? "Made in the background." : join(parts, " · ");
+}
+
+void MenuBarPresence::defaultsChanged() {
+    if (std::exchange(cueStyle, storedCueStyle(services.defaults)) != cueStyle)
+        refreshIcon();
+}
+
+} // namespace qm
