@@ -29,12 +29,14 @@ QKeySequence keysOf(const Shortcut& shortcut) {
                                     std::pair{Shortcut::option, "Alt+"}, std::pair{Shortcut::shift, "Shift+"}})
         if ((shortcut.modifiers & bit) != 0)
             keys += name;
-    return QKeySequence::fromString(QString::fromStdString(keys + lookUp(qtNames, shortcut.key).value_or(shortcut.key)));
+    return QKeySequence::fromString(
+        QString::fromStdString(keys + lookUp(qtNames, shortcut.key).value_or(shortcut.key)));
 }
 
 } // namespace
 
-Menu::Menu(std::string_view title, host::TaskQueue& main, QWidget* parent) : QMenu(rowTitle(title), parent), main(main) {
+Menu::Menu(std::string_view title, host::TaskQueue& main, QWidget* parent)
+    : QMenu(rowTitle(title), parent), main(main) {
     setAccessibleName(this->title());
     // The click that closes it must not go on to open it again.
     setAttribute(Qt::WA_NoMouseReplay);

@@ -50,12 +50,14 @@ public:
 
     std::optional<BottomLeftRect> frame() const override {
         const QRect geometry = tray.geometry();
-        return geometry.isEmpty() ? std::nullopt : std::optional(Drawing::fromQt(geometry, desktop.firstScreenHeight()));
+        return geometry.isEmpty() ? std::nullopt
+                                  : std::optional(Drawing::fromQt(geometry, desktop.firstScreenHeight()));
     }
 
 private:
     void draw() {
-        tray.setIcon(Symbols::icon([image = image](QPainter& painter, const QRectF& area) { image.draw(painter, area); }));
+        tray.setIcon(
+            Symbols::icon([image = image](QPainter& painter, const QRectF& area) { image.draw(painter, area); }));
     }
 
     bool eventFilter(QObject*, QEvent* event) override {
@@ -118,7 +120,7 @@ private:
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto place = [this](const QRect& area) {
             const QPoint corner(area.x() + area.width() - fromRightEdge - tabSize.width(), area.y());
-            setFrame(Drawing::fromQt(QRect(corner, tabSize), services.desktop.firstScreenHeight()));
+            setFrameQuietly(Drawing::fromQt(QRect(corner, tabSize), services.desktop.firstScreenHeight()));
         };
         disconnect(screenChanges);
         if (!screen)

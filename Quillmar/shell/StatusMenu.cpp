@@ -170,7 +170,8 @@ void StatusMenu::addMovieRows(Menu& movieMenu) {
         if (std::holds_alternative<MovieMenuRow::Separator>(row.kind))
             movieMenu.addSeparator();
         else
-            movieMenu.add({.title = row.title, .action = movieAction(row.kind), .enabled = row.enabled, .on = row.checked});
+            movieMenu.add(
+                {.title = row.title, .action = movieAction(row.kind), .enabled = row.enabled, .on = row.checked});
     }
 }
 
@@ -180,7 +181,8 @@ void StatusMenu::addApplicationRows() {
     menu.add({.title = "Changelog…", .action = actions.openChangelog});
     menu.add({.title = "About Quillmar · build " + BuildWords::build(services.bundle), .action = actions.about});
     menu.addSeparator();
-    menu.add({.title = "Quit Quillmar", .action = actions.quit, .shortcut = Shortcut(keyCodeOfQ, Shortcut::command, "Q")});
+    menu.add(
+        {.title = "Quit Quillmar", .action = actions.quit, .shortcut = Shortcut(keyCodeOfQ, Shortcut::command, "Q")});
 }
 
 void StatusMenu::refreshLiveProxy() {
