@@ -34,8 +34,8 @@ ProToolsSession sessionOf(const StudioOptions& options, const Path& movieFile, c
     return ProToolsSession{.path = (stage.folder() / "Reel 1.ptx").string(),
                            .rate = fmt::format("{:.5g}", rate),
                            .sampleRate = Studio::sampleRate}
-        .addTrack({.name = "Dialog",
-                   .clips = {{"Take 1", samples(4), samples(9)}, {"Take 2", samples(13), samples(19)}}})
+        .addTrack(
+            {.name = "Dialog", .clips = {{"Take 1", samples(4), samples(9)}, {"Take 2", samples(13), samples(19)}}})
         .place({.path = movieFile.string(), .length = options.movie.frames, .start = 3600 * roundedInt(rate)},
                options.movieAt);
 }
@@ -89,7 +89,8 @@ std::vector<Clip> Studio::select(std::size_t firstClip, std::size_t lastClip) {
     tabStarts.clear();
     for (std::size_t index = firstClip; index <= lastClip; ++index) {
         const ProToolsSession::Clip& clip = track.clips[index];
-        tabs.push_back({.frames = clip.end - clip.start + 2 * samples(handle), .channels = track.channels, .stamp = session.in});
+        tabs.push_back(
+            {.frames = clip.end - clip.start + 2 * samples(handle), .channels = track.channels, .stamp = session.in});
         tabStarts.push_back(static_cast<double>(clip.start) / sampleRate - handle);
     }
     return tabs;
