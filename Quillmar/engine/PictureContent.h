@@ -16,7 +16,6 @@ public:
     /// It waits for a seek to finish, so that no wrong frame is ever seen.
     bool pictureWanted() const { return pictureWanted_; }
     bool isReady() const { return pictureLoaded_ && !pictureWanted_; }
-    bool isSwapping() const { return movieSwap.pending.has_value(); }
     const std::optional<std::string>& rangeNotice() const { return rangeNotice_; }
 
     /// Puts a ready proxy in the player, if it is the follow's first or the one that a change of movie waits for.
@@ -26,6 +25,8 @@ public:
     bool seekLanded();
     void movieChanged(const std::optional<Path>& movie);
     void proxyFailed(const std::string& why);
+    /// The player can't open what it was given, so there is no picture until another is taken.
+    void loadFailed();
     void setRangeNotice(std::optional<std::string> notice);
     /// Unloads a proxy outside our own folder, so that its drive can be ejected.
     void release(const Path& homeFolder);

@@ -54,9 +54,8 @@ public:
     void checkWindowsSoon();
     void checkWindowsIfDue(double now);
 
-    /// The end of a follow: first the checks stop and the picture hides, then its place is forgotten.
+    /// At the end of a follow: hides the picture, gives Pro Tools' window back and forgets both their places.
     void close();
-    void reset();
 
 private:
     void showWindow();
