@@ -52,6 +52,13 @@ public:
 
     virtual Subscription onDesktopChanged(std::function<void()> observer) = 0;
 
+    /// The first screen that holds the point.
+    std::optional<Screen> screenAt(BottomLeftPoint point) const {
+        for (const Screen& screen : screens())
+            if (screen.frame.contains(point))
+                return screen;
+        return std::nullopt;
+    }
     /// What flipped() needs; 0 without a screen.
     double firstScreenHeight() const {
         const std::vector<Screen> all = screens();

@@ -53,9 +53,10 @@ DragFollower::Followed DragFollower::followSelection(const EditorSnapshot& snaps
 
 void DragFollower::viewChanged(const std::string& tab, EventLog& log) {
     if (slDrag.trusted(tab))
-        log(fmt::format("SpectraLayers · the view moved on \"{}\" (scroll wheel or pinch) · drags there follow again once "
-                        "a click matches (zoom back out to fit and click, or three clicks at the new zoom)",
-                        tab));
+        log(fmt::format(
+            "SpectraLayers · the view moved on \"{}\" (scroll wheel or pinch) · drags there follow again once "
+            "a click matches (zoom back out to fit and click, or three clicks at the new zoom)",
+            tab));
     slDrag.viewChanged(tab);
     ++viewChanges;
 }
@@ -65,8 +66,8 @@ std::string DragFollower::summary() const {
         return fmt::format("selection drags followed {}", dragsFollowed);
     return fmt::format("drags followed {} · clicks checked {}, {} within 25 ms ({} while playing and {} that didn't "
                        "move the playhead not checked) · view changes {}",
-                       dragsFollowed, slDrag.checked(), slDrag.matched(), slDrag.skippedWhilePlaying(), slDrag.unmoved(),
-                       viewChanges);
+                       dragsFollowed, slDrag.checked(), slDrag.matched(), slDrag.skippedWhilePlaying(),
+                       slDrag.unmoved(), viewChanges);
 }
 
 } // namespace qm

@@ -18,7 +18,8 @@ bool isEditor(const host::RunningApplication& application) {
 
 std::string editorWords(const host::RunningApplication& editor, const host::FileSystem& files) {
     const auto version = host::Bundle::at(editor.bundlePath, files).shortVersion();
-    return fmt::format("{}{} ({})", editor.name.empty() ? "?" : editor.name, version ? " " + *version : "", editor.bundleID);
+    return fmt::format("{}{} ({})", editor.name.empty() ? "?" : editor.name, version ? " " + *version : "",
+                       editor.bundleID);
 }
 
 } // namespace

@@ -42,30 +42,24 @@ FollowEngine::FollowEngine(const Dependencies& dependencies)
                                       EventLog::standardCap, dependencies.services.files, dependencies.services.clock)),
       work(dependencies.services.scheduler.makeSerialQueue("Quillmar.work", host::Priority::userInitiated)),
       settings_(AppSettings::load(dependencies.services.defaults)),
-      context{dependencies.services, *log_, log_, *work, settings_, status},
-      peers(dependencies.peers),
+      context{dependencies.services, *log_, log_, *work, settings_, status}, peers(dependencies.peers),
       window_(dependencies.window),
       video({context.accessibility, context.workspace, context.desktop, context.files, context.clock},
             VideoWindowController::defaultNoteURL(context.places.home)),
       proxies_(proxyServices(context), ProxyManager::defaultCacheFolder(context.places.home)),
       readerName(usesBridge(dependencies) ? "Python bridge" : "native"),
       proTools(usesBridge(dependencies) ? peers.makeBridgeReader(*dependencies.repo) : peers.makeNativeReader()),
-      session_(context),
-      modes_(context, {mapped, session_, proTools, video}, ownPicture()),
-      intake(context, peers, proTools, intakeCalls()),
-      movie(context, session_, proxies_, movieCalls()),
-      start(context, session_, movie, mapped),
-      content(context, window_),
-      range(context, {mapped, movie, start}, content),
-      picture(context, pictureParts()),
+      session_(context), modes_(context, {mapped, session_, proTools, video}, ownPicture()),
+      intake(context, peers, proTools, intakeCalls()), movie(context, session_, proxies_, movieCalls()),
+      start(context, session_, movie, mapped), content(context, window_),
+      range(context, {mapped, movie, start}, content), picture(context, pictureParts()),
       run(context, {mapped, start, window_, content, picture, modes_}, runCalls()),
       front(context, pictureParts(), picture, [this] { return run.processID(); }),
       notices_(context, dependencies.panels, pictureParts(), picture.place()),
       proxyFlow_(context, proxyParts(), proxyCalls()),
       proxyNotices(context, proxyParts(), proxyFlow_, picture, notices_),
       sessionWatch(context, {proTools, intake, session_, movie, start, range, proxyFlow_, modes_.videoSync}),
-      health(context, proxyFlow_.shelf, intake.watchers, run),
-      diagnostics(context, intake, session_) {
+      health(context, proxyFlow_.shelf, intake.watchers, run), diagnostics(context, intake, session_) {
     logLaunch();
     connectWindows(dependencies.panels);
     observeWorkspace();
@@ -260,9 +254,10 @@ void FollowEngine::noteLogPacked() {
 
 std::string FollowEngine::statusText() const {
     const auto editor = status.followedEditor();
-    const std::string base = editor && !health.accessibilityAllowed()
-                                 ? fmt::format("Following {} · can't read it: allow Accessibility below", rawValue(*editor))
-                                 : StatusLine::text(run.liveState());
+    const std::string base =
+        editor && !health.accessibilityAllowed()
+            ? fmt::format("Following {} · can't read it: allow Accessibility below", rawValue(*editor))
+            : StatusLine::text(run.liveState());
     if (status.bypassed())
         return status.isWatching() ? "Bypassed" : "Bypassed · " + base;
     if (status.hidden())
@@ -279,22 +274,21 @@ std::string FollowEngine::stateLine() const {
             proToolsVideo += " (" + modes_.proToolsVideo.tierLine(*rate) + ")";
         proToolsVideo += ", its window " + lowercased(title(settings_.ptVideoWindow));
     }
-    return join({BuildWords::buildShort(context.bundle, context.system.machine()),
-                 fmt::format("RX {} · SpectraLayers {} · Acoustica {}", settings_.rxEnabled,
-                             settings_.spectraLayersEnabled, settings_.acousticaEnabled),
-                 fmt::format("RX Composite View {}", rawValue(settings_.compositeView)),
-                 fmt::format("video {}", rawValue(settings_.placement)),
-                 fmt::format("label {}", onOrOff(settings_.showLabel)),
-                 fmt::format("handles border {}", onOrOff(settings_.handlesBorder)),
-                 fmt::format("border {}", rawValue(settings_.borderSize)),
-                 fmt::format("drive Video Sync {}", onOrOff(settings_.driveVideoSync)),
-                 "Pro Tools' video " + proToolsVideo, refreshLine(context.desktop, video),
-                 fmt::format("menu bar cue {}", onOrOff(settings_.menuBarCue)),
-                 fmt::format("another app in front: {}{}", title(settings_.anotherAppInFront),
-                             window_.everyDesktop() ? " · every desktop" : ""),
-                 health.canRead() ? "Accessibility allowed" : "Accessibility not allowed",
-                 proTools ? fmt::format("Pro Tools reader ready ({})", readerName) : "Pro Tools reader missing"},
-                " · ");
+    return join(
+        {BuildWords::buildShort(context.bundle, context.system.machine()),
+         fmt::format("RX {} · SpectraLayers {} · Acoustica {}", settings_.rxEnabled, settings_.spectraLayersEnabled,
+                     settings_.acousticaEnabled),
+         fmt::format("RX Composite View {}", rawValue(settings_.compositeView)),
+         fmt::format("video {}", rawValue(settings_.placement)), fmt::format("label {}", onOrOff(settings_.showLabel)),
+         fmt::format("handles border {}", onOrOff(settings_.handlesBorder)),
+         fmt::format("border {}", rawValue(settings_.borderSize)),
+         fmt::format("drive Video Sync {}", onOrOff(settings_.driveVideoSync)), "Pro Tools' video " + proToolsVideo,
+         refreshLine(context.desktop, video), fmt::format("menu bar cue {}", onOrOff(settings_.menuBarCue)),
+         fmt::format("another app in front: {}{}", title(settings_.anotherAppInFront),
+                     window_.everyDesktop() ? " · every desktop" : ""),
+         health.canRead() ? "Accessibility allowed" : "Accessibility not allowed",
+         proTools ? fmt::format("Pro Tools reader ready ({})", readerName) : "Pro Tools reader missing"},
+        " · ");
 }
 
 std::vector<MovieAccess::Place> FollowEngine::refusedPlaces() const {

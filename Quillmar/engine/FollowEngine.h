@@ -107,6 +107,8 @@ private:
     OwnPicture ownPicture();
     SendIntake::Calls intakeCalls();
     MovieInUse::Calls movieCalls();
+    FollowRun::Calls runCalls();
+    ProxyFlow::Calls proxyCalls();
     PicturePresenter::Parts pictureParts() const;
     ProxyFlow::Parts proxyParts();
     void logLaunch();
@@ -144,7 +146,7 @@ private:
     void applyLooks(const AppSettings& before);
     void applyModes(const AppSettings& before);
     void applyFollowChoices(const AppSettings& before);
-    void settleChosenMovie();
+    void changeMovieChoice(const std::function<void(AppSettings&)>& edit);
 
     std::shared_ptr<EventLog> log_;
     std::shared_ptr<host::SerialQueue> work;

@@ -1,9 +1,8 @@
-#include "Quillmar/engine/FollowEngine.h"
-
 #include "QMCore/editors/SpectraLayersWords.h"
 #include "QMCore/model/FirstRun.h"
 #include "QMCore/proxies/ProxyWait.h"
 #include "QMCore/support/Variant.h"
+#include "Quillmar/engine/FollowEngine.h"
 #include "Quillmar/engine/LinkTrackNotice.h"
 #include "Quillmar/engine/SendWords.h"
 
@@ -111,8 +110,9 @@ void FollowEngine::noteSpectraLayers(const SpectraLayersNote& note) {
             status.changed();
         },
         [&](const spectraLayersNote::UnclaimedWrite&) {
-            context.log("SPECTRALAYERS 12 · /tmp/ProTools_Data.wav rewritten with no send from Pro Tools in its log and "
-                        "no send open (a send-back from a tab sent before Quillmar was on?) · nothing to follow");
+            context.log(
+                "SPECTRALAYERS 12 · /tmp/ProTools_Data.wav rewritten with no send from Pro Tools in its log and "
+                "no send open (a send-back from a tab sent before Quillmar was on?) · nothing to follow");
         });
 }
 

@@ -32,7 +32,8 @@ void FollowEngine::update(const std::function<void(AppSettings&)>& edit) {
 
 void FollowEngine::applyPlacementAndEditors(const AppSettings& before) {
     if (settings_.placement != before.placement) {
-        context.log(settings_.placement == VideoPlacement::front ? "VIDEO · in front" : "VIDEO · behind (modules on top)");
+        context.log(settings_.placement == VideoPlacement::front ? "VIDEO · in front"
+                                                                 : "VIDEO · behind (modules on top)");
         picture.applyPlacement();
     }
     const auto editors = [](const AppSettings& of) {
@@ -92,25 +93,28 @@ void FollowEngine::applyLooks(const AppSettings& before) {
         context.log(fmt::format("SETTINGS · border {} ({:.0f} pt)", rawValue(size), points(size)));
     }
     if (settings_.handlesBorder != before.handlesBorder)
-        context.log(fmt::format("SETTINGS · handles border {}",
-                                settings_.handlesBorder ? "on (red in handles, green in the clip)" : "off (plain gray)"));
+        context.log(fmt::format("SETTINGS · handles border {}", settings_.handlesBorder
+                                                                    ? "on (red in handles, green in the clip)"
+                                                                    : "off (plain gray)"));
 }
 
 void FollowEngine::applyModes(const AppSettings& before) {
     ProToolsVideoMode& proToolsVideo = modes_.proToolsVideo;
     if (settings_.driveVideoSync != before.driveVideoSync) {
-        context.log(fmt::format("SETTINGS · drive Non-Lethal Video Sync {}",
-                                settings_.driveVideoSync
-                                    ? "on (during a send, Video Sync follows the editor; this app's picture steps aside)"
-                                    : "off"));
+        context.log(
+            fmt::format("SETTINGS · drive Non-Lethal Video Sync {}",
+                        settings_.driveVideoSync
+                            ? "on (during a send, Video Sync follows the editor; this app's picture steps aside)"
+                            : "off"));
         modes_.videoSync.refreshVideoSync();
     }
     if (const bool on = settings_.proToolsVideo; on != before.proToolsVideo) {
         const auto block = on ? proToolsVideo.proToolsVideoBlock() : std::nullopt;
-        context.log(fmt::format("SETTINGS · Pro Tools' video {}{}",
-                                on ? "on (during a send, Pro Tools' own video window follows the editor; no proxy is made)"
-                                   : "off (the proxy and this app's picture come back)",
-                                block ? " · not here: " + *block : ""));
+        context.log(
+            fmt::format("SETTINGS · Pro Tools' video {}{}",
+                        on ? "on (during a send, Pro Tools' own video window follows the editor; no proxy is made)"
+                           : "off (the proxy and this app's picture come back)",
+                        block ? " · not here: " + *block : ""));
         proToolsVideo.refreshProToolsVideo();
         if (!on)
             proxyFlow_.ensureProxy();
@@ -128,9 +132,10 @@ void FollowEngine::applyModes(const AppSettings& before) {
 
 void FollowEngine::applyFollowChoices(const AppSettings& before) {
     if (settings_.anotherAppInFront != before.anotherAppInFront)
-        context.log(fmt::format(
-            "SETTINGS · when you switch to another app: {}{}", title(settings_.anotherAppInFront),
-            status.isFollowing() ? " · from your next switch of app (nothing changes while Settings is in front)" : ""));
+        context.log(fmt::format("SETTINGS · when you switch to another app: {}{}", title(settings_.anotherAppInFront),
+                                status.isFollowing()
+                                    ? " · from your next switch of app (nothing changes while Settings is in front)"
+                                    : ""));
     if (settings_.compositeView != before.compositeView) {
         context.log(fmt::format("SETTINGS · RX Composite View: {}", words(settings_.compositeView)));
         if (status.followedEditor() == EditorKind::rx)

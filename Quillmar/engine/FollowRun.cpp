@@ -35,7 +35,8 @@ EngineState FollowRun::liveState() const {
 }
 
 std::optional<FollowRun::Outside> FollowRun::outsideMovie() const {
-    if (!context.status.isFollowing() || !controller_.outsidePicture() || content.rangeNotice() || !controller_.isMapped())
+    if (!context.status.isFollowing() || !controller_.outsidePicture() || content.rangeNotice() ||
+        !controller_.isMapped())
         return std::nullopt;
     const bool before = controller_.offset() + controller_.editorTime(context.clock.uptime()) < 0;
     return Outside{OutsideMovie::line(before, start.movieStartChoice().timecode, start.endLabel()),
@@ -236,7 +237,8 @@ void FollowRun::finish(const Step& step) {
     const bool inPlayMode = controller_.mode() == FollowController::Mode::play;
     const PollPolicy::Activity activity{.editorFrontmost = step.editorFront,
                                         .secondsSinceChange = step.now - lastChange,
-                                        .playing = step.snapshot ? step.snapshot->playing.value_or(inPlayMode) : inPlayMode,
+                                        .playing =
+                                            step.snapshot ? step.snapshot->playing.value_or(inPlayMode) : inPlayMode,
                                         .held = step.held,
                                         .pointerDrag = drags.pointerDrag()};
     if (const auto interval = PollPolicy::forEditor(reader_->kind()).interval(context.status.state(), activity))

@@ -45,7 +45,6 @@ public:
         unsigned buttons = 0;
         TopLeftPoint pointer = {};
         bool held = false;
-        double movieStartSeconds = 0;
         DragFollower::Followed followed = {};
         std::optional<EditorSample> sample = std::nullopt;
         PlayerSnapshot player = {};

@@ -25,8 +25,8 @@ std::string ratesLine(EditorKind editor) {
 }
 
 std::string movieLine(const TraceFacts& facts, const TimecodeMath& tc) {
-    return fmt::format("movie starts {} ({}) · {:.3f} s · length {} · session {}{}{} at {} Hz", facts.movieStart.timecode,
-                       MovieStart::words(facts.movieStart.source), facts.movieStartSeconds,
+    return fmt::format("movie starts {} ({}) · {:.3f} s · length {} · session {}{}{} at {} Hz",
+                       facts.movieStart.timecode, MovieStart::words(facts.movieStart.source), facts.movieStartSeconds,
                        facts.movieLength ? fmt::format("{:.3f} s", *facts.movieLength) : "unknown", tc.rate.nominal,
                        tc.rate.pulled ? " pulled" : "", tc.rate.dropFrame ? " drop" : "", tc.sampleRate);
 }
@@ -93,17 +93,16 @@ std::string clickLine(const SpectrogramDrag::Check& check, bool trusted) {
 }
 
 std::string clickEvent(const SpectrogramDrag::Check& check) {
-    return fmt::format("click check · x {:.0f} · predicted {} · playhead {:.3f} · {}", check.x, predicted(check),
-                       check.playhead,
-                       check.predicted ? fmt::format("{:+.0f} ms", (*check.predicted - check.playhead) * 1000)
-                                       : "no axis");
+    return fmt::format(
+        "click check · x {:.0f} · predicted {} · playhead {:.3f} · {}", check.x, predicted(check), check.playhead,
+        check.predicted ? fmt::format("{:+.0f} ms", (*check.predicted - check.playhead) * 1000) : "no axis");
 }
 
 std::string scrollEvent(const host::ScrollEvent& event, TopLeftPoint pointer, std::string_view tab) {
-    const std::string gesture = event.kind == host::ScrollEvent::Kind::wheel
-                                    ? fmt::format("wheel Δx {:.1f} Δy {:.1f}{}", event.deltaX, event.deltaY,
-                                                  event.precise ? " (trackpad)" : "")
-                                    : fmt::format("pinch {:.3f}", event.magnification);
+    const std::string gesture =
+        event.kind == host::ScrollEvent::Kind::wheel
+            ? fmt::format("wheel Δx {:.1f} Δy {:.1f}{}", event.deltaX, event.deltaY, event.precise ? " (trackpad)" : "")
+            : fmt::format("pinch {:.3f}", event.magnification);
     const std::string keys = fmt::format("{}{}{}{}", event.command ? "⌘" : "", event.option ? "⌥" : "",
                                          event.control ? "⌃" : "", event.shift ? "⇧" : "");
     return fmt::format("{}{}{} · pointer {} · tab {}", gesture, keys.empty() ? "" : " ", keys, point(pointer), tab);

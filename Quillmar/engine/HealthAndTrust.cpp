@@ -35,8 +35,9 @@ void HealthAndTrust::askForAccessOnce() {
 
 void HealthAndTrust::resetAccessibility() {
     const bool done = Accessibility::resetAndAsk(context.accessibility, context.bundle.identifier());
-    context.log(fmt::format("ACCESSIBILITY · old permission cleared and asked again: {} · switch Quillmar on in the list",
-                            done ? "done" : "macOS refused"));
+    context.log(
+        fmt::format("ACCESSIBILITY · old permission cleared and asked again: {} · switch Quillmar on in the list",
+                    done ? "done" : "macOS refused"));
     context.status.changed();
 }
 
@@ -73,10 +74,11 @@ void HealthAndTrust::checkTrust() {
         context.log("ACCESSIBILITY allowed · the editors can be read");
     } else {
         trustSince.reset();
-        context.log(context.accessibility.isTrusted()
-                        ? "ACCESSIBILITY · macOS says allowed, but a read was refused · the editors can't be read until "
-                          "it's allowed again"
-                        : "ACCESSIBILITY turned off in System Settings · the editors can't be read until it's back on");
+        context.log(
+            context.accessibility.isTrusted()
+                ? "ACCESSIBILITY · macOS says allowed, but a read was refused · the editors can't be read until "
+                  "it's allowed again"
+                : "ACCESSIBILITY turned off in System Settings · the editors can't be read until it's back on");
     }
     context.status.changed();
     if (const auto pid = run.processID(); trusted && pid)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QMPlatform/proxies/ProxyManager.h"
 #include "Quillmar/engine/EngineContext.h"
 #include "Quillmar/engine/FollowRun.h"
+#include "Quillmar/engine/ProxyShelf.h"
 #include "Quillmar/engine/SendWatchers.h"
 
 namespace qm {
@@ -10,10 +10,12 @@ namespace qm {
 /// Logs our own figures every half hour, and watches the Accessibility permission come and go.
 class HealthAndTrust {
 public:
-    HealthAndTrust(const EngineContext& context, const ProxyManager& proxies, const SendWatchers& watchers,
+    HealthAndTrust(const EngineContext& context, const ProxyShelf& shelf, const SendWatchers& watchers,
                    const FollowRun& run);
 
-    /// Whether the editors can be read: as the watch last saw it, or now while it doesn't run.
+    /// Whether the editors can be read now.
+    bool canRead() const;
+    /// The same as the trust watch last saw it, while that runs.
     bool accessibilityAllowed() const;
     /// Shows the system's prompt when they can't, once in a run.
     void askForAccessOnce();
@@ -21,7 +23,7 @@ public:
     void resetAccessibility();
 
     void startHealth();
-    void stopHealth();
+    void stopHealth() { healthTimer.cancel(); }
     void startTrustWatch();
     void stopTrustWatch() { trustTimer.cancel(); }
     /// A reader has found the editor's process; `first` once in each follow.
@@ -41,20 +43,19 @@ private:
         bool trusted = false;
     };
 
-    bool canRead() const;
     void logHealth();
     void checkTrust();
-    std::string editorTimeline(EditorKind editor) const;
+    std::string editorTimeline(host::ProcessID pid) const;
     std::string permissionWords(std::optional<Date> launched) const;
     std::string clockTime(Date date) const { return context.clock.local(date).format("HH:mm:ss"); }
 
     const EngineContext& context;
-    const ProxyManager& proxies;
+    const ProxyShelf& shelf;
     const SendWatchers& watchers;
     const FollowRun& run;
 
     host::Timer healthTimer;
-    std::optional<Date> onSince;
+    Date onSince;
     ProcessStats healthFrom;
     host::Timer trustTimer;
     bool askedAccess = false;

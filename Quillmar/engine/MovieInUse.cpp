@@ -72,7 +72,9 @@ std::optional<MovieFile> MovieInUse::pickMovie(const std::vector<MovieFile>& mov
     if (const MovieFile::Pick pick = session.trackPick(); pick.byTrack)
         return pick.movie;
     const auto usersPick = lookUp(context.settings.moviePicks, choiceKey());
-    const auto isPicked = [&](const MovieFile& each) { return each.online && names(usersPick, Path(each.posixPath())); };
+    const auto isPicked = [&](const MovieFile& each) {
+        return each.online && names(usersPick, Path(each.posixPath()));
+    };
     if (const MovieFile* picked = firstWhere(movies, isPicked))
         return *picked;
     const auto newest = MovieChoice::newest(movies, [this](const std::string& path) { return fileDate(path); });
@@ -103,7 +105,8 @@ void MovieInUse::setMovie(const std::optional<MovieFile>& picked) {
 }
 
 std::string MovieInUse::movieLine(bool online) const {
-    std::string line = fmt::format("MOVIE · {} · online {}", movie_ ? movie_->string() : "none in this session", online);
+    std::string line =
+        fmt::format("MOVIE · {} · online {}", movie_ ? movie_->string() : "none in this session", online);
     const auto source = movieSource();
     if (!source)
         return line;

@@ -11,7 +11,8 @@ namespace {
 std::string_view words(MovieRange::Side side) {
     if (side == MovieRange::Side::both)
         return "no sent clip falls inside it";
-    return side == MovieRange::Side::before ? "every sent clip is before its start" : "every sent clip is after its end";
+    return side == MovieRange::Side::before ? "every sent clip is before its start"
+                                            : "every sent clip is after its end";
 }
 
 std::vector<MovieRange::Region> clipsInMovie(const MappedSend& mapped, double movieStart) {
@@ -42,9 +43,10 @@ void MovieRangeCheck::checkMovieRange() {
         return;
     content.setRangeNotice(notice);
     rangeMenuNote = MovieRange::menuNote(*side, begins, ends, fromProTools);
-    context.log(fmt::format("MOVIE range · {} (the movie starts {}{}, ends {}, {:.1f} s long): {} · said on the picture",
-                            words(*side), begins, fromProTools ? " on the video track" : "", ends, *length,
-                            fromProTools ? "the picture stays black" : "check the movie start"));
+    context.log(
+        fmt::format("MOVIE range · {} (the movie starts {}{}, ends {}, {:.1f} s long): {} · said on the picture",
+                    words(*side), begins, fromProTools ? " on the video track" : "", ends, *length,
+                    fromProTools ? "the picture stays black" : "check the movie start"));
     context.status.setLastNote(rangeMenuNote);
 }
 

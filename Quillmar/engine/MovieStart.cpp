@@ -84,7 +84,8 @@ double MovieStart::movieStartSeconds() const {
 
 std::optional<std::string> MovieStart::endLabel() const {
     const auto length = movie.seconds();
-    return length ? std::optional(mapped.tc.labelAtSeconds(movieStartSeconds() + *length + intoTheFrame)) : std::nullopt;
+    return length ? std::optional(mapped.tc.labelAtSeconds(movieStartSeconds() + *length + intoTheFrame))
+                  : std::nullopt;
 }
 
 std::optional<std::string> MovieStart::startReason() const {

@@ -44,7 +44,8 @@ void Notices::showLinkNotice() {
     }
     const auto spot = underIcon(LinkTrackNotice::width);
     makeRoom();
-    link.show(LinkTrackNotice::title, LinkTrackNotice::detail, spot ? *spot : overPicture(pictureInset, wherePictureGoes));
+    link.show(LinkTrackNotice::title, LinkTrackNotice::detail,
+              spot ? *spot : overPicture(pictureInset, wherePictureGoes));
 }
 
 bool Notices::showUpdatesNote() {
@@ -73,7 +74,7 @@ void Notices::hidePlaceNotice(std::string_view reason, bool again) {
         placeNoticeSaid.erase(*placeNoticeFor);
 }
 
-bool Notices::showWait(const Wait& wait) {
+void Notices::showWait(const Wait& wait) {
     std::optional<NoticeSpot> spot = wait.underIcon ? underIcon(wait.width) : std::nullopt;
     if (!spot)
         spot = wait.overVideo ? overPicture(videoWindowInset, "over Pro Tools' video window")
@@ -82,7 +83,6 @@ bool Notices::showWait(const Wait& wait) {
     if (!waitBanner.isVisible())
         context.log(fmt::format("PROXY notice · {} · {} · {}", wait.title, wait.detail, spot->words));
     waitBanner.show(wait.title, wait.detail, spot->frame, spot->level, spot->behavior);
-    return wait.overVideo;
 }
 
 void Notices::hideWait() {

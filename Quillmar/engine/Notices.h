@@ -30,7 +30,7 @@ public:
     std::function<std::optional<BottomLeftRect>()> menuBarIcon;
 
     Notices(const EngineContext& context, const Panels& panels, const PicturePresenter::Parts& parts,
-            const PicturePlace& place);
+            const PicturePlace& picturePlace);
 
     bool anyVisible() const;
 
@@ -46,8 +46,8 @@ public:
     void hidePlaceNotice(std::string_view reason, bool again);
     void forgetPlaceNotices() { placeNoticeSaid.clear(); }
 
-    /// Shows or updates it, and tells whether it sits over Pro Tools' video window.
-    bool showWait(const Wait& wait);
+    /// Shows or updates it.
+    void showWait(const Wait& wait);
     void hideWait();
 
 private:

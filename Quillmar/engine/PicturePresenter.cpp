@@ -298,11 +298,11 @@ void PicturePresenter::repairNoWindow() {
         context.log("WINDOWS · ⚠ no video window on screen · Pro Tools' was closed by Quillmar: reopening it");
         swap.swapOutIfNeeded();
     } else if (content.isReady()) {
-        logOnce(fmt::format(
-            "WINDOWS · no video window on screen · {}",
-            pictureAside(front_.choice, front_.away)
-                ? "another app is in front (Pro Tools' video window may be on another desktop)"
-                : "Pro Tools' video window is closed or hidden in Pro Tools (Quillmar reopens only a window it closed)"));
+        logOnce(fmt::format("WINDOWS · no video window on screen · {}",
+                            pictureAside(front_.choice, front_.away)
+                                ? "another app is in front (Pro Tools' video window may be on another desktop)"
+                                : "Pro Tools' video window is closed or hidden in Pro Tools (Quillmar reopens only a "
+                                  "window it closed)"));
     }
 }
 

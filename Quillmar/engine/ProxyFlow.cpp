@@ -70,7 +70,8 @@ std::string ProxyFlow::proxyLine() const {
     if (const auto* job = failedJob())
         return "Picture not prepared: " + ProxyFailure::words(job->reason);
     return match(
-        shelf.status(), [](const ProxyManager::MovieMissing& missing) { return "Movie offline: " + missing.movie.name(); },
+        shelf.status(),
+        [](const ProxyManager::MovieMissing& missing) { return "Movie offline: " + missing.movie.name(); },
         [&](const ProxyManager::Ready&) {
             const auto [timecode, source] = start.movieStartChoice();
             return fmt::format("Picture ready · {} · starts {}{}", movie.movie()->name(), timecode,
@@ -171,7 +172,8 @@ void ProxyFlow::make(const ProxyPlan& plan) {
     const auto seconds = movie.seconds();
     const auto estimate = seconds ? std::optional(ProxyCache::estimate(*seconds, height)) : std::nullopt;
     loggedProxyEngine.reset();
-    context.log("PROXY · making " + plan.output.string() + (estimate ? " · about " + ProxyCache::gigabytes(*estimate) : ""));
+    context.log("PROXY · making " + plan.output.string() +
+                (estimate ? " · about " + ProxyCache::gigabytes(*estimate) : ""));
     proxies.make(plan, estimate, height, start.movieStartChoice().timecode,
                  lifetime.guard([this, plan](const ProxyManager::JobState& report) { jobReported(plan, report); }));
 }
@@ -199,7 +201,8 @@ void ProxyFlow::jobStopped(const ProxyPlan& plan, const ProxyManager::JobState& 
     proxyJob_.reset();
     context.log(std::holds_alternative<ProxyManager::Done>(report)
                     ? "PROXY · " + plan.movie.name() + " finished as it was being stopped · kept"
-                    : "PROXY · stopped " + plan.movie.name() + " (no longer the session's movie) · its partial removed");
+                    : "PROXY · stopped " + plan.movie.name() +
+                          " (no longer the session's movie) · its partial removed");
     shelf.tidyProxies();
     ensureProxy();
 }
@@ -268,9 +271,9 @@ void ProxyFlow::movieChanged() {
     if (!running || proxyStopping || !ProxyCache::stops(running->movie, movie.file()))
         return;
     proxyStopping = running->output;
-    context.log(fmt::format(
-        "PROXY · stopping {}: the session's movie is {} now · the right one starts once it has stopped",
-        running->movie.name(), movie.movie()->name()));
+    context.log(
+        fmt::format("PROXY · stopping {}: the session's movie is {} now · the right one starts once it has stopped",
+                    running->movie.name(), movie.movie()->name()));
     proxies.cancel();
 }
 

@@ -69,10 +69,12 @@ public:
     void clearProxies(bool all);
 
 private:
+    bool mayStartWork() const;
     void decide();
+    bool folderIsProven();
     std::optional<ProxyPlan> wantsCopy(const Path& proxy) const;
     void adopt(const Path& proxy, const ProxyPlan& plan);
-    void adopted(const ProxyPlan& plan, const Path& folder, const Result<>& result);
+    void adopted(const ProxyPlan& plan, const Result<>& result);
     void make(const ProxyPlan& plan);
     void jobReported(const ProxyPlan& plan, const ProxyManager::JobState& report);
     void jobStopped(const ProxyPlan& plan, const ProxyManager::JobState& report);
@@ -80,6 +82,10 @@ private:
     void jobDone(const Path& proxy);
     void jobFailed(const ProxyPlan& plan, const std::string& reason);
     void forgetFailure();
+    void openTested();
+    void movieAllowed();
+    /// Has the menu and the wait notice catch up.
+    void tell();
 
     const EngineContext& context;
     ProxyManager& proxies;

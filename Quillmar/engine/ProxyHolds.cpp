@@ -11,6 +11,10 @@ namespace {
 /// Seconds past a hold's end at which it is looked at again.
 constexpr double margin = 0.05;
 
+bool isNew(std::optional<std::string>& heldFor, const std::string& hold) {
+    return std::exchange(heldFor, hold) != hold;
+}
+
 } // namespace
 
 ProxyHolds::ProxyHolds(const EngineContext& context, const Sources& sources, std::function<void()> ranOut)
@@ -34,9 +38,10 @@ bool ProxyHolds::holdsForGuess(std::string_view verb) {
             lookAgainAfter(timed->left);
         }
     } else if (isNew(proxyHeldFor, "closed")) {
-        context.log(fmt::format("PROXY · not {0} for now: {1}, and Pro Tools shows no open session · {0} once a session "
-                                "is open, or at a send",
-                                verb, guess));
+        context.log(
+            fmt::format("PROXY · not {0} for now: {1}, and Pro Tools shows no open session · {0} once a session "
+                        "is open, or at a send",
+                        verb, guess));
     }
     return true;
 }
@@ -50,14 +55,16 @@ bool ProxyHolds::holdsForPlace() {
         return false;
     if (const auto* timed = std::get_if<ProxyHold::Seconds>(&*held)) {
         if (isNew(placeHeldFor, "open")) {
-            context.log(fmt::format("PROXY · waits up to {} s before it is made: Pro Tools hasn't said where the session "
-                                    "is, and its proxy may be beside it · a send starts it at once",
-                                    roundedInt(timed->left)));
+            context.log(
+                fmt::format("PROXY · waits up to {} s before it is made: Pro Tools hasn't said where the session "
+                            "is, and its proxy may be beside it · a send starts it at once",
+                            roundedInt(timed->left)));
             lookAgainAfter(timed->left);
         }
     } else if (isNew(placeHeldFor, "closed")) {
-        context.log("PROXY · not made for now: proxies are kept with the Pro Tools session, and Pro Tools shows no open "
-                    "session · made once it says where the session is, or at a send");
+        context.log(
+            "PROXY · not made for now: proxies are kept with the Pro Tools session, and Pro Tools shows no open "
+            "session · made once it says where the session is, or at a send");
     }
     return true;
 }

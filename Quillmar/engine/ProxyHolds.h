@@ -31,7 +31,6 @@ public:
     void movieChanged();
 
 private:
-    bool isNew(std::optional<std::string>& heldFor, std::string_view what);
     void lookAgainAfter(double seconds);
 
     const EngineContext& context;
@@ -40,6 +39,7 @@ private:
     const SendIntake& intake;
     std::function<void()> ranOut;
 
+    /// The hold of each kind that was last logged for this movie.
     std::optional<std::string> proxyHeldFor;
     std::optional<std::string> placeHeldFor;
     std::optional<double> placeShownAt;

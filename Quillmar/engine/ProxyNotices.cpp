@@ -61,7 +61,8 @@ std::optional<Notices::Wait> ProxyNotices::waitWords() const {
     if (!job || flow.access.accessCheck() || waitClosed.contains(closedKey(*job)))
         return std::nullopt;
     if (const auto refused = flow.access.movieRefused())
-        return Notices::Wait{MovieAccess::noticeTitle(*refused), MovieAccess::noticeDetail(*refused), MovieAccess::width};
+        return Notices::Wait{MovieAccess::noticeTitle(*refused), MovieAccess::noticeDetail(*refused),
+                             MovieAccess::width};
     return Notices::Wait{ProxyWait::failedTitle, ProxyWait::failedDetail(job->reason, proToolsVideo), ProxyWait::width};
 }
 

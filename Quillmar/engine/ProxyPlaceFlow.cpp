@@ -72,7 +72,8 @@ void ProxyPlaceFlow::announce(const Applied& applied) {
         std::string line = fmt::format("PROXY place · {} · {}", logWords(applied.place),
                                        applied.active ? applied.active->string() : "Quillmar's own folder on this Mac");
         if (const auto& fallback = applied.fallback)
-            line += " · kept on this Mac: " + ProxyHome::words(*fallback, applied.place) + ProxyHome::logDetail(*fallback);
+            line +=
+                " · kept on this Mac: " + ProxyHome::words(*fallback, applied.place) + ProxyHome::logDetail(*fallback);
         context.log(line);
     }
     context.status.changed();

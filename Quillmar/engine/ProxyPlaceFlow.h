@@ -63,10 +63,11 @@ private:
         bool operator==(const Applied&) const = default;
     };
 
-    std::optional<Path> wantedFolder() const;
-    std::optional<Path> onHost(const std::optional<Path>& folder) const;
+    /// On this host; absent for this Mac, and while it can't be named.
+    std::optional<Path> folderOf(ProxyPlace place) const;
     std::vector<Path> lookFolders() const;
     void announce(const Applied& applied);
+    void forgetTests();
     bool timedOut(const Path& folder) const;
     void takeProof(std::int64_t run, const Path& folder, std::optional<int> answer);
     void takeLateProof(const Path& folder, std::optional<int> answer);

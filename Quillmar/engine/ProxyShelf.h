@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/proxies/ProxyHome.h"
 #include "QMPlatform/proxies/ProxyManager.h"
 #include "Quillmar/engine/EngineContext.h"
 #include "Quillmar/engine/MovieInUse.h"
@@ -17,6 +18,7 @@ public:
     std::optional<Path> readyProxy() const;
     /// The plan for the active folder, when the ready proxy lies in another.
     std::optional<ProxyPlan> misplaced(const Path& proxy) const;
+    ProxyHome::Tally activeTally() const { return tally(proxies.folder()); }
     /// Settings' count of the proxies kept.
     std::string cacheLine() const;
 
@@ -26,6 +28,8 @@ public:
     void showProxiesInFinder();
 
 private:
+    ProxyHome::Tally tally(const Path& folder) const;
+
     const EngineContext& context;
     ProxyManager& proxies;
     const MovieInUse& movie;

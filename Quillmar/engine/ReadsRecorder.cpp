@@ -64,12 +64,12 @@ void ReadsRecorder::writeReads() {
     const std::optional<ReadTrace> trace = std::exchange(reads, std::nullopt);
     if (!trace || trace->lines().empty())
         return;
-    const std::string name = fmt::format(
-        "Reads/{} {}.tsv", context.clock.local(context.clock.now()).format("yyyy-MM-dd HH.mm.ss"), rawValue(readsEditor));
+    const std::string name =
+        fmt::format("Reads/{} {}.tsv", context.clock.local(context.clock.now()).format("yyyy-MM-dd HH.mm.ss"),
+                    rawValue(readsEditor));
     context.log(fmt::format("READS · {} lines · {}", trace->lines().size(), name));
-    context.scheduler.runInBackground(
-        host::Priority::utility,
-        [&files = context.files, file = context.log.dir() / name, text = trace->text()] { store(files, file, text); });
+    context.scheduler.runInBackground(host::Priority::utility, [&files = context.files, file = context.log.dir() / name,
+                                                                text = trace->text()] { store(files, file, text); });
 }
 
 } // namespace qm

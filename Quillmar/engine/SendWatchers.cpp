@@ -29,7 +29,9 @@ void SendWatchers::startWatchers() {
 }
 
 std::vector<PeerFactory::Watcher> SendWatchers::makeWatchers(EditorKind editor) {
-    const auto refusal = [this, editor](bool refused, const Path& folder) { noteSendsRefused(refused, editor, folder); };
+    const auto refusal = [this, editor](bool refused, const Path& folder) {
+        noteSendsRefused(refused, editor, folder);
+    };
     return peers.makeWatchers(
         editor, {.onRefused = watching->guard(refusal), .onNote = watching->guard(calls.noteSpectraLayers)});
 }

@@ -29,14 +29,15 @@ std::string fadeWords(const ProToolsSendRead& read) {
                 ++counts[fade.name];
                 ++total;
             }
-    const auto entries = mapped(counts, [](const auto& each) { return fmt::format("{} ×{}", each.first, each.second); });
+    const auto entries =
+        mapped(counts, [](const auto& each) { return fmt::format("{} ×{}", each.first, each.second); });
     return fmt::format("{} [{}]", total, join(entries, ", "));
 }
 
 template <class Span>
 std::string spanWords(const std::vector<Span>& spans) {
-    return join(mapped(spans, [](const Span& span) { return fmt::format("{} {}–{}", span.name, span.start, span.end); }),
-                ", ");
+    return join(
+        mapped(spans, [](const Span& span) { return fmt::format("{} {}–{}", span.name, span.start, span.end); }), ", ");
 }
 
 std::string rowWords(const TabMapRow& row, const TimecodeMath& math, std::int64_t startSample) {
@@ -54,10 +55,11 @@ std::string verdictWords(const std::optional<LengthVerdict>& verdict) {
     if (verdict->isOK())
         return "ok";
     const LengthVerdict::Changed& changed = *verdict->changed;
-    return fmt::format("changed(captured: {}, returned: {}, doubleLength: {}, leadingSilence: {}, likelyCutPasteTrap: {})",
-                       changed.captured, changed.returned, changed.doubleLength,
-                       changed.leadingSilence ? fmt::format("Optional({})", *changed.leadingSilence) : "nil",
-                       changed.likelyCutPasteTrap);
+    return fmt::format(
+        "changed(captured: {}, returned: {}, doubleLength: {}, leadingSilence: {}, likelyCutPasteTrap: {})",
+        changed.captured, changed.returned, changed.doubleLength,
+        changed.leadingSilence ? fmt::format("Optional({})", *changed.leadingSilence) : "nil",
+        changed.likelyCutPasteTrap);
 }
 
 } // namespace
@@ -139,7 +141,8 @@ std::string sendBackNote(const SendBack& back) {
                            "it with Replace Clip",
                            fmt::join(traps, ", "));
     return fmt::format("Send-back · {} · {}", tabs(back.tabs.size()),
-                       changed.empty() ? "lengths OK" : fmt::format("length changed on tab {}", fmt::join(changed, ", ")));
+                       changed.empty() ? "lengths OK"
+                                       : fmt::format("length changed on tab {}", fmt::join(changed, ", ")));
 }
 
 } // namespace qm::SendWords

@@ -5,6 +5,7 @@
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
+
 #include <cmath>
 
 namespace qm {
@@ -73,7 +74,8 @@ bool SessionFacts::noteSessionFile(const std::optional<Answer>& answer) {
         if (!std::exchange(sessionPathFailSaid, true))
             context.log(fmt::format("PRO TOOLS · didn't say where the session's file is ({}) · asked again at the next "
                                     "look and at a send{}",
-                                    answer->error().description, sessionFileRead ? " · the place last read stays" : ""));
+                                    answer->error().description,
+                                    sessionFileRead ? " · the place last read stays" : ""));
         return false;
     }
     sessionPathFailSaid = false;

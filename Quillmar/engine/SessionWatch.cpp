@@ -3,6 +3,7 @@
 #include "QMCore/proxies/ProxyHold.h"
 
 #include <fmt/core.h>
+
 #include <algorithm>
 
 namespace qm {
@@ -144,7 +145,8 @@ void SessionWatch::lookTrace(bool now) {
         traceRead(reader);
     };
     if (!now) {
-        context.scheduler.ask(*traceQueue, [trace = trace] { return trace->look(); }, lifetime.guard(take));
+        context.scheduler.ask(
+            *traceQueue, [trace = trace] { return trace->look(); }, lifetime.guard(take));
         return;
     }
     ProToolsTraceReader reader;

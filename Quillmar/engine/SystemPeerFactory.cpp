@@ -43,10 +43,10 @@ std::vector<PeerFactory::Watcher> SystemPeerFactory::makeRXWatchers(const Watche
     for (const RXConnectPlace& place : RXConnectPlaces(services.files, services.places).connectPlaces()) {
         const auto watcher = std::make_shared<RXConnectWatcher>(watching, place);
         watcher->onRefused = [tell = calls.onRefused, folder = place.folder](bool refused) { tell(refused, folder); };
-        const EditorInFront::ConnectFolder folder{
-            .version = watcher->version().value_or(0),
-            .exists = services.files.exists(place.folder),
-            .setTo = place.custom ? std::optional(place.folder.parent().string()) : std::nullopt};
+        const EditorInFront::ConnectFolder folder{.version = watcher->version().value_or(0),
+                                                  .exists = services.files.exists(place.folder),
+                                                  .setTo = place.custom ? std::optional(place.folder.parent().string())
+                                                                        : std::nullopt};
         watchers.push_back({.watcher = watcher, .rxVersion = watcher->version(), .connectFolder = folder});
     }
     return watchers;
@@ -56,8 +56,8 @@ std::unique_ptr<EditorReader> SystemPeerFactory::makeRXReader(const Send& send) 
     RXReader::Options options{.version = send.rxVersion};
     for (const TabAudio& tab : send.send.tabs)
         options.tabs.emplace(tab.tab, RXTabTime{tab.sampleRate, tab.frames, tab.stamp});
-    const RXReader::Services reading{services.accessibility, services.workspace, services.input, services.clock,
-                                     services.files, services.places, services.defaults};
+    const RXReader::Services reading{services.accessibility, services.workspace, services.input,   services.clock,
+                                     services.files,         services.places,    services.defaults};
     return std::make_unique<RXReader>(reading, std::move(options));
 }
 
