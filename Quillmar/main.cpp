@@ -1,0 +1,155 @@
+// The one place that picks the host's implementations.
+
+#include "QMHost/PropertyList.h"
+#include "QMHost/linux/DesktopServices.h"
+#include "QMHost/linux/InotifyFolderWatcher.h"
+#include "QMHost/linux/LinuxMidiDrivers.h"
+#include "QMHost/linux/TimerSlackActivities.h"
+#include "QMHost/portable/RtMidiSystem.h"
+#include "QMHost/linux/ProcSystemInfo.h"
+#include "QMHost/linux/SingleInstance.h"
+#include "QMHost/linux/ThreadSetup.h"
+#include "QMHost/linux/XdgOpener.h"
+#include "QMHost/linux/peers/PeerServer.h"
+#include "QMHost/linux/peers/WidgetElements.h"
+#include "QMHost/linux/x11/X11FloatingWindows.h"
+#include "QMHost/portable/PlistDefaults.h"
+#include "QMHost/portable/PosixFileSystem.h"
+#include "QMHost/portable/PosixProcessLauncher.h"
+#include "QMHost/portable/PosixTcpConnector.h"
+#include "QMHost/portable/QtScheduler.h"
+#include "QMHost/portable/SignalWatch.h"
+#include "QMHost/portable/SystemClock.h"
+#include "QMHost/portable/media/FFmpegMovieProbe.h"
+#include "QMHost/portable/media/FFmpegPlayer.h"
+#include "QMHost/portable/media/FFmpegTranscoder.h"
+#include "Quillmar/engine/SystemPeerFactory.h"
+#include "Quillmar/shell/AppDelegate.h"
+#include "Quillmar/shell/Look.h"
+
+#include <QApplication>
+
+#include <fmt/core.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace qm {
+namespace {
+
+constexpr const char* applicationName = "Quillmar";
+constexpr const char* standardBundleID = "com.oakhurstlabs.Quillmar";
+
+/// For what the application can't start without.
+template <class T>
+T required(Result<T> result) {
+    if (result)
+        return std::move(*result);
+    fmt::print(stderr, "Quillmar can't start: {}\n", result.error().description);
+    std::_Exit(EXIT_FAILURE);
+}
+
+/// The operating system, on Linux with X11.
+struct Host {
+    const host::Places places = host::Places::fromEnvironment();
+    host::SystemClock clock;
+    host::PosixFileSystem files;
+    host::ProcSystemInfo system;
+    host::InotifyFolderWatcher folderWatcher;
+    host::PosixProcessLauncher launcher;
+    host::PosixTcpConnector network;
+    host::QtScheduler scheduler{clock, host::setUpThread};
+
+    /// The executable lies in Contents/MacOS.
+    const host::Bundle bundle = host::Bundle::at(system.ownExecutable().parent().parent().parent(), files);
+    const std::string bundleID = bundle.identifier().value_or(standardBundleID);
+    host::PlistDefaults defaults{host::PropertyList::preferencesFile(places.home, bundleID), files, folderWatcher,
+                                 scheduler};
+
+    const std::unique_ptr<host::DesktopServices> session = required(host::DesktopServices::open(
+        {places, clock, files, scheduler.main()},
+        {.bundleID = bundleID, .name = applicationName, .bundlePath = bundle.path, .launchDate = clock.now()}));
+    host::X11FloatingWindows floating{*session->connection, scheduler.main()};
+    host::XdgOpener opener{launcher};
+    host::WidgetElements elements;
+    std::unique_ptr<host::PeerServer> announcement;
+
+    host::RtMidiSystem midi{host::watchLinuxMidiDrivers};
+    host::TimerSlackActivities activities;
+    host::FFmpegMovieProbe probe;
+    host::FFmpegTranscoder transcoder;
+    host::FFmpegPlayer player{scheduler, clock};
+
+    EngineHost services() {
+        return {.scheduler = scheduler,
+                .clock = clock,
+                .files = files,
+                .defaults = defaults,
+                .workspace = session->workspace,
+                .desktop = session->desktop,
+                .input = session->input,
+                .accessibility = session->accessibility,
+                .system = system,
+                .opener = opener,
+                .launcher = launcher,
+                .probe = probe,
+                .transcoder = transcoder,
+                .midi = midi,
+.activities = activities,
+.places = places,
+                .bundle = bundle};
+    }
+
+    WindowServices windows() { return {scheduler.main(), clock, session->desktop, session->input, floating}; }
+
+    /// Becomes a running application whose controls can be read, like any other.
+    void announce() {
+        announcement = required(host::PeerServer::announce({bundleID, applicationName, bundle.path}, elements, places));
+    }
+
+    /// A worker may hang on a dead drive, so none is joined and nothing that one uses is freed.
+    [[noreturn]] void leave() {
+        defaults.synchronize();
+        std::_Exit(EXIT_SUCCESS);
+    }
+};
+
+void run() {
+    Host host;
+    std::optional<AppDelegate> delegate;
+    // Neither handler runs before the event loop does.
+    const Subscription quitting = required(host::watchSignals({SIGTERM, SIGINT, SIGHUP}, [&] { delegate->quit(); }));
+    const std::optional<host::SingleInstance> instance = required(
+        host::SingleInstance::claim(host.bundle.path, host.places, [&] { delegate->applicationShouldHandleReopen(); }));
+    if (!instance)
+        host.leave();
+    host.announce();
+
+    SystemPeerFactory peers(host.services(), host.folderWatcher, host.network);
+    delegate.emplace(AppDelegate::Dependencies{.services = host.services(),
+                                               .windows = host.windows(),
+                                               .peers = peers,
+                                               .player = host.player,
+                                               .libraries = host::Libraries::inUse(),
+                                               .terminate = [&] { host.leave(); }});
+    host.scheduler.main().post([&] { delegate->applicationDidFinishLaunching(); });
+    // The loop ends only when the desktop session does.
+    QApplication::exec();
+    delegate->quit();
+}
+
+} // namespace
+} // namespace qm
+
+int main(int, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Other applications' windows are found through X11, so ours must be there too.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication::setApplicationName(qm::applicationName);
+    // There is no command line, not even Qt's.
+    int argumentCount = 1;
+    const QApplication application(argumentCount, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    qm::Look::install();
+    qm::run();
+}
