@@ -4,11 +4,10 @@
 #include "QMHost/linux/DesktopServices.h"
 #include "QMHost/linux/InotifyFolderWatcher.h"
 #include "QMHost/linux/LinuxMidiDrivers.h"
-#include "QMHost/linux/TimerSlackActivities.h"
-#include "QMHost/portable/RtMidiSystem.h"
 #include "QMHost/linux/ProcSystemInfo.h"
 #include "QMHost/linux/SingleInstance.h"
 #include "QMHost/linux/ThreadSetup.h"
+#include "QMHost/linux/TimerSlackActivities.h"
 #include "QMHost/linux/XdgOpener.h"
 #include "QMHost/linux/peers/PeerServer.h"
 #include "QMHost/linux/peers/WidgetElements.h"
@@ -18,6 +17,7 @@
 #include "QMHost/portable/PosixProcessLauncher.h"
 #include "QMHost/portable/PosixTcpConnector.h"
 #include "QMHost/portable/QtScheduler.h"
+#include "QMHost/portable/RtMidiSystem.h"
 #include "QMHost/portable/SignalWatch.h"
 #include "QMHost/portable/SystemClock.h"
 #include "QMHost/portable/media/FFmpegMovieProbe.h"
@@ -95,8 +95,8 @@ struct Host {
                 .probe = probe,
                 .transcoder = transcoder,
                 .midi = midi,
-.activities = activities,
-.places = places,
+                .activities = activities,
+                .places = places,
                 .bundle = bundle};
     }
 

@@ -22,21 +22,20 @@ TEST(StatusIcon, ShowsAndSaysTheState) {
         std::string toolTip;
     };
     const engineState::Following following;
-    const Case cases[]{
-        {{}, {Symbol::filmStack}, "Quillmar · S"},
-        {{.state = following}, {Symbol::filmFill}, "Quillmar · S"},
-        {{.state = engineState::Problem{}}, {Symbol::exclamationmarkTriangle}, "Quillmar · S"},
-        {{.state = following, .bypassed = true}, {Symbol::pauseRectangle}, "Quillmar · S"},
-        {{.state = engineState::Off{}, .bypassed = true}, {Symbol::film}, "Quillmar · S"},
-        {{.unseenUpdate = true}, {Symbol::filmStack, true}, "Quillmar · S · update available"},
-        {{.state = following, .unseenUpdate = true}, {Symbol::filmFill}, "Quillmar · S"},
-        {{.state = following, .cue = Cue::clip}, {Symbol::filmFill}, "Quillmar · S"},
-        {{.state = following, .menuBarCue = true, .cue = Cue::clip},
-         {Symbol::filmFill, false, Cue::clip},
-         "Quillmar · S · in the clip"},
-        {{.proxyFraction = 0.4, .unseenUpdate = true, .menuBarCue = true, .cue = Cue::handle},
-         {StatusIcon::Ring{0.4}, false, Cue::handle},
-         ""}};
+    const Case cases[]{{{}, {Symbol::filmStack}, "Quillmar · S"},
+                       {{.state = following}, {Symbol::filmFill}, "Quillmar · S"},
+                       {{.state = engineState::Problem{}}, {Symbol::exclamationmarkTriangle}, "Quillmar · S"},
+                       {{.state = following, .bypassed = true}, {Symbol::pauseRectangle}, "Quillmar · S"},
+                       {{.state = engineState::Off{}, .bypassed = true}, {Symbol::film}, "Quillmar · S"},
+                       {{.unseenUpdate = true}, {Symbol::filmStack, true}, "Quillmar · S · update available"},
+                       {{.state = following, .unseenUpdate = true}, {Symbol::filmFill}, "Quillmar · S"},
+                       {{.state = following, .cue = Cue::clip}, {Symbol::filmFill}, "Quillmar · S"},
+                       {{.state = following, .menuBarCue = true, .cue = Cue::clip},
+                        {Symbol::filmFill, false, Cue::clip},
+                        "Quillmar · S · in the clip"},
+                       {{.proxyFraction = 0.4, .unseenUpdate = true, .menuBarCue = true, .cue = Cue::handle},
+                        {StatusIcon::Ring{0.4}, false, Cue::handle},
+                        ""}};
     for (Case each : cases) {
         SCOPED_TRACE(each.toolTip);
         each.facts.statusText = "S";

@@ -35,7 +35,8 @@ protected:
     }
 
     /// The picture must get to each stop while the button is still held.
-    void expectDragThrough(const std::vector<TopLeftPoint>& stops, const std::function<std::int64_t()>& frameUnderPointer) {
+    void expectDragThrough(const std::vector<TopLeftPoint>& stops,
+                           const std::function<std::int64_t()>& frameUnderPointer) {
         User& user = studio.stage.user();
         user.moveTo(stops.front());
         user.press();
@@ -50,7 +51,8 @@ protected:
             EXPECT_TRUE(eventually([&] {
                 frame = frameUnderPointer();
                 return !frames.contains(frame) && studio.frameOnScreen() == frame;
-            })) << frame << " is wanted, and " << studio.frameOnScreen().value_or(-1) << " shows";
+            })) << frame
+                << " is wanted, and " << studio.frameOnScreen().value_or(-1) << " shows";
             frames.insert(frame);
         }
         user.release();
