@@ -76,9 +76,15 @@ void Panel::closeEvent(QCloseEvent* event) {
     event->setAccepted(!event->spontaneous());
 }
 
+/// A late report can pair the size of one change with the place of another.
+bool Panel::echoesOwnChange(const QRect& reported) const {
+    return firstWhere(recentlySet, [&](const QRect& set) { return set.topLeft() == reported.topLeft(); }) &&
+           firstWhere(recentlySet, [&](const QRect& set) { return set.size() == reported.size(); });
+}
+
 void Panel::noteReportedGeometry() {
     const QRect reported = geometry();
-    if (!isVisible() || reported == placed || holds(recentlySet, reported))
+    if (!isVisible() || reported == placed || echoesOwnChange(reported))
         return;
     placed = reported;
     const bool answersRequest =

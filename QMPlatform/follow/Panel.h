@@ -37,6 +37,7 @@ protected:
     const WindowServices services;
 
 private:
+    bool echoesOwnChange(const QRect& reported) const;
     void noteReportedGeometry();
 
     QRect placed;

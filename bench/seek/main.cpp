@@ -1,5 +1,5 @@
-// From a seek command until the frame's pixels are on the X server's screen: the picture window beside mpv, both
-// watched the same way, and beside the decoding and converting that no player can do without.
+// From a seek command until the frame's pixels are on the X server's screen: the picture window beside mpv, and
+// beside the decoding and converting that no player can do without. The ratio takes mpv's own word for when it is done.
 
 #include "QMHost/portable/media/FFmpeg.h"
 #include "QMHost/portable/media/FrameScaler.h"
@@ -76,7 +76,13 @@ std::vector<double> timeOurs(testing::StagedPicture& staged, const Path& file) {
     return times;
 }
 
-std::vector<double> timeMpv(testing::StagedPicture& staged, const Path& file) {
+struct MpvTimes {
+    std::vector<double> onScreen;
+    /// Until it says that the seek is done. Paused, it may hand the frame to the X server a frame's time later.
+    std::vector<double> reported;
+};
+
+MpvTimes timeMpv(testing::StagedPicture& staged, const Path& file) {
     const Path socket = staged.stage.folder() / "mpv";
     const auto mpv = staged.stage.launch(
         {Path("mpv"),
@@ -89,11 +95,19 @@ std::vector<double> timeMpv(testing::StagedPicture& staged, const Path& file) {
     if (!control.waitForConnected())
         throw std::runtime_error("mpv takes no commands");
 
-    // It shows the first frame that starts at or after the time.
-    auto times = timeSeeks(staged, picture, [&](std::int64_t frame) {
+    MpvTimes times;
+    std::optional<double> commandedAt;
+    QObject::connect(&control, &QLocalSocket::readyRead, [&] {
+        if (control.readAll().contains("playback-restart") && commandedAt)
+            times.reported.push_back(staged.real.clock.uptime() - *commandedAt);
+    });
+    times.onScreen = timeSeeks(staged, picture, [&](std::int64_t frame) {
+        commandedAt = staged.real.clock.uptime();
+        // It shows the first frame that starts at or after the time.
         control.write(fmt::format("seek {} absolute+exact\n", movie.startOf(frame)).c_str());
         control.flush();
     });
+    control.disconnect();
     mpv->terminate();
     return times;
 }
@@ -127,13 +141,14 @@ int main() {
     qm::testing::StagedPicture staged;
     const qm::Path file = movie.write(staged.stage.folder() / "proxy.mov");
     const std::vector<double> ours = timeOurs(staged, file);
-    const std::vector<double> mpv = timeMpv(staged, file);
+    const auto [mpvOnScreen, mpv] = timeMpv(staged, file);
     const std::vector<double> bare = timeBare(staged.real.clock, file);
 
     report("seek.ours", median(ours) * 1000, "ms");
     report("seek.ours_p95", percentile(ours, 0.95) * 1000, "ms");
     report("seek.mpv", median(mpv) * 1000, "ms");
     report("seek.mpv_p95", percentile(mpv, 0.95) * 1000, "ms");
+    report("seek.mpv_on_screen", median(mpvOnScreen) * 1000, "ms");
     report("seek.bare", median(bare) * 1000, "ms");
     report("seek.vs_bare", median(ours) / median(bare), "ratio");
     report("seek.vs_mpv", median(ours) / median(mpv), "ratio");

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/cpu.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -148,6 +149,27 @@ AVColorSpace matrixOf(const AVFrame& frame) {
 bool isFullRange(const AVFrame& frame) {
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     return frame.color_range == AVCOL_RANGE_JPEG || (format && std::string_view(format->name).starts_with("yuvj"));
+}
+
+Coding Coding::of(const AVFrame& frame) {
+    return {frame.width, frame.height, frame.format, matrixOf(frame), isFullRange(frame)};
+}
+
+Scaler makeScaler(const Coding& from, const Coding& to, int threads) {
+    Scaler scaler(allocated(sws_alloc_context()));
+    // The ranges must be known before it is set up, which otherwise may pick a shortcut that ignores them.
+    const std::pair<const char*, int> options[]{
+        {"srcw", from.width},        {"srch", from.height}, {"src_format", from.pixels}, {"src_range", from.fullRange},
+        {"dstw", to.width},          {"dsth", to.height},   {"dst_format", to.pixels},   {"dst_range", to.fullRange},
+        {"sws_flags", SWS_BILINEAR}, {"threads", threads}};
+    for (const auto& [name, value] : options)
+        av_opt_set_int(scaler.get(), name, value, 0);
+    if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
+        return nullptr;
+    constexpr int unchanged = 1 << 16;
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(from.matrix), from.fullRange,
+                             sws_getCoefficients(to.matrix), to.fullRange, 0, unchanged, unchanged);
+    return scaler;
 }
 
 } // namespace qm::host::ffmpeg

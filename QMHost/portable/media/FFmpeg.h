@@ -76,4 +76,19 @@ Size displaySize(const AVStream& stream);
 AVColorSpace matrixOf(const AVFrame& frame);
 bool isFullRange(const AVFrame& frame);
 
+/// How a picture's pixels are laid out and what they mean. It may change in the middle of a movie.
+struct Coding {
+    int width = 0;
+    int height = 0;
+    int pixels = AV_PIX_FMT_NONE;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    bool fullRange = false;
+
+    static Coding of(const AVFrame& frame);
+    bool operator==(const Coding&) const = default;
+};
+
+/// Null when there is no such conversion. Only sws_scale_frame() uses more than one thread.
+Scaler makeScaler(const Coding& from, const Coding& to, int threads = 1);
+
 } // namespace qm::host::ffmpeg

@@ -1,5 +1,7 @@
 #include "QMHost/portable/media/FrameReader.h"
 
+#include "QMHost/portable/media/StreamFacts.h"
+
 extern "C" {
 #include <libavutil/display.h>
 }
@@ -77,8 +79,8 @@ FrameReader::Found FrameReader::frameAt(Ticks time, Urgency urgency) {
 }
 
 int FrameReader::quarterTurns() const {
-    const auto* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-    const double counterclockwise = matrix ? av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)) : 0;
+    const std::optional<ffmpeg::DisplayMatrix> turn = ffmpeg::turnOf(stream);
+    const double counterclockwise = turn ? av_display_rotation_get(turn->data()) : 0;
     return static_cast<int>(floorModulo(roundedInt(-counterclockwise / 90), 4));
 }
 

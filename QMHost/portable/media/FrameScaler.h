@@ -5,32 +5,29 @@
 
 namespace qm::host {
 
-/// Turns decoded frames into the screen's pixels in one pass, by each frame's own matrix and range. Belongs to one
-/// queue; the pictures may go anywhere, and hand their memory back for the next ones.
+/// Turns decoded frames into the screen's pixels, by each frame's own matrix and range. It scales their planes first
+/// and colours them afterwards: the library has far better vector code for each of these than for both at once.
+/// Belongs to one queue; the pictures may go anywhere, and hand their memory back for the next ones.
 class FrameScaler {
 public:
     /// Absent for an empty size, and when the frame can't be converted.
     std::optional<Picture> scale(const AVFrame& frame, PixelSize size);
 
 private:
-    struct Conversion {
-        PixelSize from;
-        int format = AV_PIX_FMT_NONE;
-        AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-        bool fullRange = false;
-        PixelSize to;
-
-        int bytesPerRow() const;
-        bool operator==(const Conversion&) const = default;
-    };
     struct ReleasePool {
         void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
     };
 
-    void prepare(const Conversion& wanted);
+    bool fillPlanes(const AVFrame& frame);
+    bool needsOnlyNarrowing() const;
+    void prepare();
+    int bytesPerRow() const;
 
-    Conversion conversion;
+    ffmpeg::Coding from;
+    ffmpeg::Coding between;
     ffmpeg::Scaler scaler;
+    ffmpeg::Frame planes = ffmpeg::makeFrame();
+    ffmpeg::Scaler colorer;
     std::unique_ptr<AVBufferPool, ReleasePool> buffers;
 };
 

@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavutil/cpu.h>
-#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -76,47 +75,14 @@ public:
     }
 
 private:
-    /// What a scaler is made for; it may change in the middle of a movie.
-    struct Coding {
-        int width = 0;
-        int height = 0;
-        int pixels = AV_PIX_FMT_NONE;
-        AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-        bool fullRange = false;
-
-        bool operator==(const Coding&) const = default;
-    };
-
     int scale(const AVFrame& source) {
-        const Coding coding{source.width, source.height, source.format, matrixOf(source), isFullRange(source)};
-        if (coding != scalerFor)
-            makeScaler(coding);
+        if (const Coding coding = Coding::of(source); std::exchange(scalerFor, coding) != coding)
+            scaler = makeScaler(coding, {codec->width, codec->height, proResPixels, codec->colorspace});
         if (!scaler)
             return AVERROR(EINVAL);
         if (const int result = prepareScaled(); result < 0)
             return result;
         return sws_scale(scaler.get(), source.data, source.linesize, 0, source.height, scaled->data, scaled->linesize);
-    }
-
-    void makeScaler(const Coding& coding) {
-        scalerFor = coding;
-        scaler.reset(sws_alloc_context());
-        if (!scaler)
-            return;
-        // The ranges must be known before it is set up, which otherwise may pick a shortcut that ignores them.
-        const std::pair<const char*, int> options[]{{"srcw", coding.width},        {"srch", coding.height},
-                                                    {"src_format", coding.pixels}, {"dstw", codec->width},
-                                                    {"dsth", codec->height},       {"dst_format", proResPixels},
-                                                    {"sws_flags", SWS_BILINEAR},   {"src_range", coding.fullRange}};
-        for (const auto& [name, value] : options)
-            av_opt_set_int(scaler.get(), name, value, 0);
-        if (sws_init_context(scaler.get(), nullptr, nullptr) < 0) {
-            scaler.reset();
-            return;
-        }
-        constexpr int unchanged = 1 << 16;
-        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(coding.matrix), coding.fullRange,
-                                 sws_getCoefficients(codec->colorspace), 0, 0, unchanged, unchanged);
     }
 
     int prepareScaled() {

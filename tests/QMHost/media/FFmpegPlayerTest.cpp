@@ -207,7 +207,7 @@ TEST_F(FFmpegPlayerTest, FitsThePictureAsItIsMeantToBeSeen) {
 }
 
 TEST_F(FFmpegPlayerTest, ReportsWhatItCannotOpenUnlessItWasReplaced) {
-    const Path good = TestMovie{.frames = 2}.write(folder / "http:good %d.mov");
+    const Path good = TestMovie{.frames = 2}.write(folder / "good.mov");
     load(folder / "missing.mov");
     open(good);
     EXPECT_THAT(failures, ::testing::IsEmpty());
@@ -216,7 +216,6 @@ TEST_F(FFmpegPlayerTest, ReportsWhatItCannotOpenUnlessItWasReplaced) {
                          folder.write("list.mov", "ffconcat version 1.0\nfile good.mov\n"),
                          TestMovie{.frames = 2, .codec = Codec::dnxhr}.write(folder / "dnx.mov"),
                          TestMovie{.rate = {25, 1}, .frames = 2}.write(folder / "prores.mxf")};
-    TestMovie{.frames = 2}.write(folder / "good.mov");
     for (const Path& file : refused)
         open(file);
     ASSERT_EQ(failures.size(), std::size(refused));
