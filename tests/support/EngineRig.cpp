@@ -3,6 +3,7 @@
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
+
 #include <algorithm>
 
 namespace qm::testing {
@@ -39,14 +40,14 @@ EngineRig::EngineRig() {
 EngineRig::~EngineRig() = default;
 
 EngineHost EngineRig::services() {
-    return {scheduler, scheduler, files,    defaults, workspace, desktop, input, accessibility,
-            system,    opener,    launcher, movies,   movies,    places,  bundle};
+    return {scheduler, scheduler, files,  defaults, workspace, desktop,    input,  accessibility, system,
+            opener,    launcher,  movies, movies,   midi,      activities, places, bundle};
 }
 
 FollowEngine& EngineRig::engine() {
     if (!engine_) {
-        engine_ = std::make_unique<FollowEngine>(
-            FollowEngine::Dependencies{services(), peers, window, {placeBanner, waitBanner, linkBanner, updatesBanner}});
+        engine_ = std::make_unique<FollowEngine>(FollowEngine::Dependencies{
+            services(), peers, window, {placeBanner, waitBanner, linkBanner, updatesBanner}});
         engine_->setOnChange([this] { ++changes; });
         engine_->setMenuBarIcon([] { return iconFrame; });
     }
@@ -138,7 +139,8 @@ void EngineRig::switchToAnotherApp() {
 }
 
 std::vector<std::string> EngineRig::logLines() const {
-    std::vector<std::string> lines = splitDroppingEmpty(scratch.read(places.home / EventLog::standardFolder / EventLog::fileName), "\n");
+    std::vector<std::string> lines =
+        splitDroppingEmpty(scratch.read(places.home / EventLog::standardFolder / EventLog::fileName), "\n");
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(linesForgotten));
     for (std::string& line : lines)
         line.erase(0, logTimeLength);

@@ -5,8 +5,10 @@
 #include "QMHost/portable/PosixProcessLauncher.h"
 #include "Quillmar/engine/FollowEngine.h"
 #include "tests/support/FakeAccessibility.h"
+#include "tests/support/FakeActivities.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeInput.h"
+#include "tests/support/FakeMidi.h"
 #include "tests/support/FakeMovies.h"
 #include "tests/support/FakeNoticePanel.h"
 #include "tests/support/FakeOpener.h"
@@ -48,6 +50,8 @@ public:
     FakeAccessibility accessibility;
     FakeOpener opener;
     FakeMovies movies{files};
+    FakeMidi midi;
+    FakeActivities activities;
     host::ProcSystemInfo system;
     host::PosixProcessLauncher launcher;
     FakePeers peers{workspace, scheduler};

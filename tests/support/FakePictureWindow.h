@@ -37,8 +37,9 @@ public:
         for (const PlayerCommand& command : commands)
             match(
                 command, [&](const SeekCommand& seek) { seekTo(seek.to); },
-                [&](const SetRateCommand& set) { setRate(set.rate); }, [&](const BlankCommand& set) { blank = set.blank; },
-                [&](const PlayCommand&) { setRate(1); }, [&](const PauseCommand&) { setRate(0); });
+                [&](const SetRateCommand& set) { setRate(set.rate); },
+                [&](const BlankCommand& set) { blank = set.blank; }, [&](const PlayCommand&) { setRate(1); },
+                [&](const PauseCommand&) { setRate(0); });
     }
     PlayerSnapshot snapshot() const override {
         return {player.time + player.rate * (scheduler.uptime() - playerSetAt), player.rate};

@@ -24,7 +24,8 @@ TEST_F(SendRoad, PutsTheEditorsFrameOnTheScreenUntilTheSendBack) {
     EXPECT_THAT(proTools.videoUpdates(), IsEmpty());
     EXPECT_TRUE(loggedInOrder(
         {"SEND starting · RX 11 · reading Pro Tools now",
-         "PRO TOOLS 2024.10 · Reel 1 · STCR_Fps25 · session starts 01:00:00:00 · selection 01:00:10:00 → 01:00:23:00 · 2 "
+         "PRO TOOLS 2024.10 · Reel 1 · STCR_Fps25 · session starts 01:00:00:00 · selection 01:00:10:00 → 01:00:23:00 · "
+         "2 "
          "clip(s) on 1 track(s) inside · 0 [] fade row(s) · movie /Volumes/Media/Reel 1.mov · Link Track and Edit "
          "Selection on",
          "SEND · RX · 2 tab(s) · frames 384000 336000 · stamp(s) []",
@@ -143,10 +144,11 @@ TEST_F(SendRoad, ASendBackEndsOnlyItsOwnFollow) {
     report(BatchCleared{2}, EditorKind::acoustica);
     EXPECT_THAT(window.shownTime(), Shows(5.5));
     EXPECT_THAT(engine().lastNote(), Optional(StartsWith("⚠ Send-back · tab 2 came back at double length")));
-    EXPECT_TRUE(loggedInOrder({"SEND-BACK · tab 2: 672000 frames, changed(captured: 336000, returned: 672000, "
-                               "doubleLength: true, leadingSilence: Optional(336000), likelyCutPasteTrap: true) · tab 3: "
-                               "10 frames, no capture to compare",
-                               "SEND-BACK belongs to the previous send", "SEND-BACK · RX · 3 tab(s) from another"}));
+    EXPECT_TRUE(
+        loggedInOrder({"SEND-BACK · tab 2: 672000 frames, changed(captured: 336000, returned: 672000, "
+                       "doubleLength: true, leadingSilence: Optional(336000), likelyCutPasteTrap: true) · tab 3: "
+                       "10 frames, no capture to compare",
+                       "SEND-BACK belongs to the previous send", "SEND-BACK · RX · 3 tab(s) from another"}));
 
     set(&AppSettings::closeOnSendBack, false);
     sendBack();
