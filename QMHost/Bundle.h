@@ -23,6 +23,7 @@ struct Bundle {
     std::optional<std::string> identifier() const { return text("CFBundleIdentifier"); }
     std::optional<std::string> shortVersion() const { return text("CFBundleShortVersionString"); }
     std::optional<std::string> buildVersion() const { return text("CFBundleVersion"); }
+    Path executable() const { return path / "Contents/MacOS" / text("CFBundleExecutable").value_or(path.stem()); }
     Path resource(std::string_view name) const { return path / "Contents/Resources" / name; }
 };
 

@@ -36,7 +36,7 @@ struct HttpReply {
 struct HttpError {
     enum class Kind {
         offline, ///< No network, a host that can't be found or reached, or a connection that was lost.
-        notHttp, ///< Something answered, but not in HTTP.
+        notHttp, ///< What came back broke the rules of HTTP.
         other    ///< The time-out, a certificate that isn't trusted, a reply that is too long, and the like.
     };
 

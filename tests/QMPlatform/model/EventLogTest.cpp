@@ -49,6 +49,8 @@ TEST(LogPack, OnlyAQuitAfterTheLastLaunchCounts) {
         {"t  QUIT\nt  LAUNCH · a\nt  SEND · QUIT\n", false},
         {"t  QUIT\nt  OFF", true},
         {"t  OFF", false},
+        {"t  LAUNCH · a\nt  LAUNCH · moved to /Applications/Q.app; opening it from there\n", true},
+        {"t  LAUNCH · moved to /Applications/Q.app; opening it from there\nt  LAUNCH · b\n", false},
     };
     for (const auto& [tail, quit] : cases)
         EXPECT_EQ(LogPack::lastRunQuit(tail), quit) << tail;
