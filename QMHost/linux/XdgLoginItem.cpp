@@ -5,6 +5,7 @@
 #include "QMCore/support/Text.h"
 
 #include <QStandardPaths>
+
 #include <fmt/core.h>
 
 namespace qm::host {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextLayout>
 #include <QtMath>
+
 #include <fmt/core.h>
 
 namespace qm {

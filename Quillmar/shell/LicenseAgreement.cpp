@@ -8,6 +8,7 @@
 #include "Quillmar/shell/Look.h"
 
 #include <QTextEdit>
+
 #include <fmt/core.h>
 
 namespace qm::LicenseAgreement {
@@ -47,12 +48,12 @@ bool userAgrees(std::string_view agreement) {
     view.setFixedSize(460, 320);
     view.document()->setDocumentMargin(8);
     fill(view, plain(agreement));
-    const Alert alert{
-        .title = "Quillmar License Agreement",
-        .text = fmt::format("Please read the agreement below. Click Agree to use Quillmar. It's also at {}.",
-                            agreementPage()),
-        .buttons = {"Agree", "Quit"},
-        .accessory = &view};
+    const Alert alert{.title = "Quillmar License Agreement",
+                      .text =
+                          fmt::format("Please read the agreement below. Click Agree to use Quillmar. It's also at {}.",
+                                      agreementPage()),
+                      .buttons = {"Agree", "Quit"},
+                      .accessory = &view};
     return alert.run().button == 0;
 }
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
 #include <fmt/core.h>
 
 #include <array>
@@ -76,12 +77,12 @@ UpdateAnswer UpdateAlerts::offer(const UpdateItem& item, host::UpdateStage stage
     notes.setFixedHeight(150);
 
     const bool downloaded = stage == host::UpdateStage::downloaded;
-    const Alert alert{.title = fmt::format("Quillmar {} is {}", item.displayVersion,
-                                           downloaded ? "ready to install" : "available"),
-                      .text = fmt::format("You have {}. Installing {} quits Quillmar and opens it again.",
-                                          versionWords(running), versionWords(item)),
-                      .buttons = {"Install Now", "Skip This Version", downloaded ? "Install at Quit" : "Later"},
-                      .accessory = item.notes.empty() ? nullptr : &notes};
+    const Alert alert{
+        .title = fmt::format("Quillmar {} is {}", item.displayVersion, downloaded ? "ready to install" : "available"),
+        .text = fmt::format("You have {}. Installing {} quits Quillmar and opens it again.", versionWords(running),
+                            versionWords(item)),
+        .buttons = {"Install Now", "Skip This Version", downloaded ? "Install at Quit" : "Later"},
+        .accessory = item.notes.empty() ? nullptr : &notes};
     constexpr std::array answers{UpdateAnswer::install, UpdateAnswer::skip, UpdateAnswer::dismiss};
     return answers.at(alert.run().button);
 }

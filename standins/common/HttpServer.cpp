@@ -5,6 +5,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+
 #include <fmt/core.h>
 
 #include <span>

@@ -78,7 +78,8 @@ TEST_F(HttpClientTest, OnlyAGetIsRedirectedToAnotherServer) {
     int reached = 0;
     const HttpServer other([&](const auto&) { return HttpServer::Response{.body = std::to_string(++reached)}; });
     response = {.status = 307, .body = "moved, and said so at length", .headers = {{"Location", other.url("/")}}};
-    EXPECT_FALSE(send({.method = HttpRequest::Method::post, .url = server.url("/"), .headers = {{"Content-Type", "a/b"}}}));
+    EXPECT_FALSE(
+        send({.method = HttpRequest::Method::post, .url = server.url("/"), .headers = {{"Content-Type", "a/b"}}}));
     EXPECT_EQ(send({.url = server.url("/"), .replyLimit = 1}).value().body, "1");
 }
 

@@ -3,7 +3,6 @@
 #include "QMCore/support/Text.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
 #include "tests/support/Must.h"
-
 #include "tests/support/Releases.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -29,9 +28,9 @@ TEST_F(ZipArchiverTest, AFolderIsTheSingleTopEntryAndComesBackAsItWas) {
 
     host::PosixProcessLauncher processes;
     const host::Command list{Path("unzip"), {"-Z1", (scratch / "log.zip").string()}, {}, {{"LC_ALL", "C.UTF-8"}}};
-    EXPECT_THAT(nonEmptyLines(must(processes.run(list, 30)).output),
-                UnorderedElementsAre("Log 09.05/", "Log 09.05/Empty.txt", "Log 09.05/Reads/",
-                                     "Log 09.05/Reads/Szene ü.tsv"));
+    EXPECT_THAT(
+        nonEmptyLines(must(processes.run(list, 30)).output),
+        UnorderedElementsAre("Log 09.05/", "Log 09.05/Empty.txt", "Log 09.05/Reads/", "Log 09.05/Reads/Szene ü.tsv"));
 
     must(archiver.unzip(scratch.read("log.zip"), scratch.makeFolder("out"), std::ssize(large)));
     EXPECT_EQ(scratch.read("out/Log 09.05/Reads/Szene ü.tsv"), large);

@@ -140,7 +140,8 @@ TEST_F(UpdatesTest, ChecksOnceADayByTheCalendarUnlessToldNotTo) {
 TEST_F(UpdatesTest, WhatTheDailyCheckFindsStaysInTheMenuUntilItIsSkippedOrWithdrawn) {
     launch();
     time.runUntilIdle();
-    EXPECT_THAT(takeLog(), ElementsAre("UPDATES · found 1.7 (build 7) by the daily check · said in the menu, no window"));
+    EXPECT_THAT(takeLog(),
+                ElementsAre("UPDATES · found 1.7 (build 7) by the daily check · said in the menu, no window"));
     EXPECT_FALSE(keeper->seen());
     EXPECT_THAT(dialogs.shown, IsEmpty());
 
