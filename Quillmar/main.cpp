@@ -2,12 +2,14 @@
 
 #include "QMHost/PropertyList.h"
 #include "QMHost/linux/DesktopServices.h"
+#include "QMHost/linux/ExchangePaths.h"
 #include "QMHost/linux/InotifyFolderWatcher.h"
 #include "QMHost/linux/LinuxMidiDrivers.h"
 #include "QMHost/linux/ProcSystemInfo.h"
 #include "QMHost/linux/SingleInstance.h"
 #include "QMHost/linux/ThreadSetup.h"
 #include "QMHost/linux/TimerSlackActivities.h"
+#include "QMHost/linux/XdgLoginItem.h"
 #include "QMHost/linux/XdgOpener.h"
 #include "QMHost/linux/peers/PeerServer.h"
 #include "QMHost/linux/peers/WidgetElements.h"
@@ -16,16 +18,20 @@
 #include "QMHost/portable/PosixFileSystem.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
 #include "QMHost/portable/PosixTcpConnector.h"
+#include "QMHost/portable/QtHttpClient.h"
 #include "QMHost/portable/QtScheduler.h"
 #include "QMHost/portable/RtMidiSystem.h"
 #include "QMHost/portable/SignalWatch.h"
 #include "QMHost/portable/SystemClock.h"
+#include "QMHost/portable/ZipArchiver.h"
 #include "QMHost/portable/media/FFmpegMovieProbe.h"
 #include "QMHost/portable/media/FFmpegPlayer.h"
 #include "QMHost/portable/media/FFmpegTranscoder.h"
+#include "QMHost/portable/updates/FeedUpdater.h"
 #include "Quillmar/engine/SystemPeerFactory.h"
 #include "Quillmar/shell/AppDelegate.h"
 #include "Quillmar/shell/Look.h"
+#include "Quillmar/shell/UpdateAlerts.h"
 
 #include <QApplication>
 
@@ -58,6 +64,8 @@ struct Host {
     host::InotifyFolderWatcher folderWatcher;
     host::PosixProcessLauncher launcher;
     host::PosixTcpConnector network;
+    host::QtHttpClient http;
+    host::ZipArchiver archiver;
     host::QtScheduler scheduler{clock, host::setUpThread};
 
     /// The executable lies in Contents/MacOS.
@@ -71,6 +79,7 @@ struct Host {
         {.bundleID = bundleID, .name = applicationName, .bundlePath = bundle.path, .launchDate = clock.now()}));
     host::X11FloatingWindows floating{*session->connection, scheduler.main()};
     host::XdgOpener opener{launcher};
+    host::XdgLoginItem loginItem{bundle, files};
     host::WidgetElements elements;
     std::unique_ptr<host::PeerServer> announcement;
 
@@ -79,6 +88,10 @@ struct Host {
     host::FFmpegMovieProbe probe;
     host::FFmpegTranscoder transcoder;
     host::FFmpegPlayer player{scheduler, clock};
+
+    UpdateAlerts updateAlerts{bundle};
+    std::unique_ptr<host::FeedUpdater> updater;
+    std::optional<host::SingleInstance> instance;
 
     EngineHost services() {
         return {.scheduler = scheduler,
@@ -107,9 +120,24 @@ struct Host {
         announcement = required(host::PeerServer::announce({bundleID, applicationName, bundle.path}, elements, places));
     }
 
+    /// There is none unless the bundle names a feed.
+    void makeUpdater(std::function<void()> quit) {
+        if (bundle.info.contains(host::FeedUpdater::feedKeyName))
+            updater = std::make_unique<host::FeedUpdater>(
+                host::FeedUpdater::Services{scheduler, clock, defaults, http, updateAlerts, std::move(quit)},
+                host::UpdateInstaller{files, archiver, host::exchangePaths, bundle});
+    }
+
     /// A worker may hang on a dead drive, so none is joined and nothing that one uses is freed.
     [[noreturn]] void leave() {
         defaults.synchronize();
+        if (updater)
+            updater->installAtQuit();
+        if (updater && updater->wantsRelaunch()) {
+            // Or the new process would take this one for the running application, and leave.
+            instance.reset();
+            launcher.launch({bundle.executable()}, {});
+        }
         std::_Exit(EXIT_SUCCESS);
     }
 };
@@ -119,17 +147,20 @@ void run() {
     std::optional<AppDelegate> delegate;
     // Neither handler runs before the event loop does.
     const Subscription quitting = required(host::watchSignals({SIGTERM, SIGINT, SIGHUP}, [&] { delegate->quit(); }));
-    const std::optional<host::SingleInstance> instance = required(
+    host.instance = required(
         host::SingleInstance::claim(host.bundle.path, host.places, [&] { delegate->applicationShouldHandleReopen(); }));
-    if (!instance)
+    if (!host.instance)
         host.leave();
     host.announce();
+    host.makeUpdater([&] { delegate->quit(); });
 
     SystemPeerFactory peers(host.services(), host.folderWatcher, host.network);
     delegate.emplace(AppDelegate::Dependencies{.services = host.services(),
                                                .windows = host.windows(),
                                                .peers = peers,
                                                .player = host.player,
+                                               .loginItem = host.loginItem,
+                                               .updater = host.updater.get(),
                                                .libraries = host::Libraries::inUse(),
                                                .terminate = [&] { host.leave(); }});
     host.scheduler.main().post([&] { delegate->applicationDidFinishLaunching(); });

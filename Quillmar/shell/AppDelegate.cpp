@@ -4,7 +4,9 @@
 #include "QMCore/support/Addresses.h"
 #include "Quillmar/shell/AboutPanel.h"
 #include "Quillmar/shell/Alert.h"
+#include "Quillmar/shell/LicenseAgreement.h"
 #include "Quillmar/shell/Look.h"
+#include "Quillmar/shell/MoveToApplications.h"
 
 #include <fmt/core.h>
 
@@ -13,10 +15,11 @@ namespace {
 
 constexpr std::string_view accessibilityPane =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+constexpr double updatesNoteDelay = 2;
 
 bool isFirstLaunch(const UserDefaults& defaults) {
     return GettingStarted::showsAtLaunch({.shownBefore = defaults.flag(GettingStarted::shownKey),
-                                          .agreedBefore = defaults.value("licenseAgreementAccepted").has_value(),
+                                          .agreedBefore = defaults.value(LicenseAgreement::acceptedKey).has_value(),
                                           .hasSettings = defaults.value(AppSettings::key).has_value()});
 }
 
@@ -42,11 +45,20 @@ std::optional<Path> AppDelegate::devRepo(const host::Bundle& bundle, const host:
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    startUpdates();
+    if (MoveToApplications::offerIfNeeded(services, std::ref(engine.log())))
+        return quit();
     connectEngine();
+    if (!LicenseAgreement::ensureAccepted(services, std::ref(engine.log())))
+        return quit();
     makeStatusItem();
+    addLoginItemOnce();
     engine.log()("LAUNCH · following (running means following; Bypass steps aside, Quit stops)");
     engine.setOn(true);
     refreshIcon();
+    showUpdatesNoteOnce();
+    if (firstLaunch)
+        greetNewUser();
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
@@ -56,11 +68,21 @@ void AppDelegate::applicationShouldHandleReopen() {
             "LAUNCH · \"opened again\" {:.1f} s after the launch (macOS's own reopen): Getting Started not shown",
             sinceLaunch));
     engine.log()("LAUNCH · opened again while running: Getting Started shown");
+    showGettingStarted();
 }
 
 void AppDelegate::quit() {
     engine.shutdown();
     dependencies.terminate();
+}
+
+void AppDelegate::startUpdates() {
+    if (!dependencies.updater)
+        return;
+    updates = std::make_unique<UpdateKeeper>(*dependencies.updater);
+    updates->log = std::ref(engine.log());
+    updates->onChange = [this] { refreshIcon(); };
+    engine.log()(fmt::format("UPDATES · {}", logWords(updates->choice())));
 }
 
 void AppDelegate::connectEngine() {
@@ -72,12 +94,38 @@ void AppDelegate::connectEngine() {
 }
 
 void AppDelegate::makeStatusItem() {
-    presence.emplace(engine, services, dependencies.windows,
+    presence.emplace(engine, services, dependencies.windows, updates.get(),
                      StatusMenu::Actions{.openAccessibility = [this] { openAccessibility(); },
+                                         .showGettingStarted = [this] { showGettingStarted(); },
                                          .showLog = [this] { showLog(); },
                                          .openChangelog = [this] { openChangelog(); },
                                          .about = [this] { about(); },
                                          .quit = [this] { quit(); }});
+}
+
+void AppDelegate::addLoginItemOnce() {
+    if (!OpenAtLogin::addOnFirstLaunch(services.places.canonical(services.bundle.path).string(), services.defaults))
+        return;
+    const Result<> added = dependencies.loginItem.add();
+    engine.log()(added ? "LOGIN ITEM added (first launch from Applications)"
+                       : "LOGIN ITEM not added: " + added.error().description);
+}
+
+void AppDelegate::showUpdatesNoteOnce() {
+    if (!updates || services.defaults.flag(UpdatesNote::shownKey))
+        return;
+    if (!UpdatesNote::showsAtLaunch(firstLaunch, updates->choice()))
+        return services.defaults.set(UpdatesNote::shownKey, true);
+    services.scheduler.main().postAfter(updatesNoteDelay, lifetime.guard([this] {
+        if (engine.showUpdatesNote())
+            services.defaults.set(UpdatesNote::shownKey, true);
+    }));
+}
+
+void AppDelegate::greetNewUser() {
+    services.defaults.set(GettingStarted::shownKey, true);
+    engine.log()("LAUNCH · first launch: Getting Started shown");
+    services.scheduler.main().post(lifetime.guard([this] { showGettingStarted(); }));
 }
 
 void AppDelegate::refreshIcon() {
@@ -87,6 +135,24 @@ void AppDelegate::refreshIcon() {
 
 std::optional<BottomLeftRect> AppDelegate::iconFrame() const {
     return presence ? presence->iconFrame() : std::nullopt;
+}
+
+void AppDelegate::openSettings() {}
+
+void AppDelegate::showGettingStarted() {
+    if (gettingStarted)
+        return gettingStarted->bringForward();
+    gettingStarted.emplace(
+        services,
+        GettingStartedWindow::Calls{
+            .movie = [this] { return engine.movieInUse().movie().has_value(); },
+            .sent = [this] { return engine.isFollowing() || services.defaults.flag(GettingStarted::sentKey); },
+            .allowAccessibility = [this] { openAccessibility(); },
+            .openSettings = [this] { openSettings(); }});
+    gettingStarted->onClose = [this] {
+        services.scheduler.main().post(lifetime.guard([this] { gettingStarted.reset(); }));
+    };
+    gettingStarted->show(iconFrame());
 }
 
 void AppDelegate::openAccessibility() {

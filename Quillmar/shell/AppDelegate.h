@@ -2,8 +2,11 @@
 
 #include "QMCore/support/Observers.h"
 #include "QMHost/Libraries.h"
+#include "QMHost/LoginItem.h"
 #include "QMPlatform/follow/FollowPlayerWindow.h"
+#include "Quillmar/shell/GettingStartedWindow.h"
 #include "Quillmar/shell/MenuBarPresence.h"
+#include "Quillmar/shell/UpdateKeeper.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +24,9 @@ public:
         WindowServices windows;
         PeerFactory& peers;
         host::Player& player;
+        host::LoginItem& loginItem;
+        /// Null when the bundle names no update feed.
+        host::Updater* updater = nullptr;
         host::Libraries libraries;
         /// Ends the process.
         std::function<void()> terminate;
@@ -39,11 +45,17 @@ public:
     void quit();
 
 private:
+    void startUpdates();
     void connectEngine();
     void makeStatusItem();
+    void addLoginItemOnce();
+    void showUpdatesNoteOnce();
+    void greetNewUser();
     void refreshIcon();
     std::optional<BottomLeftRect> iconFrame() const;
 
+    void openSettings();
+    void showGettingStarted();
     void openAccessibility();
     void showLog();
     void openChangelog();
@@ -64,7 +76,9 @@ private:
     /// Told whenever what the engine shows may have changed.
     Observers<> engineChanged;
 
+    std::unique_ptr<UpdateKeeper> updates;
     std::optional<MenuBarPresence> presence;
+    std::optional<GettingStartedWindow> gettingStarted;
     std::unique_ptr<QWidget> aboutPanel;
     Lifetime lifetime;
 };

@@ -15,9 +15,9 @@ std::string capitalized(const std::string& text) {
 } // namespace
 
 MenuBarPresence::MenuBarPresence(FollowEngine& engine, const EngineHost& services, const WindowServices& windows,
-                                 StatusMenu::Actions actions)
-    : engine(engine), services(services), item(StatusItem::make(windows)), hoverPanel(windows),
-      menu(engine, services, std::move(actions)), cueStyle(storedCueStyle(services.defaults)),
+                                 const UpdateKeeper* updates, StatusMenu::Actions actions)
+    : engine(engine), services(services), updates(updates), item(StatusItem::make(windows)), hoverPanel(windows),
+      menu(engine, services, updates, std::move(actions)), cueStyle(storedCueStyle(services.defaults)),
       defaultsObserver(services.defaults.onChange([this] { defaultsChanged(); })) {
     hoverPanel.setClosable(false);
     item->onClick = [this] {
@@ -40,6 +40,7 @@ void MenuBarPresence::refreshIcon() {
                                .bypassed = engine.bypassed(),
                                .statusText = engine.statusText(),
                                .proxyFraction = engine.proxyFlow().runningFraction(),
+                               .unseenUpdate = updates && updates->found() && !updates->seen(),
                                .menuBarCue = engine.settings().menuBarCue,
                                .cue = engine.cue().shown(),
                                .cueStyle = cueStyle}));

@@ -10,8 +10,9 @@ namespace qm {
 /// being made while the pointer rests on the icon.
 class MenuBarPresence {
 public:
+    /// `updates` is null when the bundle names no update feed.
     MenuBarPresence(FollowEngine& engine, const EngineHost& services, const WindowServices& windows,
-                    StatusMenu::Actions actions);
+                    const UpdateKeeper* updates, StatusMenu::Actions actions);
 
     void refreshIcon();
     std::optional<BottomLeftRect> iconFrame() const { return item->frame(); }
@@ -24,6 +25,7 @@ private:
 
     FollowEngine& engine;
     const EngineHost services;
+    const UpdateKeeper* const updates;
     std::unique_ptr<StatusItem> item;
     ProxyWaitBanner hoverPanel;
     StatusMenu menu;

@@ -18,9 +18,9 @@ constexpr std::uint16_t keyCodeOfQ = 12;
 
 } // namespace
 
-StatusMenu::StatusMenu(FollowEngine& engine, const EngineHost& services, Actions actions)
-    : engine(engine), services(services), actions(std::move(actions)), menu("Quillmar", services.scheduler.main()),
-      meterFrom(sampleProcessStats(services.system, services.clock)) {
+StatusMenu::StatusMenu(FollowEngine& engine, const EngineHost& services, const UpdateKeeper* updates, Actions actions)
+    : engine(engine), services(services), updates(updates), actions(std::move(actions)),
+      menu("Quillmar", services.scheduler.main()), meterFrom(sampleProcessStats(services.system, services.clock)) {
     QObject::connect(&menu, &QMenu::aboutToShow, [this] { menuWillOpen(); });
     QObject::connect(&menu, &QMenu::aboutToHide, [this] { menuDidClose(); });
 }
@@ -35,6 +35,7 @@ void StatusMenu::open(const BottomLeftRect& icon) {
 void StatusMenu::menuNeedsUpdate() {
     liveProxy = nullptr;
     menu.removeAll();
+    addUpdateRows();
     addStatusRows();
     addProxyRows();
     addRefusalRows();
@@ -59,6 +60,13 @@ void StatusMenu::menuDidClose() {
     liveProxy = nullptr;
     menuOpen = false;
     onOpenChanged(false);
+}
+
+void StatusMenu::addUpdateRows() {
+    if (!updates || !updates->found())
+        return;
+    menu.add({.title = updates->found()->menuLine(), .action = [this] { checkForUpdates(); }});
+    menu.addSeparator();
 }
 
 void StatusMenu::addStatusRows() {
@@ -176,8 +184,13 @@ void StatusMenu::addMovieRows(Menu& movieMenu) {
 }
 
 void StatusMenu::addApplicationRows() {
+    menu.add({.title = "Getting Started…", .action = actions.showGettingStarted});
     menu.add({.title = "Show Log in Finder", .action = actions.showLog});
     menu.addSeparator();
+    if (updates)
+        menu.add({.title = "Check for Updates…",
+                  .action = [this] { checkForUpdates(); },
+                  .enabled = updates->controller.canCheckForUpdates()});
     menu.add({.title = "Changelog…", .action = actions.openChangelog});
     menu.add({.title = "About Quillmar · build " + BuildWords::build(services.bundle), .action = actions.about});
     menu.addSeparator();

@@ -4,6 +4,7 @@
 #include "QMCore/model/ProcessStats.h"
 #include "Quillmar/engine/FollowEngine.h"
 #include "Quillmar/shell/Menu.h"
+#include "Quillmar/shell/UpdateKeeper.h"
 
 namespace qm {
 
@@ -15,6 +16,7 @@ public:
     /// The rows that lead out of the engine.
     struct Actions {
         std::function<void()> openAccessibility;
+        std::function<void()> showGettingStarted;
         std::function<void()> showLog;
         std::function<void()> openChangelog;
         std::function<void()> about;
@@ -24,7 +26,7 @@ public:
     /// It has opened, or closed.
     std::function<void(bool open)> onOpenChanged = [](bool) {};
 
-    StatusMenu(FollowEngine& engine, const EngineHost& services, Actions actions);
+    StatusMenu(FollowEngine& engine, const EngineHost& services, const UpdateKeeper* updates, Actions actions);
 
     void open(const BottomLeftRect& icon);
     bool isOpen() const { return menuOpen; }
@@ -34,6 +36,7 @@ private:
     void menuWillOpen();
     void menuDidClose();
 
+    void addUpdateRows();
     void addStatusRows();
     void addProxyRows();
     void addRefusalRows();
@@ -49,9 +52,12 @@ private:
     std::function<void()> movieAction(const MovieMenuRow::Kind& kind);
     std::optional<Shortcut> shortcut(HotKeyAction action) const;
     void openFilesAndFolders();
+    void checkForUpdates() { updates->controller.checkForUpdates(); }
 
     FollowEngine& engine;
     const EngineHost services;
+    /// Null when the bundle names no update feed.
+    const UpdateKeeper* const updates;
     const Actions actions;
 
     Menu menu;
