@@ -31,10 +31,12 @@ void VideoWindow::goTo(std::int64_t microseconds) {
 }
 
 std::optional<std::int64_t> VideoWindow::frame() const {
-    if (!position_)
-        return std::nullopt;
+    return position_ ? std::optional(frameAt(*position_)) : std::nullopt;
+}
+
+std::int64_t VideoWindow::frameAt(std::int64_t microseconds) const {
     // A frame's start is sent to the nearest microsecond, which can lie just before it.
-    return saturatingInt(std::floor((static_cast<double>(*position_) + 1) / 1e6 / rate.frameSeconds()));
+    return saturatingInt(std::floor((static_cast<double>(microseconds) + 1) / 1e6 / rate.frameSeconds()));
 }
 
 std::string VideoWindow::timecode() const {

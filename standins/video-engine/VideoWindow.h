@@ -22,6 +22,7 @@ public:
     std::optional<std::int64_t> position() const { return position_; }
     /// The frame that the position lies in.
     std::optional<std::int64_t> frame() const;
+    std::int64_t frameAt(std::int64_t microseconds) const;
     std::string timecode() const;
 
 private:

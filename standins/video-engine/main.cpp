@@ -1,8 +1,10 @@
 #include "QMCore/support/Collections.h"
 #include "QMHost/PropertyList.h"
 #include "QMHost/portable/PosixFileSystem.h"
+#include "QMHost/portable/SystemClock.h"
 #include "standins/common/StandIn.h"
 #include "standins/common/Widgets.h"
+#include "standins/video-engine/EngineLog.h"
 #include "standins/video-engine/VideoWindow.h"
 
 #include <fmt/core.h>
@@ -45,13 +47,27 @@ void addWindowCommands(Script& script, VideoWindow& window) {
     });
 }
 
-void addPositionCommands(Script& script, VideoWindow& window) {
+void addPositionCommands(Script& script, VideoWindow& window, EngineLog& log) {
     script.add("rate RATE", "The session's timecode rate",
                [&](const std::string& rate) { window.setRate(FrameRate::fromTrace(rate).value_or(FrameRate::fps24)); });
-    script.add("goto MICROSECONDS", "Shows that position", [&](std::int64_t position) { window.goTo(position); });
+    script.add("goto MICROSECONDS", "Shows that position", [&](std::int64_t position) {
+        if (log.locate(window.frameAt(position)))
+            window.goTo(position);
+    });
     script.add("position", "The microseconds last set, or \"none\"", [&] { return numberOrNone(window.position()); });
     script.add("frame", "The frame shown, or \"none\"", [&] { return numberOrNone(window.frame()); });
     script.add("timecode", "The timecode shown", [&] { return window.timecode(); });
+}
+
+void addLogCommands(Script& script, EngineLog& log) {
+    script.add("card [NAME]", "Reports that video card, or none",
+               [&](const std::optional<std::string>& name) { log.setCard(name.value_or("")); });
+    script.add("drop COUNT", "Drops the next locates", [&](std::int64_t count) { log.dropNext(count); });
+    script.add("lag SECONDS", "Logs each locate as taking that long", [&](double seconds) { log.setLag(seconds); });
+    script.add("fast-scrub on|off", "Switches fast scrub, which also goes off after half a second without a locate",
+               [&](bool on) { log.setFastScrub(on ? EngineLog::FastScrub::on : EngineLog::FastScrub::off); });
+    script.add("stick-fast-scrub", "Switches it on until it is switched off",
+               [&] { log.setFastScrub(EngineLog::FastScrub::stuck); });
 }
 
 } // namespace
@@ -64,9 +80,17 @@ int main(int argc, char** argv) {
         StandIn::giveUp(bundle.error().description);
     standIn.announce({.bundleID = "com.avid.AvidVideoEngine", .name = "Avid Video Engine", .bundlePath = *bundle});
 
+    host::PosixFileSystem files;
+    const host::SystemClock clock;
+    auto log = EngineLog::create(files, clock, standIn.places().home);
+    if (!log)
+        StandIn::giveUp(log.error().description);
+    log->setCard("");
+
     VideoWindow window;
     addWindowCommands(standIn.script(), window);
-    addPositionCommands(standIn.script(), window);
+    addPositionCommands(standIn.script(), window, *log);
+    addLogCommands(standIn.script(), *log);
     window.setVisible(holds(standIn.arguments(), "--video-window"));
     return standIn.run();
 }

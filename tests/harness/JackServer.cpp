@@ -1,0 +1,51 @@
+#include "tests/harness/JackServer.h"
+
+#include "tests/harness/Stage.h"
+#include "tests/support/Waiting.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace qm::testing {
+
+JackServer::JackServer(Stage& stage) : stage(stage) {
+    if (!eventually([this] { return claimName(); }, 10 * patience))
+        throw std::runtime_error("every JACK server name is in use");
+    stage.setVariable("JACK_DEFAULT_SERVER", name);
+    start();
+}
+
+/// JACK has room for eight names on a machine, and frees that of a killed server only when it is used again. So
+/// stages take turns with a few.
+bool JackServer::claimName() {
+    constexpr int names = 4;
+    for (int number = 0; number < names; ++number) {
+        name = fmt::format("quillmar-{}-{}", getuid(), number);
+        claim = host::Descriptor(open(fmt::format("/dev/shm/{}.lock", name).c_str(), O_CREAT | O_CLOEXEC, 0600));
+        if (claim && flock(claim.get(), LOCK_EX | LOCK_NB) == 0)
+            return true;
+    }
+    return false;
+}
+
+void JackServer::start() {
+    // Synchronous, and patient with its clients, so that a loaded machine delays messages but loses none.
+    process = stage.launch({.program = Path("jackd"),
+                            .arguments = {"--name", name, "--no-realtime", "--sync", "--timeout", "5000", "--port-max",
+                                          "64", "--driver", "dummy", "--period", "256"}});
+    const auto isUp = [this] { return stage.run({.program = Path("jack_lsp")}).status.succeeded(); };
+    stage.setVariable("JACK_NO_START_SERVER", "1");
+    if (!eventually([&] { return !process->isRunning() || isUp(); }) || !process->isRunning())
+        throw std::runtime_error("jackd didn't start");
+}
+
+void JackServer::stop() {
+    process->terminate();
+    if (!process->wait(patience))
+        process->kill();
+}
+
+} // namespace qm::testing

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "QMHost/ProcessLauncher.h"
+#include "QMHost/portable/Descriptor.h"
+
+#include <memory>
+#include <string>
+
+namespace qm::testing {
+
+class Stage;
+
+/// A MIDI system for the programs that a stage starts from now on: a JACK server on the dummy driver.
+class JackServer {
+public:
+    /// Returns when it takes clients.
+    explicit JackServer(Stage& stage);
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+    ~JackServer() { stop(); }
+
+    void stop();
+    void start();
+
+private:
+    bool claimName();
+
+    Stage& stage;
+    std::string name;
+    host::Descriptor claim;
+    std::shared_ptr<host::ChildProcess> process;
+};
+
+} // namespace qm::testing
