@@ -88,7 +88,7 @@ TEST(MIDITimecode, SpellsOutTheStandardsBytes) {
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {MIDITimecode::locate(90'000, FrameRate::fps25), "f07f7f064406012100000000f7"},
         {MIDITimecode::locate(-3, {.nominal = 30}), "f07f7f064406016000000000f7"},
-        {MIDITimecode::fullFrame(1800, drop2997), "f07f7f010140000102f7"},
+        {MIDITimecode::fullFrame(1800, drop2997), "f07f7f010140010002f7"},
         {MIDITimecode::fullFrame(25 * 86'400 + 23, FrameRate::fps23976), "f07f7f010101000017f7"},
         // 23:59:58:24
         {cycle(4 * 2'159'974, FrameRate::fps25), "f108f111f12af133f14bf153f167f173"},

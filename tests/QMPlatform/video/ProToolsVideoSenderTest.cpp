@@ -52,8 +52,8 @@ protected:
         sent.push_back({time.uptime() - began, us});
         if (!failure.empty())
             return fail(failure);
-        if (engineGap) {
-            lastDone = std::max(lastDone + *engineGap, time.now() + 0.002);
+        if (engineLag) {
+            lastDone = std::max(lastDone, time.now()) + *engineLag;
             write(fmt::format("VideoSlavePlayer::GotoFrame Pos:{}", us / frameMicroseconds), time.now());
             write("SLnk_GoTo_DoIt Done", lastDone);
         }
@@ -94,8 +94,8 @@ protected:
 
     std::string failure;
     double stall = 0;
-    /// With one, the engine logs each locate as done no sooner than this after the last.
-    std::optional<double> engineGap;
+    /// With one, the engine logs its locates, each of which keeps it busy this long.
+    std::optional<double> engineLag;
     Date lastDone;
     std::vector<Sent> sent;
     std::vector<std::string> notes;
@@ -158,7 +158,7 @@ TEST_F(Pacing, Method3WithoutALogSendsPairsAtItsFastest) {
 TEST_F(Pacing, Method3EarnsItsTopPaceAndLeavesItForTheHandle) {
     start(Strategy::twice);
     sender->clip(FrameRange{0, 150});
-    engineGap = 0;
+    engineLag = 0;
     play();
     EXPECT_EQ(pace(), middle);
     time.advance(1);
@@ -171,15 +171,15 @@ TEST_F(Pacing, Method3EarnsItsTopPaceAndLeavesItForTheHandle) {
 
 TEST_F(Pacing, Method3SettlesAtThePaceThatTheEngineKeepsUpWith) {
     start(Strategy::twice);
-    engineGap = 0;
+    engineLag = 0;
     play();
     time.advance(1);
-    engineGap = 0.034;
+    engineLag = 0.034;
     time.advance(8);
     EXPECT_EQ(pace(), middle);
     EXPECT_EQ(sender->stats().stepsDown, 1);
     EXPECT_EQ(sender->stats().stepsUp, 1);
-    engineGap = 0.055;
+    engineLag = 0.055;
     time.advance(1);
     EXPECT_EQ(pace(), slowest);
 }
@@ -210,7 +210,7 @@ TEST_F(Pacing, Method3StepsDownForADropAndIsSlowerToStepUpAgain) {
 
 TEST_F(Pacing, FastScrubTurnsAPlayPlainAndStopsItOnce) {
     start(Strategy::twice);
-    engineGap = 0;
+    engineLag = 0;
     play();
     time.advance(0.2);
     fastScrub(true);
