@@ -75,7 +75,8 @@ public:
 private:
     void arrived(const std::optional<TimecodeDecoder::Position>& position) {
         if (position)
-            QMetaObject::invokeMethod(this, [this, position] { display(*position); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, position] { display(*position); }, Qt::QueuedConnection);
     }
 
     void display(const TimecodeDecoder::Position& position) {

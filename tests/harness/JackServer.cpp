@@ -34,8 +34,8 @@ bool JackServer::claimName() {
 void JackServer::start() {
     // Synchronous, so that a loaded machine delays messages but loses none. A cycle waits ten times the time-out for a
     // client, also for one that was killed.
-    process = stage.launch({.program = Path("jackd"),
-                            .arguments = {"-n", name, "-r", "-S", "-t", "50", "-d", "dummy", "-p", "256"}});
+    process = stage.launch(
+        {.program = Path("jackd"), .arguments = {"-n", name, "-r", "-S", "-t", "50", "-d", "dummy", "-p", "256"}});
     const auto isUp = [this] { return stage.run({.program = Path("jack_lsp")}).status.succeeded(); };
     stage.setVariable("JACK_NO_START_SERVER", "1");
     if (!eventually([&] { return !process->isRunning() || isUp(); }) || !process->isRunning())

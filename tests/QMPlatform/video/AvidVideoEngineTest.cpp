@@ -89,7 +89,8 @@ TEST_F(VideoEngine, TakesInAnyAmountWithinBounds) {
     AvidVideoEngineLog log = open();
     std::string lines = "Dropping goto" + std::string(1'200'000, 'x') + "\n";
     for (int frame = 1; frame <= 2000; ++frame)
-        lines += fmt::format("{0} VideoSlavePlayer::GotoFrame Pos:{1}\n{0} SLnk_GoTo_DoIt Done\n", "00:00:01.000000", frame);
+        lines +=
+            fmt::format("{0} VideoSlavePlayer::GotoFrame Pos:{1}\n{0} SLnk_GoTo_DoIt Done\n", "00:00:01.000000", frame);
     folder.append(path, lines);
     log.pump();
     const auto locates = log.takeLocates();

@@ -29,7 +29,8 @@ protected:
     /// What is sent until that much time has passed: the input's number and the bytes.
     std::vector<std::string> during(double seconds) {
         time.advance(seconds);
-        return mapped(midi.take(), [](const auto& sent) { return fmt::format("{} {}", sent.input, hexText(sent.bytes)); });
+        return mapped(midi.take(),
+                      [](const auto& sent) { return fmt::format("{} {}", sent.input, hexText(sent.bytes)); });
     }
 
     host::ManualScheduler time;
