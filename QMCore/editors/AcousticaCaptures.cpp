@@ -1,5 +1,6 @@
 #include "QMCore/editors/AcousticaCaptures.h"
 
+#include "QMCore/editors/AcousticaFile.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 
@@ -10,13 +11,11 @@ namespace {
 
 using Channels = std::vector<std::int64_t>;
 
-constexpr std::int64_t bytesPerSample = 4;
-
 std::optional<Candidate> reading(const std::vector<TabAudio>& tabs, const Channels& channels, const char* label) {
     Candidate candidate{.label = label};
     for (std::size_t index = 0; index < tabs.size(); ++index) {
         const TabAudio& tab = tabs[index];
-        const std::int64_t bytesPerFrame = saturatingMultiply(bytesPerSample, channels[index]);
+        const std::int64_t bytesPerFrame = saturatingMultiply(AcousticaFile::bytesPerSample, channels[index]);
         if (tab.bytes <= 0 || bytesPerFrame <= 0 || tab.bytes % bytesPerFrame != 0)
             return std::nullopt;
         candidate.captures[tab.tab] = {.frames = tab.bytes / bytesPerFrame, .channels = channels[index]};

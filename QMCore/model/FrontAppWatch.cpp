@@ -29,7 +29,7 @@ bool isEditor(const FrontAppWatch::Applications& applications) {
     if (applications.editor == EditorKind::acoustica)
         return applications.bundleID.starts_with("com.AconDigital.Acoustica");
     if (applications.editor == EditorKind::spectraLayers)
-        return SpectraLayersEdition::version(applications.bundleID).has_value();
+        return SpectraLayersEdition::isEditor(applications.bundleID);
     return isRX(applications.bundleID);
 }
 
