@@ -59,8 +59,9 @@ AXResult<std::vector<AXElement>> ElementTree::children(std::uint64_t handle, std
         return failWith(axError::illegalArgument);
     return find(handle).map([&](const Element* element) {
         std::vector<AXElement> range;
-        for (auto at = first; at < std::ssize(element->children()) && at - first < count; ++at)
-            range.push_back(element->children()[at]->reference());
+        const std::vector<Element*> all = element->children();
+        for (auto at = first; at < std::ssize(all) && at - first < count; ++at)
+            range.push_back(all[at]->reference());
         return range;
     });
 }
@@ -134,11 +135,24 @@ Element& Element::onPress(std::function<void()> pressed) {
     return *this;
 }
 
+Element& Element::showWhile(std::function<bool()> test) {
+    isShown = std::move(test);
+    return *this;
+}
+
+std::vector<Element*> Element::children() const {
+    std::vector<Element*> shown;
+    for (const auto& child : children_)
+        if (!child->isShown || child->isShown())
+            shown.push_back(child.get());
+    return shown;
+}
+
 AXResult<AXValue> Element::attribute(std::string_view name) const {
     if (const auto provider = providers.find(name); provider != providers.end())
         return provider->second();
     if (name == "AXChildren")
-        return mapped(children_, [](const auto& child) { return child->reference(); });
+        return mapped(children(), [](const auto& child) { return child->reference(); });
     if (name == "AXParent" && parent)
         return parent->reference();
     return failWith(axError::attributeUnsupported);
@@ -147,7 +161,8 @@ AXResult<AXValue> Element::attribute(std::string_view name) const {
 const Element* Element::elementAt(TopLeftPoint point) const {
     if (frame && !frame().contains(point))
         return nullptr;
-    for (auto child = children_.rbegin(); child != children_.rend(); ++child)
+    const std::vector<Element*> shown = children();
+    for (auto child = shown.rbegin(); child != shown.rend(); ++child)
         if (const Element* inner = (*child)->elementAt(point))
             return inner;
     return frame ? this : nullptr;

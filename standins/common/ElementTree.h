@@ -77,10 +77,13 @@ public:
     Element& setFrame(TopLeftRect frame);
     Element& computeFrame(std::function<TopLeftRect()> provider);
     Element& onPress(std::function<void()> action);
+    /// While the test fails its parent doesn't list it, but its handle stays valid: a tab that isn't in front.
+    Element& showWhile(std::function<bool()> test);
 
     /// How others refer to it, and the value for an attribute that names it.
     host::AXElement reference() const { return {index.pid, handle}; }
-    const std::vector<std::unique_ptr<Element>>& children() const { return children_; }
+    /// Those that are shown.
+    std::vector<Element*> children() const;
     /// "AXChildren" and "AXParent" need not be set.
     host::AXResult<host::AXValue> attribute(std::string_view name) const;
     const Element* elementAt(TopLeftPoint point) const;
@@ -93,6 +96,7 @@ private:
     std::map<std::string, Provider, std::less<>> providers;
     std::function<TopLeftRect()> frame;
     std::function<void()> action;
+    std::function<bool()> isShown;
     std::vector<std::unique_ptr<Element>> children_;
 };
 

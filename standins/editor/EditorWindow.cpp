@@ -36,7 +36,7 @@ constexpr const char* look = R"(
 
 EditorWindow::EditorWindow(Editor& editor, const Personality& personality, Script& script, std::string applicationName)
     : editor(editor), personality(personality), script(script), applicationName(std::move(applicationName)),
-      timeline_(new Timeline(editor)) {
+      timeline_(new Timeline(editor, personality.dragsSelect())) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

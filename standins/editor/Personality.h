@@ -23,6 +23,8 @@ public:
     /// Builds the element tree, and keeps it true from then on.
     virtual void describe(Element& application, const EditorWindow& window) = 0;
 
+    /// Whether a press in the waveform selects, or does nothing until its release moves the playhead.
+    virtual bool dragsSelect() const { return true; }
     virtual std::string tabTitle(std::int64_t tab) const = 0;
     /// The time units' names, and the one in use as an index into them.
     virtual std::vector<std::string> units() const = 0;

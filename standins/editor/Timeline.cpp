@@ -39,7 +39,7 @@ double grain(int column, int channel) {
 
 } // namespace
 
-Timeline::Timeline(Editor& editor) : editor(editor) {
+Timeline::Timeline(Editor& editor, bool dragsSelect) : editor(editor), dragsSelect(dragsSelect) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(300, 100);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -84,7 +84,7 @@ void Timeline::mousePressEvent(QMouseEvent* event) {
     const Lane lane = event->position().y() < rulerHeight ? Lane::ruler : Lane::waveform;
     const auto opposite = lane == Lane::waveform ? edgeOpposite(x) : std::nullopt;
     drag = Drag{lane, x, opposite.value_or(timeAt(x)), opposite.has_value()};
-    if (!opposite)
+    if (!opposite && (dragsSelect || lane == Lane::ruler))
         editor.seek(timeAt(x));
 }
 
@@ -95,13 +95,15 @@ void Timeline::mouseMoveEvent(QMouseEvent* event) {
     drag->selecting = drag->selecting || std::abs(x - drag->pressX) >= dragDistance;
     if (drag->lane == Lane::ruler)
         editor.seek(timeAt(x));
-    else if (drag->selecting)
+    else if (drag->selecting && dragsSelect)
         editor.select(drag->anchor, timeAt(x));
 }
 
 void Timeline::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        drag.reset();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (std::exchange(drag, std::nullopt) && !dragsSelect)
+        editor.seek(timeAt(event->position().x()));
 }
 
 void Timeline::wheelEvent(QWheelEvent* event) {

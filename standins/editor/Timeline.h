@@ -21,7 +21,8 @@ public:
 
     enum class Lane { ruler, waveform };
 
-    explicit Timeline(Editor& editor);
+    /// Unless drags select, a press in the waveform moves the playhead only as it is released.
+    Timeline(Editor& editor, bool dragsSelect);
 
     /// Where on the screen to point at a time.
     TopLeftPoint screenPoint(double seconds, Lane lane) const;
@@ -54,6 +55,7 @@ private:
     void paintPlayhead(QPainter& painter) const;
 
     Editor& editor;
+    bool dragsSelect;
     std::optional<Drag> drag;
     double playheadX = 0;
     /// The ruler and waveform, and the document, length, view and size that they were drawn for.

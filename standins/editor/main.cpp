@@ -3,6 +3,8 @@
 #include "standins/common/StandIn.h"
 #include "standins/editor/EditorCommands.h"
 #include "standins/editor/rx/RXPersonality.h"
+#include "standins/editor/acoustica/AcousticaPersonality.h"
+#include "standins/editor/spectralayers/SpectraLayersPersonality.h"
 
 #include <memory>
 
@@ -11,10 +13,14 @@ namespace {
 using namespace qm;
 using namespace qm::standin;
 
-std::unique_ptr<Personality> makePersonality(StandIn& standIn, Editor& editor, host::FileSystem& files) {
+std::unique_ptr<Personality> makePersonality(StandIn& standIn, Editor& editor, host::FileSystem& files, const host::Clock& clock) {
     const std::string name = standIn.option("--as").value_or("rx");
     if (name == "rx")
         return std::make_unique<RXPersonality>(standIn, editor, files);
+    if (name == "spectralayers")
+        return std::make_unique<SpectraLayersPersonality>(standIn, editor, files, clock);
+    if (name == "acoustica")
+        return std::make_unique<AcousticaPersonality>(standIn, editor, files);
     StandIn::giveUp("there is no editor named " + name);
 }
 
@@ -26,7 +32,7 @@ int main(int argc, char** argv) {
     host::PosixFileSystem files;
     Editor editor(clock);
 
-    const auto personality = makePersonality(standIn, editor, files);
+    const auto personality = makePersonality(standIn, editor, files, clock);
     const auto identity = personality->install();
     if (!identity)
         StandIn::giveUp(identity.error().description);

@@ -18,30 +18,17 @@ Result<> RXConnectFolder::receive(const std::vector<Document>& tabs) {
         const auto place = loadCopy == Clip::Container::rf64 ? transfers.begin() : transfers.end();
         transfers.insert(place, {file(tab, "ready"), tab.clip.waveFile(*loadCopy)});
     }
-    return keepOnly(transfers).and_then([&] { return publish(transfers); });
+    return keepOnly(transfers).and_then([&] { return publish(files, transfers); });
 }
 
 Result<> RXConnectFolder::sendBack(const std::vector<Document>& tabs) {
-    return publish(mapped(tabs, [this](const Document& tab) {
+    return publish(files, mapped(tabs, [this](const Document& tab) {
         return Transfer{file(tab, "ready"), tab.clip.waveFile()};
     }));
 }
 
 Path RXConnectFolder::file(const Document& tab, std::string_view kind) const {
     return folder / fmt::format("Pro Tools [rx-connect] {} {}.wav", tab.tab.value_or(0), kind);
-}
-
-/// All are written before the first appears, so that however slow the machine is, they come as one batch.
-Result<> RXConnectFolder::publish(const std::vector<Transfer>& transfers) {
-    const auto draft = [this](std::size_t index) { return folder / fmt::format(".draft {}", index); };
-    Result<> outcome = files.makeFolders(folder);
-    for (std::size_t index = 0; outcome && index < transfers.size(); ++index)
-        outcome = files.openForWriting(draft(index), host::FileSystem::Existing::truncate).and_then([&](auto opened) {
-            return opened->append(transfers[index].bytes);
-        });
-    for (std::size_t index = 0; outcome && index < transfers.size(); ++index)
-        outcome = files.move(draft(index), transfers[index].path);
-    return outcome;
 }
 
 Result<> RXConnectFolder::keepOnly(const std::vector<Transfer>& transfers) {

@@ -2,6 +2,7 @@
 
 #include "QMHost/FileSystem.h"
 #include "standins/editor/Editor.h"
+#include "standins/editor/Transfer.h"
 
 #include <optional>
 #include <string>
@@ -28,13 +29,7 @@ public:
     Path capturedFile(const Document& tab) const { return file(tab, "captured"); }
 
 private:
-    struct Transfer {
-        Path path;
-        std::string bytes;
-    };
-
     Path file(const Document& tab, std::string_view kind) const;
-    Result<> publish(const std::vector<Transfer>& transfers);
     Result<> keepOnly(const std::vector<Transfer>& transfers);
 
     host::FileSystem& files;
