@@ -102,8 +102,8 @@ std::optional<host::AXElement> descend(host::AccessibilityService& service, host
 
 } // namespace
 
-Result<AcousticaFieldPlaces, AcousticaFieldPlaces::Miss>
-AcousticaFieldPlaces::find(host::AccessibilityService& service, const host::AXElement& window) {
+Result<AcousticaFieldPlaces, AcousticaFieldPlaces::Miss> AcousticaFieldPlaces::find(host::AccessibilityService& service,
+                                                                                    const host::AXElement& window) {
     const Walk walk(service, window);
     const Found* label = walk.label(cursorLabelText);
     const std::vector<const Found*> cursors = walk.after(label, 1);

@@ -195,8 +195,8 @@ void SpectraLayersReader::recognise(const host::AXElement& element) {
 }
 
 std::string SpectraLayersReader::notFound(const HitTests& tests) const {
-    auto counts =
-        mapped(tests.errors, [](const auto& error) { return fmt::format("{} ×{}", AX::name(error.first), error.second); });
+    auto counts = mapped(tests.errors,
+                         [](const auto& error) { return fmt::format("{} ×{}", AX::name(error.first), error.second); });
     std::ranges::sort(counts);
     return fmt::format("Playhead Position not found in the status bar ({} hit-tests{}) · AXIsProcessTrusted {}",
                        tests.count, counts.empty() ? ", all answered" : ": " + join(counts, ", "),

@@ -12,7 +12,7 @@ namespace {
 
 bool isEditor(const host::RunningApplication& application) {
     const std::string& bundleID = application.bundleID;
-    return RXEdition::isEditor(bundleID) || SpectraLayersEdition::version(bundleID) ||
+    return RXEdition::isEditor(bundleID) || SpectraLayersEdition::isEditor(bundleID) ||
            bundleID.starts_with("com.AconDigital.Acoustica");
 }
 

@@ -1,5 +1,8 @@
 #include "Quillmar/engine/SystemPeerFactory.h"
 
+#include "QMPlatform/editors/AcousticaTrailWatcher.h"
+#include "QMPlatform/editors/SpectraLayersReader.h"
+#include "QMPlatform/editors/SpectraLayersTrailWatcher.h"
 #include "QMPlatform/protools/NativePTSLReader.h"
 #include "QMPlatform/protools/PTSLBridgeReader.h"
 #include "QMPlatform/rx/RXConnectWatcher.h"
@@ -22,19 +25,23 @@ std::shared_ptr<ProToolsReader> SystemPeerFactory::makeBridgeReader(const Path& 
 }
 
 std::vector<PeerFactory::Watcher> SystemPeerFactory::makeWatchers(EditorKind editor, const WatcherCalls& calls) {
-    return editor == EditorKind::rx ? makeRXWatchers(calls) : std::vector<Watcher>();
+    if (editor == EditorKind::rx)
+        return makeRXWatchers(calls);
+    return {editor == EditorKind::spectraLayers ? makeSpectraLayersWatcher(calls) : makeAcousticaWatcher(calls)};
 }
 
 std::unique_ptr<EditorReader> SystemPeerFactory::makeReader(EditorKind editor, const Send& send) {
-    return editor == EditorKind::rx ? makeRXReader(send) : nullptr;
+    if (editor == EditorKind::rx)
+        return makeRXReader(send);
+    return editor == EditorKind::spectraLayers ? makeSpectraLayersReader() : makeAcousticaReader(send);
 }
 
 std::optional<std::int64_t> SystemPeerFactory::spectraLayersVersion() const {
-    return std::nullopt;
+    return SpectraLayersReader::runningVersion(services.workspace);
 }
 
 std::optional<std::string> SystemPeerFactory::acousticaVersion() const {
-    return std::nullopt;
+    return AcousticaReader::runningVersion(services.workspace, services.files);
 }
 
 std::vector<PeerFactory::Watcher> SystemPeerFactory::makeRXWatchers(const WatcherCalls& calls) {
@@ -52,6 +59,20 @@ std::vector<PeerFactory::Watcher> SystemPeerFactory::makeRXWatchers(const Watche
     return watchers;
 }
 
+PeerFactory::Watcher SystemPeerFactory::makeSpectraLayersWatcher(const WatcherCalls& calls) {
+    const auto watcher = std::make_shared<SpectraLayersTrailWatcher>(SpectraLayersTrailWatcher::Services{
+        services.scheduler, services.clock, services.files, services.workspace, services.places});
+    watcher->onNote = calls.onNote;
+    return {watcher};
+}
+
+PeerFactory::Watcher SystemPeerFactory::makeAcousticaWatcher(const WatcherCalls& calls) {
+    const auto watcher = std::make_shared<AcousticaTrailWatcher>(AcousticaTrailWatcher::Services{
+        services.scheduler, services.clock, services.files, services.workspace, services.system, services.places});
+    watcher->onRefused = calls.onRefused;
+    return {watcher};
+}
+
 std::unique_ptr<EditorReader> SystemPeerFactory::makeRXReader(const Send& send) {
     RXReader::Options options{.version = send.rxVersion};
     for (const TabAudio& tab : send.send.tabs)
@@ -59,6 +80,19 @@ std::unique_ptr<EditorReader> SystemPeerFactory::makeRXReader(const Send& send) 
     const RXReader::Services reading{services.accessibility, services.workspace, services.input,   services.clock,
                                      services.files,         services.places,    services.defaults};
     return std::make_unique<RXReader>(reading, std::move(options));
+}
+
+std::unique_ptr<EditorReader> SystemPeerFactory::makeSpectraLayersReader() {
+    const SpectraLayersReader::Services reading{services.accessibility, services.workspace, services.desktop,
+                                                services.input,         services.clock,     services.files,
+                                                services.places};
+    return std::make_unique<SpectraLayersReader>(reading);
+}
+
+std::unique_ptr<EditorReader> SystemPeerFactory::makeAcousticaReader(const Send& send) {
+    const AcousticaReader::Services reading{services.accessibility, services.workspace, services.system,
+                                            services.clock};
+    return std::make_unique<AcousticaReader>(reading, send.acousticaTabs, send.sampleRate, earlierAcousticaTabs);
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "QMHost/FolderWatcher.h"
 #include "QMHost/TcpConnector.h"
+#include "QMPlatform/editors/AcousticaReader.h"
 #include "Quillmar/engine/EngineHost.h"
 #include "Quillmar/engine/PeerFactory.h"
 
@@ -22,11 +23,16 @@ public:
 
 private:
     std::vector<Watcher> makeRXWatchers(const WatcherCalls& calls);
+    Watcher makeSpectraLayersWatcher(const WatcherCalls& calls);
+    Watcher makeAcousticaWatcher(const WatcherCalls& calls);
     std::unique_ptr<EditorReader> makeRXReader(const Send& send);
+    std::unique_ptr<EditorReader> makeSpectraLayersReader();
+    std::unique_ptr<EditorReader> makeAcousticaReader(const Send& send);
 
     EngineHost services;
     host::FolderWatcher& folderWatcher;
     host::TcpConnector& network;
+    std::shared_ptr<AcousticaReader::Earlier> earlierAcousticaTabs = std::make_shared<AcousticaReader::Earlier>();
 };
 
 } // namespace qm

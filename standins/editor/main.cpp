@@ -2,8 +2,8 @@
 #include "QMHost/portable/SystemClock.h"
 #include "standins/common/StandIn.h"
 #include "standins/editor/EditorCommands.h"
-#include "standins/editor/rx/RXPersonality.h"
 #include "standins/editor/acoustica/AcousticaPersonality.h"
+#include "standins/editor/rx/RXPersonality.h"
 #include "standins/editor/spectralayers/SpectraLayersPersonality.h"
 
 #include <memory>
@@ -13,7 +13,8 @@ namespace {
 using namespace qm;
 using namespace qm::standin;
 
-std::unique_ptr<Personality> makePersonality(StandIn& standIn, Editor& editor, host::FileSystem& files, const host::Clock& clock) {
+std::unique_ptr<Personality> makePersonality(StandIn& standIn, Editor& editor, host::FileSystem& files,
+                                             const host::Clock& clock) {
     const std::string name = standIn.option("--as").value_or("rx");
     if (name == "rx")
         return std::make_unique<RXPersonality>(standIn, editor, files);

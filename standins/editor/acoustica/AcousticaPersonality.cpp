@@ -102,9 +102,7 @@ void AcousticaPersonality::describeFields(Element& bar, std::int64_t id, const E
         return &document == editor.front() ? editor.playhead().seconds : document.cursor;
     };
     addLabel(bar, "Cursor Position:");
-    addField(cursor).computeFrame([&window] {
-        return screenFrame(*window.control("clock"));
-    });
+    addField(cursor).computeFrame([&window] { return screenFrame(*window.control("clock")); });
     bar.add({{"AXRole", "AXButton"}})
         .compute("AXTitle", [this] { return AcousticaClock::formats()[format]; })
         .computeFrame([&window] { return screenFrame(*window.control("unit")); });

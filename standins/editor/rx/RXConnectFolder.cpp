@@ -23,8 +23,8 @@ Result<> RXConnectFolder::receive(const std::vector<Document>& tabs) {
 
 Result<> RXConnectFolder::sendBack(const std::vector<Document>& tabs) {
     return publish(files, mapped(tabs, [this](const Document& tab) {
-        return Transfer{file(tab, "ready"), tab.clip.waveFile()};
-    }));
+                       return Transfer{file(tab, "ready"), tab.clip.waveFile()};
+                   }));
 }
 
 Path RXConnectFolder::file(const Document& tab, std::string_view kind) const {

@@ -23,7 +23,8 @@ std::vector<std::string> dataTransferLines(std::string_view way) {
 }
 
 Element& addControl(Element& parent, std::string identifier, std::string description, const QWidget& widget) {
-    return parent.add({{"AXIdentifier", "MainWindow." + std::move(identifier)}, {"AXDescription", std::move(description)}})
+    return parent
+        .add({{"AXIdentifier", "MainWindow." + std::move(identifier)}, {"AXDescription", std::move(description)}})
         .computeFrame([&widget] { return screenFrame(widget); });
 }
 
@@ -34,7 +35,8 @@ SpectraLayersPersonality::SpectraLayersPersonality(StandIn& standIn, Editor& edi
     : places(standIn.places()), editor(editor), files(files), clock(clock),
       version(standIn.option("--version").value_or("13")) {
     commandsDue.setSingleShot(true);
-    commandsDue.callOnTimeout([this] { takeCommands().or_else([](const Error& error) { StandIn::giveUp(error.description); }); });
+    commandsDue.callOnTimeout(
+        [this] { takeCommands().or_else([](const Error& error) { StandIn::giveUp(error.description); }); });
     standIn.script().add("hold-load on|off", "Keeps a send's tabs from finishing their loading", [this](bool held) {
         loadIsHeld = held;
         return finishLoading();
@@ -90,7 +92,9 @@ Path SpectraLayersPersonality::transferFile(const std::string& title) const {
 }
 
 Result<> SpectraLayersPersonality::writeFiles(const std::vector<Document>& tabs) {
-    const auto transfer = [this](const Document& tab) { return Transfer{transferFile(tab.title), tab.clip.waveFile()}; };
+    const auto transfer = [this](const Document& tab) {
+        return Transfer{transferFile(tab.title), tab.clip.waveFile()};
+    };
     return publish(files, mapped(tabs, transfer));
 }
 
@@ -122,7 +126,8 @@ Result<> SpectraLayersPersonality::log(const std::vector<std::string>& texts) {
     std::string lines;
     for (const std::string& text : texts)
         lines += fmt::format("{} [main] Info: {}\n", clock.local(clock.now()).format("HH:mm:ss.SSS"), text);
-    return appendTo(files, places.home / fmt::format("Library/Logs/Steinberg/SpectraLayers {}/log.txt", version), lines);
+    return appendTo(files, places.home / fmt::format("Library/Logs/Steinberg/SpectraLayers {}/log.txt", version),
+                    lines);
 }
 
 } // namespace qm::standin
