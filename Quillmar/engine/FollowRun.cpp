@@ -207,7 +207,15 @@ void FollowRun::makeSample(Step& step) {
     }
 }
 
+/// The controller seeks when a stopped clock changes, not when the movie is placed anew beneath it.
+bool FollowRun::movieMovedUnder(const EditorSample& sample) const {
+    return controller_.isMapped() && controller_.mode() == FollowController::Mode::hold &&
+           controller_.tab() == sample.tab && sample.movieOffset && sample.movieOffset != controller_.offset();
+}
+
 void FollowRun::steer(Step& step) {
+    if (step.sample && movieMovedUnder(*step.sample))
+        rewind();
     step.player = window.snapshot();
     step.commands = controller_.update(step.now, step.sample, step.player);
     window.apply(step.commands);

@@ -103,6 +103,7 @@ private:
     void logChanges(const std::optional<EditorSnapshot>& snapshot);
     void watchTab(const Step& step);
     void makeSample(Step& step);
+    bool movieMovedUnder(const EditorSample& sample) const;
     void record(const Step& step);
     void showHandles(const Step& step);
     void showLabel(double now);

@@ -1,5 +1,6 @@
 #include "tests/support/EngineRig.h"
 
+#include "QMCore/support/Posix.h"
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
@@ -16,6 +17,10 @@ constexpr std::size_t logTimeLength = std::string_view("2025-03-01 12:00:00.000 
 } // namespace
 
 EngineRig::EngineRig() {
+    // An ffmpeg that this machine happens to have would run in real time.
+    for (const char* folder : {"/opt/homebrew/bin", "/usr/local/bin"})
+        files.unreachable[Path(folder)] = posix::noSuchFile;
+
     proToolsApp = workspace.launch({.bundleID = "com.avid.ProTools", .name = "Pro Tools"});
     addVideoMenu();
     setVideoWindow(videoWindowBounds);
