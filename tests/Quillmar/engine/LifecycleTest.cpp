@@ -7,11 +7,12 @@ using Lifecycle = EngineTest;
 
 TEST_F(Lifecycle, OffStopsEverythingAndOnStartsAfresh) {
     switchOn();
-    EXPECT_EQ(logged("RX true · SpectraLayers true · Acoustica true · RX Composite View off · video front · label on · "
-                     "handles border on · border medium · drive Video Sync off · Pro Tools' video off · Pro Tools' video "
-                     "window on a 60 Hz screen · menu bar cue off · another app in front: Pro Tools' video comes back · "
-                     "Accessibility allowed · Pro Tools reader ready (native)"),
-              1);
+    EXPECT_EQ(
+        logged("RX true · SpectraLayers true · Acoustica true · RX Composite View off · video front · label on · "
+               "handles border on · border medium · drive Video Sync off · Pro Tools' video off · Pro Tools' video "
+               "window on a 60 Hz screen · menu bar cue off · another app in front: Pro Tools' video comes back · "
+               "Accessibility allowed · Pro Tools reader ready (native)"),
+        1);
     send();
     engine().setBypass(true);
     engine().setOn(false);

@@ -89,8 +89,9 @@ TEST_F(Movie, SessionsComeAndGoWithProToolsLog) {
     logVideoTrack(cut2, 0);
     advance(10);
     EXPECT_EQ(inUse(), cut2);
-    EXPECT_TRUE(loggedInOrder({"no session open (its log shows the session closed)", "a session is open (its log names one)",
-                               "PRO TOOLS session opened · Reel 2", "Pro Tools listed no video files · the one its log"}));
+    EXPECT_TRUE(
+        loggedInOrder({"no session open (its log shows the session closed)", "a session is open (its log names one)",
+                       "PRO TOOLS session opened · Reel 2", "Pro Tools listed no video files · the one its log"}));
 }
 
 TEST_F(Movie, ProToolsIsAskedOnlyWhileInFrontAndItsSilenceIsLoggedOnce) {
@@ -175,7 +176,8 @@ TEST_F(Movie, ChangedDuringASendItIsCoveredUntilTheNewOneIsOnItsFrame) {
     logVideoTrack(cut2, 0);
     advance(10);
     EXPECT_EQ(window.shownTime(), std::nullopt);
-    EXPECT_THAT(window.noticeText(), Optional(StartsWith("Preparing the new movie on your video track (Reel 1 v2.mov)")));
+    EXPECT_THAT(window.noticeText(),
+                Optional(StartsWith("Preparing the new movie on your video track (Reel 1 v2.mov)")));
 
     scheduler.hold("", false);
     advance(0.5);

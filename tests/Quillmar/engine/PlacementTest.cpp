@@ -65,8 +65,10 @@ TEST_F(Placement, ClosesProToolsWindowWhileThePictureIsMovedOffIt) {
 
 TEST_F(Placement, BehindTakesProToolsWindowsPlaceAndAlwaysGivesItBack) {
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"send-back", [&] { sendBack(); }},       {"foreign tab", [&] { park(9, 0); }},
-        {"another app", [&] { switchToAnotherApp(); }}, {"Bypass", [&] { engine().setBypass(true); }},
+        {"send-back", [&] { sendBack(); }},
+        {"foreign tab", [&] { park(9, 0); }},
+        {"another app", [&] { switchToAnotherApp(); }},
+        {"Bypass", [&] { engine().setBypass(true); }},
         {"Off", [&] { engine().setOn(false); }},
     };
     startFollowingBehind();

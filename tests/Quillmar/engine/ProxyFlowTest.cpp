@@ -54,9 +54,10 @@ TEST_F(Proxies, ASendBeforeTheProxyIsReadyWaitsWithANotice) {
     switchOn();
     advance(0.5);
     EXPECT_THAT(window.shownTime(), Shows(5.5));
-    EXPECT_TRUE(loggedInOrder({"PROXY · making ", "PROXY · made by macOS (AVFoundation)",
-                               "the picture shows once it's ready (Pro Tools' video can't stand in: needs Pro Tools",
-                               "PROXY notice · Preparing picture: 50%", "PROXY notice · closed by you", "PROXY · ready "}));
+    EXPECT_TRUE(
+        loggedInOrder({"PROXY · making ", "PROXY · made by macOS (AVFoundation)",
+                       "the picture shows once it's ready (Pro Tools' video can't stand in: needs Pro Tools",
+                       "PROXY notice · Preparing picture: 50%", "PROXY notice · closed by you", "PROXY · ready "}));
 }
 
 TEST_F(Proxies, TheJobOfAMovieThatIsNoLongerInUseIsStopped) {
@@ -141,8 +142,9 @@ TEST_F(Proxies, WaitTwentySecondsForTheSessionsFolderAndAreCopiedThereLater) {
 TEST_F(Proxies, AreCopiedOnlyBetweenSendsAndLetGoOfOutsideOurOwnFolder) {
     startFollowing();
     keepInChosenFolder();
-    EXPECT_EQ(flow().proxyElsewhereNote(), "This movie's proxy is read from this Mac for now. It is copied to the folder "
-                                           "you chose (Work) when no send is open.");
+    EXPECT_EQ(flow().proxyElsewhereNote(),
+              "This movie's proxy is read from this Mac for now. It is copied to the folder "
+              "you chose (Work) when no send is open.");
     sendBack();
     EXPECT_EQ(readyIn(), chosen);
     EXPECT_TRUE(window.movie());
