@@ -1,5 +1,6 @@
 #include "QMCore/model/FrontAppWatch.h"
 
+#include "QMCore/model/AcousticaEdition.h"
 #include "QMCore/model/SpectraLayersEdition.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
@@ -27,7 +28,7 @@ bool isEditor(const FrontAppWatch::Applications& applications) {
     if (applications.editorPID)
         return applications.pid == *applications.editorPID;
     if (applications.editor == EditorKind::acoustica)
-        return applications.bundleID.starts_with("com.AconDigital.Acoustica");
+        return AcousticaEdition::isEditor(applications.bundleID);
     if (applications.editor == EditorKind::spectraLayers)
         return SpectraLayersEdition::isEditor(applications.bundleID);
     return isRX(applications.bundleID);

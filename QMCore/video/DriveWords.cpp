@@ -1,5 +1,6 @@
 #include "QMCore/video/DriveWords.h"
 
+#include "QMCore/follow/HistogramWords.h"
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
@@ -7,18 +8,8 @@
 namespace qm::DriveWords {
 namespace {
 
-std::string milliseconds(std::optional<double> value) {
-    return value ? fmt::format("{:.0f}", *value) : "–";
-}
-
-std::string spread(const Histogram& times) {
-    return fmt::format("≤ {} ms median, ≤ {} ms 95%", milliseconds(times.percentile(0.5)),
-                       milliseconds(times.percentile(0.95)));
-}
-
-std::string largest(const Histogram& times) {
-    return milliseconds(times.total > 0 ? std::optional(times.maxMs) : std::nullopt);
-}
+using HistogramWords::largest;
+using HistogramWords::spread;
 
 std::string counts(const VideoSyncDrive& drive) {
     return fmt::format("locates {} · plays {}", drive.locates(), drive.runs());

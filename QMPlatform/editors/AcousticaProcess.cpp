@@ -1,5 +1,6 @@
 #include "QMPlatform/editors/AcousticaProcess.h"
 
+#include "QMCore/model/AcousticaEdition.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
@@ -24,7 +25,7 @@ std::string withoutEntities(std::string text) {
 
 std::optional<host::RunningApplication> running(const host::Workspace& workspace) {
     return workspace.firstApplication(
-        [](const host::RunningApplication& app) { return app.bundleID.starts_with("com.AconDigital.Acoustica"); });
+        [](const host::RunningApplication& app) { return AcousticaEdition::isEditor(app.bundleID); });
 }
 
 Path temporaryFolder(const host::FileSystem& files, const host::Places& places) {

@@ -1,5 +1,6 @@
 #include "Quillmar/engine/EditorDiagnostics.h"
 
+#include "QMCore/model/AcousticaEdition.h"
 #include "QMCore/model/SpectraLayersEdition.h"
 #include "QMCore/rx/RXEdition.h"
 #include "QMCore/support/Collections.h"
@@ -13,7 +14,7 @@ namespace {
 bool isEditor(const host::RunningApplication& application) {
     const std::string& bundleID = application.bundleID;
     return RXEdition::isEditor(bundleID) || SpectraLayersEdition::isEditor(bundleID) ||
-           bundleID.starts_with("com.AconDigital.Acoustica");
+           AcousticaEdition::isEditor(bundleID);
 }
 
 std::string editorWords(const host::RunningApplication& editor, const host::FileSystem& files) {

@@ -1,5 +1,6 @@
 #include "Quillmar/engine/FollowWords.h"
 
+#include "QMCore/follow/HistogramWords.h"
 #include "QMCore/model/PollPolicy.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
@@ -41,10 +42,6 @@ std::string tabsLine(const MappedSend& send) {
     return "tabs (start in s, the clip inside the tab in s): " + join(mapped(send.tabStarts, words), " · ");
 }
 
-std::string milliseconds(std::optional<double> value) {
-    return value ? fmt::format("{:.0f}", *value) : "–";
-}
-
 std::string predicted(const SpectrogramDrag::Check& check) {
     return check.predicted ? fmt::format("{:.3f}", *check.predicted) : "-";
 }
@@ -72,11 +69,10 @@ std::string summaryLine(const Summary& summary) {
     const FollowStats& stats = summary.stats;
     std::string line = fmt::format(
         "SUMMARY · plays {} · seeks {} · hard resyncs {} · outside the picture {} · rate nudges {} · drift while "
-        "playing ≤ {} ms median, ≤ {} ms 95% · seek ≤ {} ms median, {} ms slowest · {}",
+        "playing {} · seek ≤ {} ms median, {} ms slowest · {}",
         stats.plays, stats.seeks, stats.hardResyncs, stats.outsidePicture, stats.rateNudges,
-        milliseconds(stats.drift.percentile(0.5)), milliseconds(stats.drift.percentile(0.95)),
-        milliseconds(stats.seekTime.percentile(0.5)),
-        milliseconds(stats.seekTime.total > 0 ? std::optional(stats.seekTime.maxMs) : std::nullopt), summary.drags);
+        HistogramWords::spread(stats.drift), HistogramWords::percentile(stats.seekTime, 0.5),
+        HistogramWords::largest(stats.seekTime), summary.drags);
     if (summary.editor == EditorKind::rx)
         line += fmt::format(" · clock misreads skipped {}", stats.misreadsSkipped);
     line += fmt::format(" · reading gaps under 1 s {}", summary.blips);
