@@ -1,0 +1,267 @@
+#include "QMHost/PropertyList.h"
+#include "tests/Quillmar/engine/EngineTest.h"
+#include "tests/support/Must.h"
+
+#include <limits>
+
+namespace qm::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+const std::string workQueue = "Quillmar.work";
+// In microseconds: the frame under the editor's playhead, and the one under Pro Tools' own cursor.
+constexpr std::int64_t editorFrame = 3'610'480'000;
+constexpr std::int64_t cursorFrame = 3'601'000'000;
+
+class ProToolsVideoDriving : public EngineTest {
+protected:
+    ProToolsVideoDriving() {
+        proTools.version = PTSLVersion{2025, 6, 0};
+        proTools.cursorSample = 48'000;
+        set(&AppSettings::proToolsVideo, true);
+    }
+
+    const ProToolsVideoMode& mode() { return engine().modes().proToolsVideo; }
+    std::int64_t shown() const { return proTools.videoUpdates().empty() ? -1 : proTools.videoUpdates().back(); }
+
+    void launchVideoEngine() {
+        const Path application = scratch / "Engine.app";
+        scratch.write(application / "Contents/Info.plist",
+                      must(host::PropertyList::edited("", "CFBundleShortVersionString", std::string("25.6.0.497"))));
+        workspace.launch({.bundleID = "com.avid.AvidVideoEngine", .bundlePath = application});
+    }
+    void logInVideoEngine(const std::string& text) {
+        const std::string stamp = scheduler.local(scheduler.now()).format("HH:mm:ss.SSS000 ");
+        scratch.append(places.home / "Library/Logs/Avid/Pro_Tools_Video_1.LOG", stamp + text + "\n");
+    }
+};
+
+TEST_F(ProToolsVideoDriving, FollowsTheEditorOnTheSessionsTimelineAndHandsBackAfterTheRender) {
+    switchOn();
+    EXPECT_EQ(mode().proToolsVideoLine(), "Pro Tools' video: at the next send · 25: best effort, Method 1");
+    EXPECT_FALSE(proTools.writesOn());
+    send();
+    EXPECT_THAT(proTools.videoUpdates(), ElementsAre(editorFrame));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_THAT(movies.requests, IsEmpty());
+    EXPECT_THAT(activities.held, ElementsAre("Pro Tools' video follows the editor"));
+    EXPECT_EQ(logged("PRO TOOLS VIDEO · driving · RX · 25: best effort, Method 1 · playback Method 1, one locate per "
+                     "frame (Method 1) · video engine not running · engine log not read · session starts at "
+                     "01:00:00:00 (not 00:00:00:00: untested) · this app's picture set aside, no proxy"),
+              1);
+
+    // Someone may have moved Pro Tools' picture while the editor was behind.
+    workspace.activate(proToolsApp);
+    advance(1);
+    workspace.activate(editor.application);
+    advance(1);
+    EXPECT_THAT(proTools.videoUpdates(), ElementsAre(editorFrame, editorFrame));
+
+    play();
+    advance(2);
+    EXPECT_NEAR(shown(), editorFrame + 2'040'000, 40'000);
+
+    report(SendBackStarted{});
+    const auto updates = proTools.videoUpdates();
+    advance(5);
+    EXPECT_EQ(proTools.videoUpdates(), updates);
+    EXPECT_TRUE(proTools.writesOn());
+    report(SendBack{});
+    EXPECT_EQ(shown(), cursorFrame);
+    EXPECT_FALSE(proTools.writesOn());
+    EXPECT_THAT(activities.held, IsEmpty());
+    EXPECT_TRUE(loggedInOrder({"no longer driven (sent back) · 25: best effort, Method 1",
+                               "hand-back (sent back; the render landed) · Pro Tools' picture on its own cursor, "
+                               "01:00:01:00 (frame 90025)"}));
+    advance(20);
+    EXPECT_EQ(logged("hand-back"), 1);
+}
+
+TEST_F(ProToolsVideoDriving, EveryEndHandsBackOnceAndClosesTheWindowThatWeOpened) {
+    struct Ending {
+        std::string reason;
+        std::function<void()> act;
+        /// Seconds until it has been handed back; absent when the caller has waited for it.
+        std::optional<double> after = 0;
+    };
+    const auto beginSendBack = [&] { report(SendBackStarted{}); };
+    const std::vector<Ending> endings = {
+        {"Clear This Send's Picture", [&] { engine().clearSend(); }},
+        {"the send ended", [&] { report(SendStarted{}); }},
+        {"sent back; no render seen within 15 s", beginSendBack, 15},
+        {"Off", [&] { engine().setOn(false); }, std::nullopt},
+        {"Off", [&] { beginSendBack(), engine().setOn(false); }, std::nullopt},
+        {"quit", [&] { engine().shutdown(); }, std::nullopt},
+        {"quit", [&] { beginSendBack(), engine().shutdown(); }, std::nullopt},
+        {"the setting is off", [&] { set(&AppSettings::proToolsVideo, false); }}};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.reason);
+        kill();
+        setVideoWindow(std::nullopt);
+        startFollowing();
+        EXPECT_TRUE(videoWindowOpen());
+        EXPECT_EQ(shown(), editorFrame);
+
+        ending.act();
+        if (ending.after)
+            advance(*ending.after);
+        EXPECT_EQ(shown(), cursorFrame);
+        EXPECT_EQ(logged("hand-back (" + ending.reason + ") · "), 1);
+        EXPECT_FALSE(proTools.writesOn());
+        EXPECT_FALSE(videoWindowOpen());
+    }
+    advance(1);
+    EXPECT_THAT(window.shownTime(), Shows(5.5));
+}
+
+TEST_F(ProToolsVideoDriving, ANewerDriveOvertakesAHandBack) {
+    startFollowing();
+    scheduler.hold(workQueue, true);
+    engine().setBypass(true);
+    engine().setBypass(false);
+    advance(0.5);
+    scheduler.hold(workQueue, false);
+    advance(0.5);
+    EXPECT_TRUE(proTools.writesOn());
+
+    report(SendBackStarted{});
+    send();
+    advance(20);
+    EXPECT_THAT(proTools.videoUpdates(), Not(Contains(cursorFrame)));
+    EXPECT_EQ(logged("hand-back"), 0);
+}
+
+TEST_F(ProToolsVideoDriving, AnOlderHandBackLeavesWritesOnForAPendingOne) {
+    startFollowing();
+    scheduler.hold(workQueue, true);
+    engine().setBypass(true);
+    engine().setBypass(false);
+    report(SendBackStarted{});
+    scheduler.hold(workQueue, false);
+    advance(1);
+    report(SendBack{});
+    EXPECT_EQ(shown(), cursorFrame);
+    EXPECT_EQ(logged("hand-back"), 1);
+    EXPECT_FALSE(proTools.writesOn());
+}
+
+TEST_F(ProToolsVideoDriving, AFailedHandBackSendsNothingAndSaysSo) {
+    startFollowing();
+    proTools.cursorSample = std::numeric_limits<std::int64_t>::max();
+    sendBack();
+    send();
+    proTools.failure = "Pro Tools isn't running";
+    sendBack();
+    EXPECT_THAT(proTools.videoUpdates(), ElementsAre(editorFrame, editorFrame));
+    EXPECT_TRUE(loggedInOrder({"failed · Pro Tools' cursor is out of range",
+                               "failed · Pro Tools isn't running · Pro Tools' picture stays on the last frame sent "
+                               "until you click its timeline"}));
+    EXPECT_FALSE(proTools.writesOn());
+}
+
+TEST_F(ProToolsVideoDriving, AnOldProToolsGetsOurOwnPicture) {
+    proTools.version = PTSLVersion{2025, 3, 0};
+    startFollowing();
+    EXPECT_THAT(mode().proToolsVideoLine(),
+                Optional(StartsWith("Pro Tools' video needs Pro Tools 2025.06 or later (this one is 2025.")));
+    EXPECT_THAT(window.shownTime(), Shows(5.5));
+    EXPECT_FALSE(proTools.writesOn());
+}
+
+TEST_F(ProToolsVideoDriving, StandsInUntilASendAfterTheProxyIsReady) {
+    set(&AppSettings::proToolsVideo, false);
+    movies.afterFrame = [this](double fraction) {
+        if (fraction == 0)
+            send();
+    };
+    switchOn();
+    advance(3);
+    EXPECT_EQ(logged("standing in while the proxy is made"), 1);
+    EXPECT_EQ(shown(), editorFrame);
+    EXPECT_FALSE(window.isVisible());
+
+    sendBack();
+    send();
+    EXPECT_EQ(shown(), cursorFrame);
+    EXPECT_THAT(window.shownTime(), Shows(5.5));
+}
+
+TEST_F(ProToolsVideoDriving, Method3WaitsForItsEngineAndReportsFastScrub) {
+    set(&AppSettings::ptVideoMethod, PTVideoMethod::three);
+    switchOn();
+    EXPECT_THAT(mode().ptVideoMethodNote(), Optional(HasSubstr("needs Pro Tools' video engine running")));
+    launchVideoEngine();
+    logInVideoEngine("Launching");
+    EXPECT_NE(mode().ptVideoMethodNote(), std::nullopt);
+
+    send();
+    EXPECT_EQ(mode().ptVideoMethodNote(), std::nullopt);
+    EXPECT_EQ(logged("video engine 25.6.0.497 · engine log Pro_Tools_Video_1.LOG, read only"), 1);
+    EXPECT_THAT(proTools.videoUpdates(), ElementsAre(editorFrame, editorFrame));
+    play();
+    advance(1);
+    logInVideoEngine("CheckEnableFastScrub EnableFastScrub");
+    advance(0.2);
+    EXPECT_EQ(logged("PRO TOOLS VIDEO · fast scrub came on"), 1);
+
+    set(&AppSettings::ptVideoMethod, PTVideoMethod::two);
+    EXPECT_EQ(mode().proToolsVideoLine(),
+              "Pro Tools' video window follows your audio editor · 25: best effort, Method 3");
+}
+
+TEST_F(ProToolsVideoDriving, RespectsAWindowThatTheUserOpenedOrClosed) {
+    startFollowing();
+    sendBack();
+    EXPECT_TRUE(videoWindowOpen());
+
+    setVideoWindow(TopLeftRect{10, 20, 320, 180});
+    setVideoWindow(std::nullopt);
+    send();
+    EXPECT_EQ(logged("opened (it was closed), at 10,20 320×180, NOT where it was (100,50 640×360): the picture"), 1);
+    engine().setBypass(true);
+    advance(1);
+    EXPECT_TRUE(videoWindowOpen());
+    engine().setBypass(false);
+    advance(1);
+
+    setVideoWindow(std::nullopt);
+    advance(5);
+    EXPECT_FALSE(videoWindowOpen());
+    EXPECT_EQ(logged("closed by you"), 1);
+    setVideoWindow(videoWindowBounds);
+    sendBack();
+    EXPECT_TRUE(videoWindowOpen());
+}
+
+TEST_F(ProToolsVideoDriving, LeavesTheWindowClosedForAVideoCardUnlessToldOtherwise) {
+    logInVideoEngine("Open I/O Selected the Io 4K, ID# 1");
+    setVideoWindow(std::nullopt);
+    switchOn();
+    send();
+    advance(3);
+    EXPECT_FALSE(videoWindowOpen());
+    EXPECT_EQ(logged("its window: left as it is (Automatic: Pro Tools sends its picture to Io 4K)"), 1);
+
+    set(&AppSettings::ptVideoWindow, PTVideoWindow::open);
+    EXPECT_TRUE(videoWindowOpen());
+    sendBack();
+    EXPECT_EQ(logged("window closed: this app opened it for the send · it was at 100,50 640×360"), 1);
+}
+
+TEST_F(ProToolsVideoDriving, SaysOnceThatTheMenuCannotBePressed) {
+    setVideoWindow(std::nullopt);
+    accessibility.application(proToolsApp.pid).removeChildren();
+    switchOn();
+    for (int sends = 0; sends < 2; ++sends) {
+        send();
+        advance(3);
+        EXPECT_EQ(shown(), editorFrame);
+        sendBack();
+    }
+    EXPECT_EQ(logged("Window → Video couldn't be pressed: open it in Pro Tools"), 1);
+}
+
+} // namespace
+} // namespace qm::testing
