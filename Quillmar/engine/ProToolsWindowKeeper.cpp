@@ -114,8 +114,8 @@ void ProToolsWindowKeeper::opened(const Press& press) {
 }
 
 host::Task ProToolsWindowKeeper::closeOurWindow() {
-    const std::function reply = [this](const Press& press) { closed(press); };
-    return [video = video, &main = context.mainQueue(), reply = lifetime.guard(reply)] {
+    const auto reply = lifetime.guard([this](const Press& press) { closed(press); });
+    return [video = video, &main = context.mainQueue(), reply] {
         const auto frame = video.avidVideoFrame();
         main.post([reply = reply, press = Press{video.closeIfOpen(), frame}]() mutable { reply(press); });
     };

@@ -77,6 +77,12 @@ bool QuillmarApp::isRunning() const {
     return process && process->isRunning();
 }
 
+bool QuillmarApp::hasThread(std::string_view name) const {
+    const std::string names =
+        stage.run({.program = Path("ps"), .arguments = {"-T", "-o", "comm=", "-p", fmt::format("{}", pid())}}).output;
+    return contains("\n" + names, fmt::format("\n{}", name));
+}
+
 host::ExitStatus QuillmarApp::quit() {
     if (process)
         process->terminate();

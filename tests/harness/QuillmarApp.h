@@ -37,6 +37,8 @@ public:
     void launch();
     host::ProcessID pid() const;
     bool isRunning() const;
+    /// By the start of the name that follows "Quillmar.".
+    bool hasThread(std::string_view name) const;
     /// SIGTERM, and the wait for its end.
     host::ExitStatus quit();
     void kill();

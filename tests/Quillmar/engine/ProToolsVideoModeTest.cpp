@@ -87,15 +87,14 @@ TEST_F(ProToolsVideoDriving, EveryEndHandsBackOnceAndClosesTheWindowThatWeOpened
         std::optional<double> after = 0;
     };
     const auto beginSendBack = [&] { report(SendBackStarted{}); };
-    const std::vector<Ending> endings = {
-        {"Clear This Send's Picture", [&] { engine().clearSend(); }},
-        {"the send ended", [&] { report(SendStarted{}); }},
-        {"sent back; no render seen within 15 s", beginSendBack, 15},
-        {"Off", [&] { engine().setOn(false); }, std::nullopt},
-        {"Off", [&] { beginSendBack(), engine().setOn(false); }, std::nullopt},
-        {"quit", [&] { engine().shutdown(); }, std::nullopt},
-        {"quit", [&] { beginSendBack(), engine().shutdown(); }, std::nullopt},
-        {"the setting is off", [&] { set(&AppSettings::proToolsVideo, false); }}};
+    const std::vector<Ending> endings = {{"Clear This Send's Picture", [&] { engine().clearSend(); }},
+                                         {"the send ended", [&] { report(SendStarted{}); }},
+                                         {"sent back; no render seen within 15 s", beginSendBack, 15},
+                                         {"Off", [&] { engine().setOn(false); }, std::nullopt},
+                                         {"Off", [&] { beginSendBack(), engine().setOn(false); }, std::nullopt},
+                                         {"quit", [&] { engine().shutdown(); }, std::nullopt},
+                                         {"quit", [&] { beginSendBack(), engine().shutdown(); }, std::nullopt},
+                                         {"the setting is off", [&] { set(&AppSettings::proToolsVideo, false); }}};
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.reason);
         kill();

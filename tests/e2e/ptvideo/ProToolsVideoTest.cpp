@@ -87,7 +87,8 @@ TEST_P(Methods, FollowTheEditorAndLeaveProToolsAsItWas) {
     std::ranges::sort(ahead);
     EXPECT_NEAR(ahead.at(ahead.size() / 2), 0, 0.15);
 
-    const auto onFrames = std::ranges::count_if(updates, [](const auto& sent) { return sent.microseconds % 40'000 == 0; });
+    const auto onFrames =
+        std::ranges::count_if(updates, [](const auto& sent) { return sent.microseconds % 40'000 == 0; });
     const auto repeats = std::ranges::count_if(updates, [last = std::int64_t{}](const auto& sent) mutable {
         return std::exchange(last, sent.microseconds) == sent.microseconds;
     });

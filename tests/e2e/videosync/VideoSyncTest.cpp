@@ -57,7 +57,8 @@ public:
         EXPECT_TRUE(eventually([&] {
             const auto received = videoSync.received();
             return !received.empty() && received.back().kind == "locate" && received.back().timecode == timecode;
-        })) << timecode << " is wanted, and " << videoSync.position() << " shows";
+        })) << timecode
+            << " is wanted, and " << videoSync.position() << " shows";
     }
 
     /// Plays until that many positions have come, and gives them.
@@ -123,6 +124,8 @@ TEST(VideoSyncScene, OurPictureTakesOverWhileThePortsAreGone) {
     scene.videoSync.setPorts(true);
     scene.waitForNoPicture();
     scene.expectLocatedTo(3);
+    scene.playFor(3);
+    EXPECT_TRUE(scene.app.quit().succeeded());
 }
 
 TEST(VideoSyncScene, ARateThatMIDICannotCarryShowsHere) {
