@@ -84,13 +84,17 @@ void PicturePresenter::swappedInToShow(const SwapIn& result) {
         },
         [&](const WasNotOpen& notOpen) {
             if (pictureShowable())
-                present(notOpen.frame);
+                present(swap.swapped() ? swapAnchor : notOpen.frame);
+            else
+                giveBackIfUnwanted();
         },
         [&](const Failed& failed) {
             context.log("SWAP IN failed · " + failed.why);
             context.status.setLastNote("Video behind: " + failed.why + "; showing in front instead");
             if (pictureShowable())
                 present(video.avidVideoFrame(), VideoPlacement::front);
+            else
+                giveBackIfUnwanted();
         });
 }
 
@@ -155,7 +159,7 @@ void PicturePresenter::hideProToolsVideo() {
             if (context.status.isFollowing() && (hidden || noVideoByChoice()))
                 context.log(
                     closedLine(hidden ? ": hidden by you" : ": Hide all video, another app in front", closed->frame));
-            else
+            else if (!swap.showInFlight()) // A picture on its way behind needs the window closed too.
                 swap.swapOutIfNeeded();
         } else if (const auto* failed = std::get_if<Failed>(&result)) {
             context.log(staysOpenLine("hide", *failed));

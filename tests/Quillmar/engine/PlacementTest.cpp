@@ -118,6 +118,20 @@ TEST_F(Placement, GivesBackAWindowThatClosesAfterTheFollowHasEnded) {
     EXPECT_TRUE(loggedInOrder({"SEND-BACK", "SWAP IN", "SWAP OUT"}));
 }
 
+TEST_F(Placement, AHideThatIsUndoneAtOnceStillLeavesOneWindow) {
+    startFollowingBehind();
+    park(9, 0);
+    engine().setHidden(true);
+    scheduler.hold("Quillmar.work", true);
+    park(1, 2.5);
+    engine().setHidden(false);
+    scheduler.hold("Quillmar.work", false);
+    EXPECT_EQ(onScreen(), ours);
+    EXPECT_EQ(window.frame(), videoWindowFrame);
+    sendBack();
+    EXPECT_EQ(onScreen(), theirs);
+}
+
 TEST_F(Placement, ShowsInFrontWhenProToolsMenuCantBeRead) {
     accessibility.removeApplication(proToolsApp.pid);
     startFollowingBehind();

@@ -178,6 +178,8 @@ TEST_F(ProToolsVideoDriving, StandsInUntilASendAfterTheProxyIsReady) {
     switchOn();
     advance(3);
     EXPECT_EQ(logged("standing in while the proxy is made"), 1);
+    EXPECT_TRUE(waitBanner.isVisible());
+    EXPECT_EQ(waitBanner.title, "Picture ready");
     EXPECT_EQ(shown(), editorFrame);
     EXPECT_FALSE(window.isVisible());
 
