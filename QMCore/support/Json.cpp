@@ -9,38 +9,74 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <limits>
+#include <utility>
 
 namespace qm {
 namespace {
 
-using Parsed = nlohmann::ordered_json;
-
 /// Values are copied and freed recursively, so text from outside may not nest without end.
-constexpr int deepestNesting = 128;
+constexpr std::size_t deepestNesting = 128;
 
-Json converted(const Parsed& parsed) {
-    if (parsed.is_object()) {
-        Json::Object members;
-        for (const auto& [key, member] : parsed.get_ref<const Parsed::object_t&>())
-            members.emplace_back(key, converted(member));
-        return members;
+/// Builds the value as the parser goes. The library's own way to limit the nesting takes quadratic time on long lists.
+class Builder final : public nlohmann::json::json_sax_t {
+public:
+    Json built;
+
+    bool null() override { return add(Json()); }
+    bool boolean(bool flag) override { return add(flag); }
+    bool number_integer(std::int64_t number) override { return add(number); }
+    bool number_unsigned(std::uint64_t number) override {
+        return add(std::in_range<std::int64_t>(number) ? Json(number) : Json(static_cast<double>(number)));
     }
-    if (parsed.is_array())
-        return mapped(parsed.get_ref<const Parsed::array_t&>(), converted);
-    if (parsed.is_string())
-        return parsed.get<std::string>();
-    if (parsed.is_boolean())
-        return parsed.get<bool>();
-    const bool tooLarge = parsed.is_number_unsigned() &&
-                          parsed.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()};
-    if (parsed.is_number_float() || tooLarge)
-        return parsed.get<double>();
-    return parsed.is_number() ? Json(parsed.get<std::int64_t>()) : Json();
-}
+    bool number_float(double number, const std::string&) override { return add(number); }
+    bool string(std::string& text) override { return add(std::move(text)); }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_array(std::size_t) override { return enter({}); }
+    bool end_array() override { return add(leave().elements); }
+    bool start_object(std::size_t) override { return enter({.object = Json::object()}); }
+    bool end_object() override { return add(leave().object); }
+    bool key(std::string& name) override {
+        open.back().key = std::move(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+private:
+    /// An array or an object whose end is still to come.
+    struct Container {
+        Json::Array elements = {};
+        Json object = {};
+        std::string key = {};
+    };
+
+    bool enter(Container container) {
+        open.push_back(std::move(container));
+        return open.size() <= deepestNesting;
+    }
+
+    Container leave() {
+        Container closed = std::move(open.back());
+        open.pop_back();
+        return closed;
+    }
+
+    bool add(Json value) {
+        if (open.empty())
+            built = std::move(value);
+        else if (Container& inner = open.back(); inner.object.isObject())
+            inner.object.set(inner.key, std::move(value));
+        else
+            inner.elements.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Container> open;
+};
 
 std::string stringLiteral(const std::string& text) {
-    return Parsed(repairedUtf8(text)).dump();
+    return nlohmann::json(repairedUtf8(text)).dump();
 }
 
 template <class Range, class Writer>
@@ -64,15 +100,10 @@ const T& heldOrEmpty(const Variant& value) {
 } // namespace
 
 Result<Json> Json::parse(std::string_view text) {
-    bool tooDeep = false;
-    const auto keep = [&tooDeep](int depth, Parsed::parse_event_t, Parsed&) {
-        tooDeep = tooDeep || depth > deepestNesting;
-        return depth <= deepestNesting;
-    };
-    const Parsed parsed = Parsed::parse(text, keep, false);
-    if (parsed.is_discarded() || tooDeep)
+    Builder builder;
+    if (!nlohmann::json::sax_parse(text, &builder))
         return fail("The given data was not valid JSON.");
-    return converted(parsed);
+    return std::move(builder.built);
 }
 
 std::string Json::dump() const {

@@ -99,6 +99,7 @@ TEST(Regex, GivesByteOffsetsAndLooksBehind) {
 TEST(Json, KeepsOrderAndExactIntegers) {
     const std::string text = R"({"z":9007199254740993,"a":[true,null,1.5,"\"é\n"],"m":{}})";
     EXPECT_EQ(must(Json::parse(text)).dump(), text);
+    EXPECT_EQ(must(Json::parse(R"([{"a":1,"b":[[],{}],"a":-2}])")).dump(), R"([{"a":-2,"b":[[],{}]}])");
     for (const std::string& bad : Texts{"", "{", "{} x", "1e999", std::string(5000, '[') + std::string(5000, ']')})
         EXPECT_FALSE(Json::parse(bad)) << bad.substr(0, 10);
 }
