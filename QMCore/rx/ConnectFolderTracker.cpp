@@ -95,8 +95,11 @@ void ConnectFolderTracker::dropGoneFiles(Pass& pass) {
 
 void ConnectFolderTracker::visit(const Listed& file, Pass& pass) {
     const ConnectEntry& entry = file.entry;
-    if (lookUp(seen, entry.name) == entry.modified)
+    if (lookUp(seen, entry.name) == entry.modified) {
+        // Put back with its old date, it would otherwise be waited for without end.
+        pending.erase(entry.name);
         return;
+    }
     const auto settling = lookUp(pending, entry.name);
     if (!settling)
         announce(file, pass);

@@ -86,6 +86,16 @@ TEST_F(Tracker, WithoutAnExpectationASendClosesAfterTheGroupTime) {
     EXPECT_EQ(tracker.trackedCount(), 3);
 }
 
+TEST_F(Tracker, AFilePutBackWithItsOldDateIsNoLongerWaitedFor) {
+    sendTabs(1);
+    const ConnectEntry sent = entries.at(captured(1));
+    write(captured(1), 10);
+    after(1);
+    entries[captured(1)] = sent;
+    EXPECT_EQ(after(1), Events{});
+    EXPECT_FALSE(tracker.nextWakeup());
+}
+
 TEST_F(Tracker, TheExpectationDecidesHowSoonASendIsComplete) {
     const struct {
         const char* name;
