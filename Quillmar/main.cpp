@@ -13,7 +13,6 @@
 #include "QMHost/linux/XdgOpener.h"
 #include "QMHost/linux/peers/PeerServer.h"
 #include "QMHost/linux/peers/WidgetElements.h"
-#include "QMHost/linux/x11/X11FloatingWindows.h"
 #include "QMHost/portable/PlistDefaults.h"
 #include "QMHost/portable/PosixFileSystem.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
@@ -77,7 +76,6 @@ struct Host {
     const std::unique_ptr<host::DesktopServices> session = required(host::DesktopServices::open(
         {places, clock, files, scheduler.main()},
         {.bundleID = bundleID, .name = applicationName, .bundlePath = bundle.path, .launchDate = clock.now()}));
-    host::X11FloatingWindows floating{*session->connection, scheduler.main()};
     host::XdgOpener opener{launcher};
     host::XdgLoginItem loginItem{bundle, files};
     host::WidgetElements elements;
@@ -113,7 +111,7 @@ struct Host {
                 .bundle = bundle};
     }
 
-    WindowServices windows() { return {scheduler.main(), clock, session->desktop, session->input, floating}; }
+    WindowServices windows() { return {scheduler.main(), clock, session->desktop, session->input, session->floating}; }
 
     /// Becomes a running application whose controls can be read, like any other.
     void announce() {

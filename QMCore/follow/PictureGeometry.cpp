@@ -47,7 +47,7 @@ BottomLeftRect overlap(const BottomLeftRect& a, const BottomLeftRect& b) {
 } // namespace
 
 std::string_view rawValue(Size size) {
-    return sizeWords.at(static_cast<std::size_t>(size));
+    return rowOf(sizeWords, size);
 }
 
 std::optional<Size> parseSize(std::string_view text) {
@@ -151,7 +151,7 @@ bool same(const BottomLeftRect& a, const BottomLeftRect& b, double slack) {
 }
 
 std::string_view rawValue(OpenAt place) {
-    return openAtWords.at(static_cast<std::size_t>(place));
+    return rowOf(openAtWords, place);
 }
 
 OpenAt openAt(KnownPlaces known) {

@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 7> reasonWords{
 } // namespace
 
 std::string_view rawValue(SeekReason reason) {
-    return reasonWords.at(static_cast<std::size_t>(reason));
+    return rowOf(reasonWords, reason);
 }
 
 std::optional<SeekReason> parseSeekReason(std::string_view text) {

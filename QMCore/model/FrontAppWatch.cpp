@@ -2,8 +2,8 @@
 
 #include "QMCore/model/AcousticaEdition.h"
 #include "QMCore/model/SpectraLayersEdition.h"
+#include "QMCore/rx/RXEdition.h"
 #include "QMCore/support/Numbers.h"
-#include "QMCore/support/Text.h"
 
 #include <utility>
 
@@ -16,14 +16,6 @@ using Front = FrontAppWatch::Front;
 /// Just under the hold, so that a check made exactly when it is due isn't lost to rounding.
 constexpr double confirmedAfter = 0.499999999;
 
-bool isRX(std::string_view bundleID) {
-    constexpr std::string_view prefix = "com.izotope.RX";
-    if (!bundleID.starts_with(prefix))
-        return false;
-    const std::string_view edition = bundleID.substr(prefix.size());
-    return edition == "Pro" || isAsciiDigits(edition);
-}
-
 bool isEditor(const FrontAppWatch::Applications& applications) {
     if (applications.editorPID)
         return applications.pid == *applications.editorPID;
@@ -31,7 +23,7 @@ bool isEditor(const FrontAppWatch::Applications& applications) {
         return AcousticaEdition::isEditor(applications.bundleID);
     if (applications.editor == EditorKind::spectraLayers)
         return SpectraLayersEdition::isEditor(applications.bundleID);
-    return isRX(applications.bundleID);
+    return RXEdition::isEditor(applications.bundleID);
 }
 
 std::optional<Away> awayOf(Front front) {

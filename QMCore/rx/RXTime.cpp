@@ -2,6 +2,7 @@
 
 #include "QMCore/model/EditorClock.h"
 #include "QMCore/support/Numbers.h"
+#include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
@@ -25,7 +26,7 @@ std::optional<RXTimeFormat> rxTimeFormat(std::int64_t rawValue) {
 std::string_view name(RXTimeFormat format) {
     constexpr std::array<std::string_view, 5> names{"Samples", "Time (h:m:s)", "Timecode", "Source Time (h:m:s)",
                                                     "Source Timecode"};
-    return names.at(static_cast<std::size_t>(format));
+    return rowOf(names, format);
 }
 
 RXTimeSetting RXTimeSetting::fromPreferences(std::optional<std::int64_t> timeFormat,
