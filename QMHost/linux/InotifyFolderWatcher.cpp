@@ -3,6 +3,7 @@
 #include "QMHost/portable/Descriptor.h"
 #include "QMHost/portable/SystemError.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -53,8 +54,14 @@ struct Watch : std::enable_shared_from_this<Watch> {
 class InotifyFolderWatcher::Watches {
 public:
     Result<> add(const Path& folder, const std::shared_ptr<Watch>& watch) {
+        // Finding the folder can hang on a dead drive, so that is done before the lock that all watches share.
+        const Descriptor found(uninterrupted([&] { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+        if (!found)
+            return systemFailure();
+        const std::string place = "/proc/self/fd/" + std::to_string(found.get());
+
         const std::lock_guard lock(mutex);
-        watch->folder = inotify_add_watch(events.get(), folder.c_str(), entryEvents | goneEvents | IN_ONLYDIR);
+        watch->folder = inotify_add_watch(events.get(), place.c_str(), entryEvents | goneEvents);
         if (watch->folder < 0)
             return systemFailure();
         all.push_back(watch);

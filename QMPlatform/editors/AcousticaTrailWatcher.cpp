@@ -95,7 +95,7 @@ private:
 AcousticaTrailWatcher::AcousticaTrailWatcher(Services services) : loop(std::make_shared<Loop>(services)) {}
 
 void AcousticaTrailWatcher::start(EventHandler onEvent) {
-    loop->post([loop = loop, handler = onRefused] { loop->onRefused = handler; });
+    loop->post([loop = loop.get(), handler = onRefused] { loop->onRefused = handler; });
     loop->start(std::move(onEvent));
 }
 

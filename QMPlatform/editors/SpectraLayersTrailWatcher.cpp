@@ -118,7 +118,7 @@ private:
 SpectraLayersTrailWatcher::SpectraLayersTrailWatcher(Services services) : loop(std::make_shared<Loop>(services)) {}
 
 void SpectraLayersTrailWatcher::start(EventHandler onEvent) {
-    loop->post([loop = loop, handler = onNote] { loop->onNote = handler; });
+    loop->post([loop = loop.get(), handler = onNote] { loop->onNote = handler; });
     loop->start(std::move(onEvent));
 }
 

@@ -19,7 +19,7 @@ public:
     virtual EditorKind editor() const = 0;
     /// The handler is called on the main queue with every event, in order.
     virtual void start(EventHandler onEvent) = 0;
-    /// No new listing starts after it returns.
+    /// Returns at once, and no new scan starts after that.
     virtual void stop() = 0;
     /// How many tabs the send in progress should bring; absent when that isn't known.
     virtual void expectTabs(std::optional<ExpectedTabs> tabs) = 0;

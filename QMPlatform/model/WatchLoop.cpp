@@ -8,17 +8,18 @@ WatchLoop::WatchLoop(host::Scheduler& scheduler, std::string queueName)
     : scheduler(scheduler), queue(scheduler.makeSerialQueue(std::move(queueName), host::Priority::utility)) {}
 
 void WatchLoop::start(EventHandler handler) {
-    queue->post([loop = shared_from_this(), handler = std::move(handler)] {
-        if (std::exchange(loop->running, true))
+    post([this, stopsAtStart = stops.load(), handler = std::move(handler)] {
+        if (isRunning() || stopsAtStart != stops)
             return;
-        loop->onEvent = handler;
-        loop->begin();
+        runsAfterStops = stopsAtStart;
+        onEvent = handler;
+        begin();
     });
 }
 
 void WatchLoop::stop() {
-    queue->runAndWait([this] {
-        running = false;
+    ++stops;
+    post([this] {
         onEvent = nullptr;
         cancelTimer();
         end();
@@ -26,19 +27,23 @@ void WatchLoop::stop() {
 }
 
 void WatchLoop::expectTabs(std::optional<ExpectedTabs> tabs) {
-    queue->post([loop = shared_from_this(), tabs] {
-        if (!loop->running)
+    post([this, tabs] {
+        if (!isRunning())
             return;
-        loop->expect(tabs);
-        loop->scan();
+        expect(tabs);
+        scan();
     });
 }
 
+void WatchLoop::post(host::Task task) {
+    queue->post(whileAlive(std::move(task)));
+}
+
 void WatchLoop::scan() {
-    if (!running)
+    if (!isRunning())
         return;
     std::vector<ConnectEvent> events = look();
-    if (events.empty() || !onEvent)
+    if (events.empty() || !onEvent || !isRunning())
         return;
     scheduler.main().post([handler = onEvent, events = std::move(events)] {
         for (const ConnectEvent& event : events)
@@ -47,10 +52,7 @@ void WatchLoop::scan() {
 }
 
 void WatchLoop::schedule(double delay) {
-    timer = queue->after(delay, [weak = weak_from_this()] {
-        if (const auto loop = weak.lock())
-            loop->scan();
-    });
+    timer = queue->after(delay, whileAlive([this] { scan(); }));
 }
 
 Subscription WatchLoop::watch(host::FolderWatcher& watcher, const Path& folder,
@@ -61,6 +63,13 @@ Subscription WatchLoop::watch(host::FolderWatcher& watcher, const Path& folder,
             std::function{onChange}(change);
     });
     return source ? std::move(*source) : Subscription();
+}
+
+host::Task WatchLoop::whileAlive(host::Task task) {
+    return [weak = weak_from_this(), task = std::move(task)] {
+        if (const auto loop = weak.lock())
+            task();
+    };
 }
 
 } // namespace qm

@@ -5,6 +5,8 @@
 #include "QMHost/Scheduler.h"
 #include "QMPlatform/model/SendWatcher.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,12 +30,13 @@ public:
 
     /// Ignored while it runs.
     void start(EventHandler handler);
-    /// Waits for a scan in progress. Events that were already handed to the main queue still arrive.
+    /// Doesn't wait for a scan in progress, which may hang on a dead drive; that scan's events are dropped. Those
+    /// that were already handed to the main queue still arrive.
     void stop();
     /// Scans at once, since the expectation may complete a send. Ignored unless it runs.
     void expectTabs(std::optional<ExpectedTabs> tabs);
-    /// Runs the task on the queue: the way to hand the loop its watcher's other callbacks.
-    void post(host::Task task) { queue->post(std::move(task)); }
+    /// Runs the task on the queue unless the loop is gone by then: the way to hand it its watcher's other callbacks.
+    void post(host::Task task);
 
 protected:
     // Everything from here on runs on the queue.
@@ -62,11 +65,16 @@ protected:
     }
 
 private:
+    bool isRunning() const { return runsAfterStops == stops.load(); }
+    host::Task whileAlive(host::Task task);
+
     host::Scheduler& scheduler;
     std::shared_ptr<host::SerialQueue> queue;
     host::Timer timer;
     EventHandler onEvent;
-    bool running = false;
+    /// Counted by the caller, so that a stop holds at once; and the count at which the queue last began.
+    std::atomic<std::int64_t> stops = 0;
+    std::optional<std::int64_t> runsAfterStops;
 };
 
 } // namespace qm

@@ -119,7 +119,7 @@ RXConnectWatcher::RXConnectWatcher(Services services, Place place, ConnectFolder
     : place(std::move(place)), loop(std::make_shared<Loop>(services, this->place, timing)) {}
 
 void RXConnectWatcher::start(EventHandler onEvent) {
-    loop->post([loop = loop, handler = onRefused] { loop->onRefused = handler; });
+    loop->post([loop = loop.get(), handler = onRefused] { loop->onRefused = handler; });
     loop->start(std::move(onEvent));
 }
 

@@ -117,6 +117,9 @@ TEST_F(ConnectWatcher, StopsForGoodAndStartsAgainFromANewBaseline) {
     watcher->expectTabs(ExpectedTabs::countOnly);
     EXPECT_EQ(listingsIn(60), 0);
     EXPECT_TRUE(folders.watched().empty());
+    watcher->start([](const ConnectEvent&) {});
+    watcher->stop();
+    EXPECT_EQ(listingsIn(60), 0) << "a start that was stopped before its turn came";
     restart();
     EXPECT_EQ(after(60), Events{});
 }
