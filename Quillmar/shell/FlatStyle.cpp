@@ -187,6 +187,8 @@ public:
         case SH_EtchDisabledText:
         case SH_DialogButtonBox_ButtonsHaveIcons:
         case SH_Menu_AllowActiveAndDisabled:
+        // Otherwise Option, on its way to a shortcut, closes an open menu.
+        case SH_MenuBar_AltKeyNavigation:
             return 0;
         case SH_Menu_Scrollable:
             return 1;

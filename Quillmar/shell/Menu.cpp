@@ -64,9 +64,9 @@ void Menu::addWrapped(std::string_view text, std::size_t width) {
         addLine(line);
 }
 
-void Menu::addView(std::string_view title, QWidget* view) {
+void Menu::addView(QWidget* view) {
     auto* item = new QWidgetAction(this);
-    item->setText(rowTitle(title));
+    connect(view, &QWidget::windowTitleChanged, item, [item](const QString& title) { item->setText(rowTitle(title.toStdString())); });
     item->setDefaultWidget(view);
     item->setEnabled(false);
     addAction(item);

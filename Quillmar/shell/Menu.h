@@ -32,8 +32,8 @@ public:
     void addLine(std::string_view text);
     /// The same in up to four rows of that many characters.
     void addWrapped(std::string_view text, std::size_t width = 60);
-    /// The menu takes the view over.
-    void addView(std::string_view title, QWidget* view);
+    /// The menu takes the view over. Screen readers hear the title that the view has as a window.
+    void addView(QWidget* view);
     Menu& addSubmenu(std::string_view title);
     void removeAll();
 

@@ -22,7 +22,7 @@ ProxyMenuView::ProxyMenuView(int width) {
 
 void ProxyMenuView::show(const std::string& text, std::optional<double> progress) {
     if (std::exchange(label, QString::fromStdString(text)) != label) {
-        setAccessibleName(label);
+        setWindowTitle(label);
         update();
     }
     bar.setVisible(progress.has_value());

@@ -80,11 +80,10 @@ void StatusMenu::addStatusRows() {
 }
 
 void StatusMenu::addProxyRows() {
-    const std::string line = engine.proxyFlow().proxyLine();
     if (!engine.proxyFlow().runningJob())
-        return menu.addLine(line);
+        return menu.addLine(engine.proxyFlow().proxyLine());
     liveProxy = new ProxyMenuView(liveProxyWidth);
-    menu.addView(line, liveProxy);
+    menu.addView(liveProxy);
     refreshLiveProxy();
 }
 

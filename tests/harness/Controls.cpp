@@ -2,39 +2,54 @@
 
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
-#include "QMHost/linux/peers/PeerChannel.h"
+#include "QMHost/linux/peers/PeerFolder.h"
 #include "QMHost/linux/peers/PeerProtocol.h"
 #include "QMHost/portable/PosixFileSystem.h"
-#include "QMHost/portable/SystemClock.h"
 #include "tests/harness/Stage.h"
 #include "tests/support/Must.h"
 #include "tests/support/Waiting.h"
 
+#include <QLocalSocket>
+
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace qm::testing {
 namespace {
 
 constexpr const char* statusMenuTitle = "Quillmar";
+constexpr const char* attributeNames[]{"AXRole",       "AXTitle",           "AXValue",   "AXDescription",
+                                       "AXHelp",       "AXIdentifier",      "AXEnabled", "AXPosition",
+                                       "AXSize",       "AXMenuItemCmdChar", "AXChildren"};
 
-/// Talks to the peer directly, so it also works while Quillmar's own trust is taken away.
+/// Talks to the peer directly, so it also works while Quillmar's own trust is taken away. It asks about a whole level
+/// of the tree at once, since a busy application gets round to answering only now and then.
 class TreeReader {
 public:
     TreeReader(const host::Places& places, host::ProcessID pid) {
         const host::PeerFolder folder = must(host::PeerFolder::open(places));
         for (const std::string& name : must(host::PosixFileSystem().names(folder.path())))
             if (name.ends_with(host::PeerProtocol::socketSuffix))
-                if (auto socket = folder.connect(name); socket && socket->pid == pid)
-                    channel.emplace(std::move(*socket), clock);
+                if (auto peer = folder.connect(name); peer && peer->pid == pid)
+                    socket.setSocketDescriptor(dup(peer->descriptor.get()));
     }
 
     /// Absent when a part of it went away during the reading.
     std::optional<std::vector<Control>> readAll() {
+        for (Elements level{{}}; !level.empty();) {
+            if (!readLevel(level))
+                return std::vector<Control>();
+            Elements next;
+            for (const host::AXElement& element : level)
+                append(next, valueOf<Elements>(element, "AXChildren"));
+            level = std::move(next);
+        }
         std::vector<Control> controls;
-        for (const host::AXElement& window : read<Elements>({}, "AXChildren"))
+        for (const host::AXElement& window : valueOf<Elements>({}, "AXChildren"))
             collect(window, std::nullopt, controls);
         return torn ? std::nullopt : std::optional(controls);
     }
@@ -42,39 +57,55 @@ public:
 private:
     using Elements = std::vector<host::AXElement>;
 
+    /// False when the application doesn't answer.
+    bool readLevel(const Elements& level) {
+        if (!socket.isOpen())
+            return false;
+        for (const host::AXElement& element : level)
+            for (const char* name : attributeNames) {
+                const Json message = Json::object({{"op", "attribute"}, {"element", element.handle}, {"name", name}});
+                socket.write(QByteArray::fromStdString(message.dump() + '\n'));
+            }
+        for (const host::AXElement& element : level)
+            for (const char* name : attributeNames) {
+                while (!socket.canReadLine())
+                    if (!socket.waitForReadyRead(qRound(patience * 1000)))
+                        return false;
+                const Json answer = must(Json::parse(socket.readLine().toStdString()));
+                torn = torn || answer.has("error");
+                values[{element, name}] = host::PeerProtocol::decoded(answer["value"], element);
+            }
+        return true;
+    }
+
     template <class T>
-    T read(const host::AXElement& element, std::string_view name) {
-        const Json message = Json::object({{"op", "attribute"}, {"element", element.handle}, {"name", name}});
-        const auto answer = channel ? channel->exchange(message, clock.uptime() + patience) : std::nullopt;
-        if (!answer)
-            channel.reset();
-        torn = torn || (answer && answer->has("error"));
-        const auto value = answer ? host::PeerProtocol::decoded((*answer)["value"], element) : std::nullopt;
+    T valueOf(const host::AXElement& element, const char* name) const {
+        const std::optional<host::AXValue>& value = values.at({element, name});
         return value && std::holds_alternative<T>(*value) ? std::get<T>(*value) : T{};
     }
 
     void collect(const host::AXElement& element, const std::optional<Control>& window, std::vector<Control>& controls) {
-        const auto origin = read<TopLeftPoint>(element, "AXPosition");
-        const auto size = read<Size>(element, "AXSize");
-        Control control{.role = read<std::string>(element, "AXRole"),
-                        .title = read<std::string>(element, "AXTitle"),
-                        .value = read<std::string>(element, "AXValue"),
-                        .description = read<std::string>(element, "AXDescription"),
-                        .toolTip = read<std::string>(element, "AXHelp"),
-                        .identifier = read<std::string>(element, "AXIdentifier"),
-                        .shortcut = read<std::string>(element, "AXMenuItemCmdChar"),
-                        .enabled = read<double>(element, "AXEnabled") != 0,
-                        .checked = read<double>(element, "AXValue") != 0,
+        const auto origin = valueOf<TopLeftPoint>(element, "AXPosition");
+        const auto size = valueOf<Size>(element, "AXSize");
+        Control control{.role = valueOf<std::string>(element, "AXRole"),
+                        .title = valueOf<std::string>(element, "AXTitle"),
+                        .value = valueOf<std::string>(element, "AXValue"),
+                        .description = valueOf<std::string>(element, "AXDescription"),
+                        .toolTip = valueOf<std::string>(element, "AXHelp"),
+                        .identifier = valueOf<std::string>(element, "AXIdentifier"),
+                        .shortcut = valueOf<std::string>(element, "AXMenuItemCmdChar"),
+                        .enabled = valueOf<double>(element, "AXEnabled") != 0,
+                        .checked = valueOf<double>(element, "AXValue") != 0,
                         .frame = {origin.x, origin.y, size.width, size.height}};
         control.window = window.value_or(control).title;
         control.windowFrame = window.value_or(control).frame;
         controls.push_back(control);
-        for (const host::AXElement& child : read<Elements>(element, "AXChildren"))
+        for (const host::AXElement& child : valueOf<Elements>(element, "AXChildren"))
             collect(child, window.value_or(control), controls);
     }
 
-    host::SystemClock clock;
-    std::optional<host::PeerChannel> channel;
+    QLocalSocket socket;
+    std::map<std::pair<host::AXElement, std::string>, std::optional<host::AXValue>> values;
     bool torn = false;
 };
 
