@@ -15,7 +15,7 @@ namespace qm {
 namespace {
 
 constexpr int iconSide = 56;
-constexpr int leastTextWidth = 340;
+constexpr int leastTextWidth = 380;
 constexpr int margin = 20;
 
 QLayout* buttonRow(const std::vector<std::string>& titles, QDialog& dialog, std::size_t& pressed) {
@@ -55,7 +55,7 @@ void layOut(QDialog& dialog, QLayout* column) {
     layout->setSpacing(16);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addLayout(column, 1);
-    const int width = layout->totalSizeHint().width();
+    const int width = layout->totalMinimumSize().width();
     dialog.setFixedSize(width, layout->totalHeightForWidth(width));
 }
 

@@ -18,6 +18,7 @@ std::optional<Path> FileChooser::run() const {
     dialog.setFileMode(kind == Kind::folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ShowDirsOnly, kind == Kind::folder);
     dialog.setOption(QFileDialog::ReadOnly, kind == Kind::file);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setLabelText(QFileDialog::Accept, Look::literalTitle(prompt));
     if (!extensions.empty())
         dialog.setNameFilter(QString::fromStdString(typeName + " (*." + join(extensions, " *.") + ")"));

@@ -66,7 +66,8 @@ void Menu::addWrapped(std::string_view text, std::size_t width) {
 
 void Menu::addView(QWidget* view) {
     auto* item = new QWidgetAction(this);
-    connect(view, &QWidget::windowTitleChanged, item, [item](const QString& title) { item->setText(rowTitle(title.toStdString())); });
+    connect(view, &QWidget::windowTitleChanged, item,
+            [item](const QString& title) { item->setText(rowTitle(title.toStdString())); });
     item->setDefaultWidget(view);
     item->setEnabled(false);
     addAction(item);

@@ -22,9 +22,9 @@ namespace qm::testing {
 namespace {
 
 constexpr const char* statusMenuTitle = "Quillmar";
-constexpr const char* attributeNames[]{"AXRole",       "AXTitle",           "AXValue",   "AXDescription",
-                                       "AXHelp",       "AXIdentifier",      "AXEnabled", "AXPosition",
-                                       "AXSize",       "AXMenuItemCmdChar", "AXChildren"};
+constexpr const char* attributeNames[]{"AXRole", "AXTitle",           "AXValue",   "AXDescription",
+                                       "AXHelp", "AXIdentifier",      "AXEnabled", "AXPosition",
+                                       "AXSize", "AXMenuItemCmdChar", "AXChildren"};
 
 /// Talks to the peer directly, so it also works while Quillmar's own trust is taken away. It asks about a whole level
 /// of the tree at once, since a busy application gets round to answering only now and then.

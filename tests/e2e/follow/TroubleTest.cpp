@@ -98,7 +98,7 @@ TEST_F(Trouble, TheEditorHangsAndThenQuits) {
 
     studio.editor.suspend();
     app.waitForLog("RX not readable for over 1 s (Accessibility allowed: true)");
-    EXPECT_THAT(studio.controls.menuTitles(), Contains(HasSubstr("RX")));
+    EXPECT_THAT(studio.controls.menuTitles(), Contains("Following RX · tab 1 · 01:00:05:00"));
     studio.editor.resume();
     app.waitForLog("RX readable again after ");
     EXPECT_EQ(studio.frameAfterSeek(6), 200);

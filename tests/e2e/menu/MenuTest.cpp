@@ -8,7 +8,6 @@
 #include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
-
 #include <sys/stat.h>
 
 namespace qm::testing {
@@ -27,18 +26,20 @@ using ::testing::StartsWith;
 /// A row that can't be chosen is in brackets.
 std::vector<std::string> rowsOf(Studio& studio, const std::vector<std::string>& submenus = {}) {
     return mapped(studio.controls.menuRows(submenus), [](const Control& row) {
-        const std::string text = (row.checked ? "✓ " : "") + row.title + (row.shortcut.empty() ? "" : " " + row.shortcut);
+        const std::string text =
+            (row.checked ? "✓ " : "") + row.title + (row.shortcut.empty() ? "" : " " + row.shortcut);
         return row.enabled ? text : "[" + text + "]";
     });
 }
 
 TEST(StatusMenu, SaysHowThingsStandAndOffersWhatCanBeDone) {
-    Studio studio({.movieFile = "Cut & <b>Paste.mov",
-                   .settings = AppSettings{.shortcuts = {{"bypass", Shortcut(11, Shortcut::command | Shortcut::option, "B")},
-                                                         {"clearSend", Shortcut(8, Shortcut::shift, "C")}},
-                                           .menuBarCue = true},
-// Room for the menu beside the picture.
-.stage = {.screen = {2200, 1000}}});
+    Studio studio(
+        {.movieFile = "Cut & <b>Paste.mov",
+         .settings = AppSettings{.shortcuts = {{"bypass", Shortcut(11, Shortcut::command | Shortcut::option, "B")},
+                                               {"clearSend", Shortcut(8, Shortcut::shift, "C")}},
+                                 .menuBarCue = true},
+         // Room for the menu beside the picture.
+         .stage = {.screen = {2200, 1000}}});
     studio.start();
     std::vector<std::string> rows = rowsOf(studio);
     EXPECT_THAT(std::vector(rows.begin(), rows.begin() + 11),
