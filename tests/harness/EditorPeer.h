@@ -31,7 +31,7 @@ struct TruePlayhead {
 class EditorPeer : public Peer {
 public:
     /// Without arguments it is RX 11, with its usual Connect folder. Start it before Quillmar, which looks for
-    /// Connect folders only as it launches.
+    /// Connect folders only as it launches. `--as spectralayers` and `--as acoustica` make it one of those.
     explicit EditorPeer(Stage& stage, std::vector<std::string> arguments = {});
 
     /// What the window's Send button brings.
