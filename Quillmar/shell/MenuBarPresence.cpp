@@ -40,7 +40,8 @@ void MenuBarPresence::refreshIcon() {
                                .bypassed = engine.bypassed(),
                                .statusText = engine.statusText(),
                                .proxyFraction = engine.proxyFlow().runningFraction(),
-                               .unseenUpdate = updates && updates->found() && !updates->seen(),
+                               .update = updates ? updates->found() : std::nullopt,
+.updateSeen = updates && updates->seen(),
                                .menuBarCue = engine.settings().menuBarCue,
                                .cue = engine.cue().shown(),
                                .cueStyle = cueStyle}));

@@ -68,7 +68,8 @@ StatusIcon StatusIcon::of(const Facts& facts) {
         icon.image.base = Ring{*facts.proxyFraction};
         return icon;
     }
-    const bool dot = facts.unseenUpdate && !std::holds_alternative<engineState::Following>(facts.state);
+    const bool following = std::holds_alternative<engineState::Following>(facts.state);
+    const bool dot = UpdateFound::showsDot(facts.update, {.seen = facts.updateSeen, .sendFollowed = following});
     icon.image.base = symbolOf(facts);
     icon.image.updateDot = dot;
     icon.description = "Quillmar: " + facts.statusText + (dot ? ", update available" : "");

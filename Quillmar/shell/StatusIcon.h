@@ -2,6 +2,7 @@
 
 #include "QMCore/model/EngineState.h"
 #include "QMCore/model/HandleCue.h"
+#include "QMCore/model/Updates.h"
 #include "Quillmar/shell/CueStyle.h"
 #include "Quillmar/shell/Symbols.h"
 
@@ -19,8 +20,8 @@ struct StatusIcon {
         std::string statusText = {};
         /// While a proxy is being made.
         std::optional<double> proxyFraction = std::nullopt;
-        /// An update has been found, and the user hasn't looked at it.
-        bool unseenUpdate = false;
+        std::optional<UpdateFound> update = std::nullopt;
+        bool updateSeen = false;
         bool menuBarCue = false;
         HandleCue::State cue = HandleCue::State::plain;
         CueStyle cueStyle = CueStyle::outline;

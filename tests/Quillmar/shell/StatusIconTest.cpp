@@ -27,13 +27,13 @@ TEST(StatusIcon, ShowsAndSaysTheState) {
                        {{.state = engineState::Problem{}}, {Symbol::exclamationmarkTriangle}, "Quillmar · S"},
                        {{.state = following, .bypassed = true}, {Symbol::pauseRectangle}, "Quillmar · S"},
                        {{.state = engineState::Off{}, .bypassed = true}, {Symbol::film}, "Quillmar · S"},
-                       {{.unseenUpdate = true}, {Symbol::filmStack, true}, "Quillmar · S · update available"},
-                       {{.state = following, .unseenUpdate = true}, {Symbol::filmFill}, "Quillmar · S"},
+                       {{.update = UpdateFound{}}, {Symbol::filmStack, true}, "Quillmar · S · update available"},
+                       {{.state = following, .update = UpdateFound{}}, {Symbol::filmFill}, "Quillmar · S"},
                        {{.state = following, .cue = Cue::clip}, {Symbol::filmFill}, "Quillmar · S"},
                        {{.state = following, .menuBarCue = true, .cue = Cue::clip},
                         {Symbol::filmFill, false, Cue::clip},
                         "Quillmar · S · in the clip"},
-                       {{.proxyFraction = 0.4, .unseenUpdate = true, .menuBarCue = true, .cue = Cue::handle},
+                       {{.proxyFraction = 0.4, .update = UpdateFound{}, .menuBarCue = true, .cue = Cue::handle},
                         {StatusIcon::Ring{0.4}, false, Cue::handle},
                         ""}};
     for (Case each : cases) {
