@@ -42,16 +42,16 @@ public:
     virtual ~UpdaterDelegate() = default;
 
     /// Whether the updater opens its own window for an update that the daily check has found.
-    virtual bool shouldShowScheduledUpdate(const UpdateItem& item) = 0;
+    virtual bool mayOpenWindowFor(const UpdateItem& item) = 0;
     /// Unless the updater shows it, the update waits for the user's next checkForUpdates().
-    virtual void willShowUpdate(bool shownByUpdater, const UpdateItem& item, UpdateStage stage) = 0;
-    virtual void didReceiveUserAttention() = 0;
-    virtual void userDidChoose(UpdateAnswer answer, const UpdateItem& item, UpdateStage stage) = 0;
+    virtual void aboutToShow(bool shownByUpdater, const UpdateItem& item, UpdateStage stage) = 0;
+    virtual void userLooked() = 0;
+    virtual void userChose(UpdateAnswer answer, const UpdateItem& item, UpdateStage stage) = 0;
     /// The updater has nothing more to show for now.
-    virtual void willFinishUpdateSession() = 0;
+    virtual void sessionEnding() = 0;
     /// The update was downloaded without asking.
-    virtual void willInstallUpdateOnQuit(const UpdateItem& item) = 0;
-    virtual void didAbort(const UpdateError& error) = 0;
+    virtual void readyForQuit(const UpdateItem& item) = 0;
+    virtual void aborted(const UpdateError& error) = 0;
 };
 
 /// Finds, downloads and installs new versions of this application. Main queue only.

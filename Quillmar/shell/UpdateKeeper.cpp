@@ -28,7 +28,7 @@ void UpdateKeeper::setChoice(UpdateChoice wanted) {
     changed();
 }
 
-void UpdateKeeper::willShowUpdate(bool shownByUpdater, const UpdateItem& item, UpdateStage stage) {
+void UpdateKeeper::aboutToShow(bool shownByUpdater, const UpdateItem& item, UpdateStage stage) {
     if (shownByUpdater)
         return;
     note(item, stage);
@@ -37,14 +37,14 @@ void UpdateKeeper::willShowUpdate(bool shownByUpdater, const UpdateItem& item, U
     changed();
 }
 
-void UpdateKeeper::didReceiveUserAttention() {
+void UpdateKeeper::userLooked() {
     if (seen_)
         return;
     seen_ = true;
     changed();
 }
 
-void UpdateKeeper::userDidChoose(UpdateAnswer answer, const UpdateItem& item, UpdateStage stage) {
+void UpdateKeeper::userChose(UpdateAnswer answer, const UpdateItem& item, UpdateStage stage) {
     leftForLater = answer == UpdateAnswer::dismiss;
     if (leftForLater) {
         note(item, stage);
@@ -58,20 +58,20 @@ void UpdateKeeper::userDidChoose(UpdateAnswer answer, const UpdateItem& item, Up
     changed();
 }
 
-void UpdateKeeper::willFinishUpdateSession() {
+void UpdateKeeper::sessionEnding() {
     if (std::exchange(leftForLater, false) || !found_)
         return;
     forget();
     changed();
 }
 
-void UpdateKeeper::willInstallUpdateOnQuit(const UpdateItem& item) {
+void UpdateKeeper::readyForQuit(const UpdateItem& item) {
     note(item, UpdateStage::downloaded);
     report(fmt::format("{} (build {}) downloaded · installs when Quillmar quits", item.displayVersion, item.version));
     changed();
 }
 
-void UpdateKeeper::didAbort(const UpdateError& error) {
+void UpdateKeeper::aborted(const UpdateError& error) {
     const bool quiet = error.domain == UpdateError::ownDomain &&
                        (error.code == UpdateError::noUpdate || error.code == UpdateError::cancelled);
     if (!quiet)

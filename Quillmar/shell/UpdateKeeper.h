@@ -31,13 +31,13 @@ public:
     std::function<void(std::string_view)> log;
 
 private:
-    bool shouldShowScheduledUpdate(const host::UpdateItem&) override { return false; }
-    void willShowUpdate(bool shownByUpdater, const host::UpdateItem& item, host::UpdateStage stage) override;
-    void didReceiveUserAttention() override;
-    void userDidChoose(host::UpdateAnswer answer, const host::UpdateItem& item, host::UpdateStage stage) override;
-    void willFinishUpdateSession() override;
-    void willInstallUpdateOnQuit(const host::UpdateItem& item) override;
-    void didAbort(const host::UpdateError& error) override;
+    bool mayOpenWindowFor(const host::UpdateItem&) override { return false; }
+    void aboutToShow(bool shownByUpdater, const host::UpdateItem& item, host::UpdateStage stage) override;
+    void userLooked() override;
+    void userChose(host::UpdateAnswer answer, const host::UpdateItem& item, host::UpdateStage stage) override;
+    void sessionEnding() override;
+    void readyForQuit(const host::UpdateItem& item) override;
+    void aborted(const host::UpdateError& error) override;
 
     void note(const host::UpdateItem& item, host::UpdateStage stage);
     void forget();

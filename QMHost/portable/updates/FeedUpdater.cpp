@@ -74,7 +74,7 @@ void FeedUpdater::installAtQuit() {
         return;
     found.reset();
     if (const auto installed = installer.install(); !installed)
-        delegate->didAbort(installed.error());
+        delegate->aborted(installed.error());
 }
 
 void FeedUpdater::schedule() {
@@ -129,21 +129,21 @@ void FeedUpdater::handleFound() {
         return offer();
     if (found->stage == UpdateStage::notDownloaded && automatic().downloads && installer.canInstall())
         return download();
-    if (delegate->shouldShowScheduledUpdate(found->release.item)) {
+    if (delegate->mayOpenWindowFor(found->release.item)) {
         check = Check::byUser;
         return offer();
     }
-    delegate->willShowUpdate(false, found->release.item, found->stage);
+    delegate->aboutToShow(false, found->release.item, found->stage);
     finish();
 }
 
 void FeedUpdater::offer() {
     const UpdateItem item = found->release.item;
     const UpdateStage stage = found->stage;
-    delegate->willShowUpdate(true, item, stage);
-    delegate->didReceiveUserAttention();
+    delegate->aboutToShow(true, item, stage);
+    delegate->userLooked();
     const UpdateAnswer answer = services.dialogs.offer(item, stage);
-    delegate->userDidChoose(answer, item, stage);
+    delegate->userChose(answer, item, stage);
 
     if (answer == UpdateAnswer::skip)
         services.defaults.set(skippedKey, item.version);
@@ -156,7 +156,7 @@ void FeedUpdater::offer() {
         disk->post([installer = installer] { installer.discard(); });
     if (answer == UpdateAnswer::skip || stage == UpdateStage::notDownloaded)
         found.reset();
-    delegate->willFinishUpdateSession();
+    delegate->sessionEnding();
     finish();
 }
 
@@ -198,7 +198,7 @@ void FeedUpdater::prepared(const Result<void, UpdateError>& outcome) {
     found->stage = UpdateStage::downloaded;
     if (check == Check::byUser)
         return quitToInstall();
-    delegate->willInstallUpdateOnQuit(found->release.item);
+    delegate->readyForQuit(found->release.item);
     finish();
 }
 
@@ -218,7 +218,7 @@ std::function<void()> FeedUpdater::cancelling() {
 void FeedUpdater::abort(const UpdateError& error) {
     step.cancel();
     progressWindow.cancel();
-    delegate->didAbort(error);
+    delegate->aborted(error);
     if (check == Check::byUser && error.code == UpdateError::noUpdate)
         services.dialogs.showUpToDate();
     else if (check == Check::byUser && error.code != UpdateError::cancelled)
@@ -227,7 +227,7 @@ void FeedUpdater::abort(const UpdateError& error) {
     // An update that waits for the user outlasts a daily check that didn't reach the feed.
     if (error.code != UpdateError::badFeed || check == Check::byUser) {
         found.reset();
-        delegate->willFinishUpdateSession();
+        delegate->sessionEnding();
     }
     finish();
 }

@@ -92,7 +92,7 @@ TEST_F(Prompts, TheMovedCopyTakesOverAndOpensAtLogin) {
     app.waitForLog("LAUNCH · first launch: Getting Started shown");
 
     EXPECT_EQ(app.logLines(started).size(), 1U);
-    EXPECT_THAT(app.log(), Not(HasSubstr("crash")));
+    EXPECT_THAT(app.log(), Not(HasSubstr("without QUIT")));
     EXPECT_FALSE(files.exists(app.bundle));
     EXPECT_FALSE(files.exists(installed / "An older copy"));
     EXPECT_EQ(trash().size(), 2U);

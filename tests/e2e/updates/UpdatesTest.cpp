@@ -3,6 +3,7 @@
 #include "QMCore/support/Collections.h"
 #include "QMHost/Bundle.h"
 #include "QMHost/portable/PosixFileSystem.h"
+#include "QMHost/portable/ZipArchiver.h"
 #include "standins/common/HttpServer.h"
 #include "tests/harness/Controls.h"
 #include "tests/harness/QuillmarApp.h"
@@ -98,6 +99,10 @@ TEST_F(Updates, ADownloadedUpdateIsInstalledAtQuit) {
 
 TEST_F(Updates, InstallingNowCanBeCancelledAndOtherwiseOpensTheNewVersion) {
     app.setDefaults({{"UpdatesCheckAutomatically", false}});
+    QuillmarApp next(stage);
+    next.copyBundle(stage.folder(), {{"CFBundleVersion", std::string("7")}});
+    must(host::ZipArchiver().zip(next.bundle, stage.folder() / "next.zip"));
+    publish(publisher, "7", must(files.read(stage.folder() / "next.zip")));
     archive.delivery = Delivery::stalled;
     app.launch();
     controls.chooseFromMenu({"Check for Updates…"});
@@ -111,10 +116,10 @@ TEST_F(Updates, InstallingNowCanBeCancelledAndOtherwiseOpensTheNewVersion) {
     archive.delivery = Delivery::whole;
     controls.chooseFromMenu({"Check for Updates…"});
     controls.click("Install Now");
-    ASSERT_TRUE(eventually([&] { return relaunched(); }));
+    app.waitForLog("LAUNCH · Quillmar build 7");
     EXPECT_TRUE(app.waitForExit().succeeded());
     EXPECT_EQ(installedBuild(), "7");
-    EXPECT_THAT(app.logLines().back(), HasSubstr("  QUIT"));
+    EXPECT_THAT(app.logLines("without QUIT"), IsEmpty());
     EXPECT_THAT(app.logLines("check ended"), IsEmpty());
 }
 
