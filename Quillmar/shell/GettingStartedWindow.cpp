@@ -218,7 +218,8 @@ void GettingStartedWindow::place(const std::optional<BottomLeftRect>& near) {
             clamped(near->midX() - width / 2.0, visible.minX() + sideGap, visible.maxX() - width - sideGap);
         // A status item that has no panel to sit in lies inside the visible frame, and must stay in sight.
         const TopLeftRect icon = flipped(*near, firstScreenHeight);
-        const double top = icon.minY() <= visible.minY() + topGap ? std::max(visible.minY(), icon.maxY()) : visible.minY();
+        const double top =
+            icon.minY() <= visible.minY() + topGap ? std::max(visible.minY(), icon.maxY()) : visible.minY();
         panel->move(qRound(left), qRound(top + topGap));
     } else if (const std::optional<host::Screen> main = services.desktop.mainScreen()) {
         const TopLeftPoint middle = flipped(main->visibleFrame.center(), firstScreenHeight);

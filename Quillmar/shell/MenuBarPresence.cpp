@@ -41,7 +41,7 @@ void MenuBarPresence::refreshIcon() {
                                .statusText = engine.statusText(),
                                .proxyFraction = engine.proxyFlow().runningFraction(),
                                .update = updates ? updates->found() : std::nullopt,
-.updateSeen = updates && updates->seen(),
+                               .updateSeen = updates && updates->seen(),
                                .menuBarCue = engine.settings().menuBarCue,
                                .cue = engine.cue().shown(),
                                .cueStyle = cueStyle}));

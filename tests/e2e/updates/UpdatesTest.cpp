@@ -1,5 +1,6 @@
-#include "QMCore/model/FirstRun.h"
 #include "QMCore/model/Updates.h"
+
+#include "QMCore/model/FirstRun.h"
 #include "QMCore/support/Collections.h"
 #include "QMHost/Bundle.h"
 #include "QMHost/portable/PosixFileSystem.h"
@@ -50,7 +51,8 @@ struct Updates : ::testing::Test {
     Publisher publisher;
     HttpServer::Response feed;
     HttpServer::Response archive;
-    HttpServer server{[this](const HttpServer::Request& request) { return request.path == "/feed.json" ? feed : archive; }};
+    HttpServer server{
+        [this](const HttpServer::Request& request) { return request.path == "/feed.json" ? feed : archive; }};
     Stage stage;
     host::PosixFileSystem files;
     QuillmarApp app{stage};
