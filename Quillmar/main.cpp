@@ -158,6 +158,8 @@ void run() {
                                                .peers = peers,
                                                .player = host.player,
                                                .loginItem = host.loginItem,
+                                               .archiver = host.archiver,
+                                               .http = host.http,
                                                .updater = host.updater.get(),
                                                .libraries = host::Libraries::inUse(),
                                                .terminate = [&] { host.leave(); }});

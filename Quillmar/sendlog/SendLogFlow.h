@@ -11,11 +11,12 @@
 #include "QMHost/Places.h"
 #include "QMHost/Scheduler.h"
 #include "QMHost/SystemInfo.h"
+#include "QMPlatform/diagnostics/LogPack.h"
 #include "QMPlatform/diagnostics/LogUpload.h"
 #include "QMPlatform/model/EventLog.h"
+#include "Quillmar/sendlog/SendLogPanel.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace qm {
@@ -46,12 +47,22 @@ public:
     void showLog();
 
 private:
-    struct Upload;
+    /// A zip on its way to the log drop. It lies in a folder of its own.
+    struct Upload {
+        Path zip;
+        LogUpload::Target target;
+        LogUpload::Sender sender;
+    };
 
+    SendLogPanel::Answer askUser(bool sends);
+    void remember(const SendLogPanel::Answer& answer);
+    LogPack::Order order(const SendLogPanel::Answer& answer);
     std::string privacySecret();
     Path desktopFolder() const;
-    void upload(std::shared_ptr<const Upload> parcel);
-    void uploadDone(const std::shared_ptr<const Upload>& parcel, const LogUpload::Outcome& outcome);
+    LogUpload::Sender senderOf(const SendLogPanel::Answer& answer) const;
+    void upload(const Upload& parcel);
+    void uploadSucceeded(const Upload& parcel, const LogUpload::Sent& sent);
+    void uploadFailed(const Upload& parcel, const LogUpload::Failure& failure);
     void keepZip(const Upload& parcel, const LogUpload::FailureWords& words);
 
     const Services services;

@@ -32,7 +32,10 @@ AppDelegate::AppDelegate(const Dependencies& dependencies)
               .peers = dependencies.peers,
               .window = window,
               .panels = {placeBanner, waitBanner, linkBanner, updatesBanner},
-              .repo = devRepo(services.bundle, services.places, services.files)}) {}
+              .repo = devRepo(services.bundle, services.places, services.files)}),
+      logs({services.scheduler, services.clock, services.files, services.defaults, services.system, services.opener,
+            dependencies.archiver, dependencies.http, services.places, services.bundle},
+           engine.log(), [this] { engine.noteLogPacked(); }) {}
 
 std::optional<Path> AppDelegate::devRepo(const host::Bundle& bundle, const host::Places& places,
                                          const host::FileSystem& files) {
@@ -97,7 +100,8 @@ void AppDelegate::makeStatusItem() {
     presence.emplace(engine, services, dependencies.windows, updates.get(),
                      StatusMenu::Actions{.openAccessibility = [this] { openAccessibility(); },
                                          .showGettingStarted = [this] { showGettingStarted(); },
-                                         .showLog = [this] { showLog(); },
+                                         .sendLog = [this] { logs.sendLog(); },
+                                         .showLog = [this] { logs.showLog(); },
                                          .openChangelog = [this] { openChangelog(); },
                                          .about = [this] { about(); },
                                          .quit = [this] { quit(); }});
@@ -170,10 +174,6 @@ void AppDelegate::openAccessibility() {
         services.opener.openAddress(accessibilityPane);
     else if (button == 1)
         engine.resetAccessibility();
-}
-
-void AppDelegate::showLog() {
-    services.opener.reveal(engine.log().url());
 }
 
 void AppDelegate::openChangelog() {

@@ -4,6 +4,7 @@
 #include "QMHost/Libraries.h"
 #include "QMHost/LoginItem.h"
 #include "QMPlatform/follow/FollowPlayerWindow.h"
+#include "Quillmar/sendlog/SendLogFlow.h"
 #include "Quillmar/shell/GettingStartedWindow.h"
 #include "Quillmar/shell/MenuBarPresence.h"
 #include "Quillmar/shell/UpdateKeeper.h"
@@ -25,6 +26,8 @@ public:
         PeerFactory& peers;
         host::Player& player;
         host::LoginItem& loginItem;
+        host::Archiver& archiver;
+        host::HttpClient& http;
         /// Null when the bundle names no update feed.
         host::Updater* updater = nullptr;
         host::Libraries libraries;
@@ -57,7 +60,6 @@ private:
     void openSettings();
     void showGettingStarted();
     void openAccessibility();
-    void showLog();
     void openChangelog();
     void about();
 
@@ -75,6 +77,7 @@ private:
     FollowEngine engine;
     /// Told whenever what the engine shows may have changed.
     Observers<> engineChanged;
+    SendLogFlow logs;
 
     std::unique_ptr<UpdateKeeper> updates;
     std::optional<MenuBarPresence> presence;

@@ -184,6 +184,7 @@ void StatusMenu::addMovieRows(Menu& movieMenu) {
 
 void StatusMenu::addApplicationRows() {
     menu.add({.title = "Getting Started…", .action = actions.showGettingStarted});
+    menu.add({.title = "Send Log…", .action = actions.sendLog});
     menu.add({.title = "Show Log in Finder", .action = actions.showLog});
     menu.addSeparator();
     if (updates)

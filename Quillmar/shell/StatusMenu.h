@@ -17,6 +17,7 @@ public:
     struct Actions {
         std::function<void()> openAccessibility;
         std::function<void()> showGettingStarted;
+        std::function<void()> sendLog;
         std::function<void()> showLog;
         std::function<void()> openChangelog;
         std::function<void()> about;

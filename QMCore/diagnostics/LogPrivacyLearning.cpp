@@ -1,0 +1,270 @@
+// Where names stand in the logs. A log line that carries a name in a new way needs a rule here.
+#include "QMCore/diagnostics/GenericNames.h"
+#include "QMCore/diagnostics/LogPrivacy.h"
+#include "QMCore/follow/ReadTrace.h"
+#include "QMCore/session/MovieFile.h"
+#include "QMCore/support/Collections.h"
+#include "QMCore/support/Regex.h"
+#include "QMCore/support/Text.h"
+
+#include <array>
+
+namespace qm {
+namespace {
+
+using Kind = LogPrivacy::Kind;
+
+constexpr std::string_view separator = " · ";
+constexpr auto nowhere = std::string_view::npos;
+
+/// What a pattern's groups hold.
+enum class Holds { file, session, clip, folder, path, proxies, otherNames };
+
+/// A name within a line. The pattern is only tried on lines that hold the marker.
+struct Mention {
+    std::string_view marker;
+    Regex pattern;
+    Holds holds;
+};
+
+const std::vector<Mention>& mentions() {
+    static const std::vector<Mention> all{
+        {" tab · \"", Regex(R"re( tab · "(.+)" → )re"), Holds::file},
+        {"PICTURE · hidden · \"", Regex(R"re(PICTURE · hidden · "(.+)" is not a tab)re"), Holds::file},
+        {" · \"", Regex(R"re((?: tab · |PICTURE · hidden · )"([^"\n]+)")re"), Holds::file},
+        {"SpectraLayers · ", Regex(R"re((?:the view moved|click) on "(.+)" (?:\(scroll wheel|at x ))re"), Holds::file},
+        {" readable ", Regex(R"( readable (?:again after [0-9.]+ s )?· (.+) at -?[0-9.e+-]+ s$)"), Holds::file},
+
+        {"PRO TOOLS session opened · ", Regex("PRO TOOLS session opened · (.*?) · its rate"), Holds::session},
+        {" · ? · session starts ", Regex(R"(  PRO TOOLS.*? · (.+) · \? · session starts )"), Holds::session},
+        // Tracks are named after who speaks on them, and clips after their tracks.
+        {"  MAP failed · ", Regex(R"((?: · | \| )((?:(?! · | \| ).)+?): clips )"), Holds::clip},
+
+        // The line with the movie's whole path may have rolled out of the log.
+        {"the picture switches to ", Regex("the picture switches to (.+) at the same place "), Holds::file},
+        {"MOVIE switched · ", Regex("MOVIE switched · (.+?) (?:still )?in the player"), Holds::proxies},
+        {"the new movie shows · ", Regex("the new movie shows · (.+)"), Holds::proxies},
+        {"the track's movie is ", Regex("the track's movie is (.+)"), Holds::file},
+        {"Picture ready · ", Regex("Picture ready · (.+) · starts "), Holds::file},
+        {"Movie offline: ", Regex(R"(Movie offline: (.+?)(?: · video |\) · ))"), Holds::file},
+        {" · showing ", Regex(R"( · showing (.+?\.\w{2,5}) \()"), Holds::file},
+        {"PROXY · stopping ", Regex("stopping (.+): the session's movie is (.+) now · "), Holds::file},
+        {"PROXY · stopped ", Regex(R"(stopped (.+) \(no longer )"), Holds::file},
+        {" as it was being stopped", Regex("PROXY · (.+) finished as it was being stopped"), Holds::file},
+        {"  PROXY · ", Regex(R"((?:for now|before it is \w+): (.+) is the (?:newest|first) )"), Holds::file},
+
+        {"PROXY · copying ", Regex("copying (.+?) to /"), Holds::proxies},
+        {"PROXY cache · removed ", Regex(R"(removed \d+ \([^)]*\): (.+))"), Holds::proxies},
+        {"proxy is read from ",
+         Regex(R"re((?:read from|copied to) (?:the folder you chose \(|")(.+?)[)"](?: for now\.| when no send|\.$))re"),
+         Holds::folder},
+
+        {"session data folder \"", Regex(R"re(session data folder "(.+?)"\))re"), Holds::path},
+        {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames}};
+    return all;
+}
+
+Kind kindOfFile(std::string_view extension) {
+    constexpr std::array<std::string_view, 11> videoExtensions{"mov", "mp4",  "m4v", "mxf", "avi", "mkv",
+                                                               "mpg", "mpeg", "mts", "r3d", "braw"};
+    return holds(videoExtensions, lowercased(extension)) ? Kind::movie : Kind::file;
+}
+
+/// What follows the first occurrence of the marker.
+std::optional<std::string_view> after(std::string_view text, std::string_view marker) {
+    const std::size_t at = text.find(marker);
+    return at == nowhere ? std::nullopt : std::optional(text.substr(at + marker.size()));
+}
+
+/// What lies between the first separator and the marker.
+std::optional<std::string_view> field(std::string_view text, std::string_view marker) {
+    const std::size_t at = text.find(marker);
+    return at == nowhere ? std::nullopt : after(text.substr(0, at), separator);
+}
+
+std::string without(const Regex& pattern, std::string_view text) {
+    return pattern.replaceAll(text, [](const RegexMatch&) { return ""; });
+}
+
+} // namespace
+
+void LogPrivacy::learnLog(std::string_view text) {
+    for (const std::string& line : splitDroppingEmpty(LoggedPaths::anonymous(text, host), "\n"))
+        learnLine(line);
+}
+
+void LogPrivacy::learnLine(std::string_view line) {
+    for (const std::string& path : LoggedPaths::paths(line))
+        learnPath(path);
+    for (const std::string& path : LoggedPaths::unquotedPaths(line))
+        learnAnyPath(path);
+    learnSessionRead(line);
+    learnLinkedMovies(line);
+    learnMappedClips(line);
+    learnUnmappedClips(line);
+    learnMentions(line);
+}
+
+/// The session's name stands right before its timecode rate.
+void LogPrivacy::learnSessionRead(std::string_view line) {
+    constexpr std::array rateMarkers{" · STCRate_", " · STCR_", " · SSTCRate_"};
+    const auto rest = after(line, "  PRO TOOLS");
+    if (!rest)
+        return;
+    for (const char* marker : rateMarkers)
+        if (const auto session = field(*rest, marker))
+            return add(*session, Kind::session);
+}
+
+void LogPrivacy::learnLinkedMovies(std::string_view line) {
+    if (!contains(line, " linked · ") || !contains(line, "PRO TOOLS video track · "))
+        return;
+    for (const std::string& movie : split(line, separator))
+        if (const std::size_t end = movie.find(": own start "); end != nowhere)
+            learnFile(movie.substr(0, end));
+}
+
+void LogPrivacy::learnMappedClips(std::string_view line) {
+    static const Regex figures(R"(, (fades|off) [-+]?\d+)");
+    if (!contains(line, "  MAP ok · "))
+        return;
+    for (const std::string& row : split(after(line, " · tab ").value_or(""), " · tab "))
+        if (const auto clip = after(row, " ("); clip && (row.ends_with(')') || contains(row, ") ")))
+            add(without(figures, clip->substr(0, clip->rfind(')'))), Kind::clip);
+}
+
+void LogPrivacy::learnUnmappedClips(std::string_view line) {
+    static const Regex sampleRange(R"( -?\d+–-?\d+$)");
+    if (!contains(line, "  MAP failed · "))
+        return;
+    for (const std::string& track : split(line, separator))
+        for (const std::string& clip : split(after(track, ": clips ").value_or(""), ", "))
+            add(without(sampleRange, clip), Kind::clip);
+}
+
+void LogPrivacy::learnMentions(std::string_view line) {
+    const auto learn = [this](const std::string& text, Holds holds) {
+        switch (holds) {
+        case Holds::file:
+            return learnFile(text);
+        case Holds::session:
+            return add(text, Kind::session);
+        case Holds::clip:
+            return add(text, Kind::clip);
+        case Holds::folder:
+            return add(text, Kind::folder);
+        case Holds::path:
+            return learnAnyPath(text);
+        case Holds::proxies:
+            for (const std::string& proxy : split(text, ", "))
+                learnLastPiece(proxy);
+            return;
+        case Holds::otherNames:
+            for (const std::string& item : split(text, "\", \""))
+                learnOtherName(item);
+            return;
+        }
+    };
+    for (const Mention& mention : mentions())
+        if (contains(line, mention.marker))
+            for (const RegexMatch& found : mention.pattern.allMatches(line))
+                for (std::size_t group = 1; group < found.groups.size(); ++group)
+                    learn(found[group], mention.holds);
+}
+
+void LogPrivacy::learnOtherName(std::string_view item) {
+    constexpr std::string_view folderMark = "folder beside it: ";
+    if (item.starts_with(folderMark))
+        add(item.substr(folderMark.size()), Kind::folder);
+    else
+        learnFile(item);
+}
+
+void LogPrivacy::learnTrace(std::string_view text) {
+    static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
+    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
+    static const Regex closePattern(R"(Closing session: ([^\n]+))");
+    const std::string trace = LoggedPaths::anonymous(text, host);
+    for (const RegexMatch& opened : openPattern.allMatches(trace))
+        add(opened[1], Kind::session);
+    for (const std::string& path : LoggedPaths::paths(trace))
+        learnPath(path);
+    for (const RegexMatch& linked : linkPattern.allMatches(trace))
+        learnAnyPath(MovieFile{.path = trimSpacesAndNewlines(linked[1])}.posixPath());
+    for (const RegexMatch& closed : closePattern.allMatches(trace))
+        learnClosedSession(trimSpacesAndNewlines(closed[1]));
+}
+
+/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk.
+void LogPrivacy::learnClosedSession(std::string_view colonPath) {
+    constexpr std::string_view extension = ".ptx";
+    const std::vector<std::string> parts = split(colonPath, ":");
+    if (parts.size() < 2)
+        return;
+    if (const std::string& file = parts.back(); lowercased(file).ends_with(extension))
+        add(file.substr(0, file.size() - extension.size()), Kind::session);
+    learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
+}
+
+void LogPrivacy::learnReads(std::string_view text) {
+    const auto tabColumn =
+        static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
+    std::string lastTab;
+    for (const std::string& row : split(text, "\n"))
+        if (auto cells = split(row, "\t"); cells.size() > tabColumn && cells[tabColumn] != lastTab) {
+            lastTab = std::move(cells[tabColumn]);
+            learnFile(lastTab);
+        }
+}
+
+void LogPrivacy::learnFile(std::string_view name) {
+    if (contains(name, "/"))
+        return;
+    const std::string file = withoutSuffix(name, "*");
+    if (!LoggedPaths::endsInExtension(file))
+        return add(file, Kind::file);
+    const std::size_t dot = file.rfind('.');
+    add(file.substr(0, dot), kindOfFile(file.substr(dot + 1)));
+}
+
+void LogPrivacy::learnPath(std::string_view path) {
+    const auto rooted = LoggedPaths::Rooted::parse(path);
+    if (!rooted)
+        return;
+    if (rooted->drive)
+        add(*rooted->drive, Kind::drive);
+    learnPieces(rooted->pieces);
+}
+
+/// For what is known to be a path: a drive can be mounted anywhere.
+void LogPrivacy::learnAnyPath(std::string_view path) {
+    if (LoggedPaths::Rooted::parse(path))
+        learnPath(path);
+    else if (!LoggedPaths::isInstalled(path))
+        learnPieces(split(path, "/"));
+}
+
+void LogPrivacy::learnPieces(const std::vector<std::string>& pieces) {
+    for (const std::string& piece : pieces)
+        if (&piece == &pieces.back())
+            learnLastPiece(piece);
+        else
+            add(piece, Kind::folder);
+}
+
+void LogPrivacy::learnLastPiece(std::string_view piece) {
+    static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p$)");
+    constexpr std::size_t longestExtension = 5;
+    if (isGenericName(piece))
+        return;
+    const std::size_t dot = piece.rfind('.');
+    if (dot == nowhere || characterCount(piece.substr(dot + 1)) > longestExtension)
+        return add(piece, Kind::folder);
+    const std::string_view base = piece.substr(0, dot);
+    if (const auto suffix = proxySuffix.firstMatch(base))
+        add(base.substr(0, suffix->begin), Kind::movie);
+    else
+        add(base, kindOfFile(piece.substr(dot + 1)));
+}
+
+} // namespace qm

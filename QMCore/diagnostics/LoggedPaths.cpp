@@ -1,0 +1,153 @@
+#include "QMCore/diagnostics/LoggedPaths.h"
+
+#include "QMCore/support/Collections.h"
+#include "QMCore/support/Regex.h"
+#include "QMCore/support/Text.h"
+#include "QMCore/support/Unicode.h"
+
+#include <fmt/core.h>
+
+#include <array>
+
+namespace qm::LoggedPaths {
+namespace {
+
+constexpr std::string_view anyUser = "USER";
+
+struct Root {
+    std::string_view path;
+    bool holdsDrives = false;
+};
+
+constexpr std::array<Root, 6> roots{{{"/Users/", false},
+                                     {"/home/", false},
+                                     {"/Volumes/", true},
+                                     {"/media/", true},
+                                     {"/run/media/", true},
+                                     {"/mnt/", true}}};
+
+/// Folders further down are often called "home" or "media" too, so those count only where a path begins.
+constexpr std::string_view rootPattern = R"(/(?:Users|Volumes|(?<![\w.-]/)(?:home|media|run/media|mnt))/)";
+
+std::string replacing(const Regex& pattern, std::string_view text, std::string_view with) {
+    return pattern.replaceAll(text, [&](const RegexMatch&) { return std::string(with); });
+}
+
+/// Where a path begins with this folder, in either normal form, and `ahead` follows.
+std::string replacingFolder(std::string text, const Path& folder, std::string_view ahead, std::string_view with) {
+    if (!folder.isAbsolute() || folder == Path("/"))
+        return text;
+    for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
+        if (contains(text, form))
+            text = replacing(Regex(fmt::format(R"(/(?<![\w.-]/){}{})", Regex::escaped(form.substr(1)), ahead)), text,
+                             with);
+    return text;
+}
+
+std::string withoutUserFolders(std::string text) {
+    struct Rule {
+        std::string_view before;
+        Regex pattern;
+    };
+    static const std::array<Rule, 4> rules{{{"/Users/", Regex(R"(/Users/(?!Shared/|USER/)[^/\s"',]+)")},
+                                            {":Users:", Regex(R"(:Users:(?!Shared:|USER:)[^:\s"',]+)")},
+                                            {"/home/", Regex(R"(/(?<![\w.-]/)home/(?!USER/)[^/\s",]+)")},
+                                            {":home:", Regex(R"(:home:(?!USER:)[^:\s",]+(?=:))")}}};
+    for (const Rule& rule : rules)
+        if (contains(text, rule.before))
+            text = replacing(rule.pattern, text, std::string(rule.before).append(anyUser));
+    return text;
+}
+
+/// A run of text as the pieces from one path's start to the next.
+std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (const RegexMatch& next : laterStart.allMatches(run)) {
+        pieces.emplace_back(run.substr(start, next.begin - start));
+        start = next.begin;
+    }
+    pieces.emplace_back(run.substr(start));
+    return pieces;
+}
+
+/// A comma or " (" may begin a remark or belong to a name, so the piece is taken up to the first, and also up to each
+/// later one at which it ends like a file.
+std::vector<std::string> candidates(std::string_view piece) {
+    static const Regex softCut(R"( \(|,)");
+    const auto upTo = [&](std::size_t end) {
+        const std::string path = trimSpaces(piece.substr(0, end));
+        return path.ends_with("..") ? path : withoutSuffix(path, ".");
+    };
+    auto ends = mapped(softCut.allMatches(piece), [](const RegexMatch& cut) { return cut.begin; });
+    ends.push_back(piece.size());
+
+    const std::size_t lastSlash = piece.rfind('/');
+    const auto later =
+        mapped(filtered(ends, [&](std::size_t end) { return end != ends.front() && end > lastSlash; }), upTo);
+    std::vector<std::string> found{upTo(ends.front())};
+    append(found, filtered(later, endsInExtension));
+    if (found.size() == 1 && ends.front() < lastSlash && !later.empty())
+        found.push_back(later.front());
+    return found;
+}
+
+std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern, const Regex& laterStart) {
+    std::vector<std::string> found;
+    for (const RegexMatch& run : runPattern.allMatches(text))
+        for (const std::string& piece : splitRun(run[0], laterStart))
+            append(found, candidates(piece));
+    return found;
+}
+
+} // namespace
+
+std::string anonymous(std::string_view text, const Host& host) {
+    constexpr std::string_view nameEnds = R"((?![\w-]|\.\w))";
+    std::string result =
+        replacingFolder(std::string(text), host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
+    result = replacingFolder(std::move(result), host.home, nameEnds, fmt::format("/Users/{}", anyUser));
+    // The desktop mounts a user's drives in a folder named after them.
+    if (!host.loginName.empty())
+        for (const Path& mounts : {Path("/media"), Path("/run/media")})
+            result = replacingFolder(std::move(result), mounts / host.loginName, nameEnds, (mounts / anyUser).string());
+    return withoutUserFolders(std::move(result));
+}
+
+std::optional<Rooted> Rooted::parse(std::string_view path) {
+    const Root* root = firstWhere(roots, [&](const Root& each) { return path.starts_with(each.path); });
+    if (!root)
+        return std::nullopt;
+    std::vector<std::string> pieces = split(path.substr(root->path.size()), "/");
+    if (root->holdsDrives && pieces.size() > 1 && pieces.front() == anyUser)
+        pieces.erase(pieces.begin());
+    return Rooted{.drive = root->holdsDrives ? std::optional(pieces.front()) : std::nullopt,
+                  .pieces = {pieces.begin() + 1, pieces.end()}};
+}
+
+std::vector<std::string> paths(std::string_view text) {
+    static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
+                                  {.anchorsMatchLines = true});
+    static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
+    if (std::ranges::none_of(roots, [&](const Root& root) { return contains(text, root.path); }))
+        return {};
+    return pathsBy(text, runPattern, laterStart);
+}
+
+std::vector<std::string> unquotedPaths(std::string_view line) {
+    static const Regex runPattern(R"(/(?<= /)[^/\s].*?(?= · |\t|$))");
+    static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
+    return contains(line, " /") ? pathsBy(line, runPattern, laterStart) : std::vector<std::string>();
+}
+
+bool isInstalled(std::string_view path) {
+    constexpr std::array folders{"/Applications/", "/Library/", "/System/", "/bin/", "/opt/homebrew/", "/usr/"};
+    return std::ranges::any_of(folders, [&](const char* folder) { return path.starts_with(folder); });
+}
+
+bool endsInExtension(std::string_view text) {
+    static const Regex extensionEnd(R"(\.[A-Za-z][A-Za-z0-9]{1,4}$)");
+    return extensionEnd.firstMatch(text).has_value();
+}
+
+} // namespace qm::LoggedPaths

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "QMCore/support/Path.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Paths as they stand in logs, where nothing marks their ends.
+namespace qm::LoggedPaths {
+
+/// What gives the user away in a path on this machine, beyond the usual places of homes and drives.
+struct Host {
+    Path home = {};
+    std::string loginName = {};
+    /// The folder under which /Volumes and the other machine-wide folders really are.
+    Path root = Path("/");
+};
+
+/// With "USER" for the name of every user's folder, and without the host's root.
+std::string anonymous(std::string_view text, const Host& host);
+
+/// A path below one of the folders that hold homes or drives.
+struct Rooted {
+    std::optional<std::string> drive;
+    /// What follows the home's or the drive's name, empty pieces included.
+    std::vector<std::string> pieces;
+
+    static std::optional<Rooted> parse(std::string_view path);
+};
+
+/// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
+std::vector<std::string> paths(std::string_view text);
+/// Likewise for the paths that follow a space in one line, wherever they lead and with any quote marks they hold.
+std::vector<std::string> unquotedPaths(std::string_view line);
+/// Whether it leads to what the system or an installer put there.
+bool isInstalled(std::string_view path);
+bool endsInExtension(std::string_view text);
+
+} // namespace qm::LoggedPaths

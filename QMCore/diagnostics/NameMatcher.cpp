@@ -1,0 +1,135 @@
+#include "QMCore/diagnostics/NameMatcher.h"
+
+#include "QMCore/support/Unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace qm {
+namespace {
+
+/// As `\w` has it.
+bool isWordCharacter(char32_t point) {
+    constexpr auto categories = U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK;
+    return isLetter(point) || (U_GET_GC_MASK(static_cast<UChar32>(point)) & categories) != 0 || point == U'\u200C' ||
+           point == U'\u200D';
+}
+
+/// What matching needs to know of a code point.
+struct Symbol {
+    std::string caseless;
+    bool inWord = false;
+
+    static Symbol of(char32_t point) {
+        std::string folded;
+        icu::UnicodeString::fromUTF8(nfd(utf8({&point, 1}))).foldCase().toUTF8String(folded);
+        return {nfd(folded), isWordCharacter(point)};
+    }
+};
+
+const std::array<Symbol, 128>& asciiSymbols() {
+    static const auto symbols = [] {
+        std::array<Symbol, 128> all;
+        for (char32_t point = 0; point < all.size(); ++point)
+            all[point] = Symbol::of(point);
+        return all;
+    }();
+    return symbols;
+}
+
+} // namespace
+
+std::string caseless(std::string_view text) {
+    std::string folded;
+    for (const char32_t point : codePoints(text))
+        folded += point < asciiSymbols().size() ? asciiSymbols()[point].caseless : Symbol::of(point).caseless;
+    return folded;
+}
+
+/// A text as its symbols, each of which is worked out once.
+class NameMatcher::Reader {
+public:
+    explicit Reader(std::string_view text) : text(text) {}
+
+    bool endsAt(std::size_t offset) const { return offset >= text.size(); }
+    bool wordAt(std::size_t offset) { return !endsAt(offset) && take(offset).inWord; }
+
+    /// Moves the offset past it.
+    const Symbol& take(std::size_t& offset) {
+        UChar32 point = 0;
+        U8_NEXT_OR_FFFD(text, offset, text.size(), point);
+        if (point < std::ssize(ascii))
+            return ascii[static_cast<std::size_t>(point)];
+        const auto [entry, isNew] = others.try_emplace(point);
+        if (isNew)
+            entry->second = Symbol::of(static_cast<char32_t>(point));
+        return entry->second;
+    }
+
+private:
+    std::string_view text;
+    const std::array<Symbol, 128>& ascii = asciiSymbols();
+    std::unordered_map<UChar32, Symbol> others;
+};
+
+void NameMatcher::add(std::string_view name, const std::string& replacement) {
+    const bool wholeWord = std::ranges::all_of(codePoints(name), isWordCharacter);
+    // Several accents on one letter can come in another order once the letter has taken one of them in.
+    for (const std::string& form : {std::string(name), nfc(name), nfd(name)}) {
+        std::size_t at = 0;
+        for (const char byte : caseless(form)) {
+            if (nodes[at].edges.find(byte) == std::string::npos) {
+                nodes[at].edges += byte;
+                nodes[at].children.push_back(nodes.size());
+                nodes.emplace_back();
+            }
+            at = nodes[at].children[nodes[at].edges.find(byte)];
+        }
+        if (!nodes[at].name)
+            nodes[at].name = Name{replacement, wholeWord};
+    }
+}
+
+std::string NameMatcher::replaced(std::string_view text) const {
+    std::string output;
+    output.reserve(text.size());
+    Reader reader(text);
+    std::size_t copied = 0;
+    bool afterWord = false;
+    for (std::size_t offset = 0; !reader.endsAt(offset);) {
+        if (const Match found = offset < copied ? Match{} : longestAt(reader, offset, afterWord); found.name) {
+            output.append(text, copied, offset - copied).append(found.name->replacement);
+            copied = found.end;
+        }
+        afterWord = reader.take(offset).inWord;
+    }
+    return output.append(text, copied);
+}
+
+const NameMatcher::Node* NameMatcher::descend(const Node* node, std::string_view bytes) const {
+    for (const char byte : bytes) {
+        const std::size_t edge = node->edges.find(byte);
+        if (edge == std::string::npos)
+            return nullptr;
+        node = &nodes[node->children[edge]];
+    }
+    return node;
+}
+
+NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, bool afterWord) const {
+    Match longest;
+    const Node* node = &nodes.front();
+    for (std::size_t end = start; node && !text.endsAt(end);) {
+        node = descend(node, text.take(end).caseless);
+        if (node && node->name && !(node->name->wholeWord && (afterWord || text.wordAt(end))))
+            longest = {&*node->name, end};
+    }
+    return longest;
+}
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+/// The text with every code point decomposed and its case folded: the same for all ways of writing one name.
+std::string caseless(std::string_view text);
+
+/// Replaces any number of names in one pass, whose time doesn't depend on how many there are. A name is found in any
+/// letter case and normal form; one made of word characters alone only as a whole word. The leftmost match wins, and
+/// of those that start there the longest.
+class NameMatcher {
+public:
+    /// Of names that differ only in case or form, the first keeps its replacement.
+    void add(std::string_view name, const std::string& replacement);
+    std::string replaced(std::string_view text) const;
+
+private:
+    struct Name {
+        std::string replacement;
+        bool wholeWord = false;
+    };
+
+    /// In a trie over the names' caseless bytes.
+    struct Node {
+        /// The byte that leads to each child.
+        std::string edges;
+        std::vector<std::size_t> children;
+        std::optional<Name> name;
+    };
+
+    struct Match {
+        const Name* name = nullptr;
+        std::size_t end = 0;
+    };
+
+    class Reader;
+
+    const Node* descend(const Node* node, std::string_view bytes) const;
+    Match longestAt(Reader& text, std::size_t start, bool afterWord) const;
+
+    std::vector<Node> nodes{1};
+};
+
+} // namespace qm

@@ -1,0 +1,195 @@
+#include "QMCore/diagnostics/LogPrivacy.h"
+
+#include "QMCore/follow/ReadTrace.h"
+#include "QMCore/support/Regex.h"
+#include "QMCore/support/Text.h"
+
+#include <gmock/gmock.h>
+
+namespace qm {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+
+struct Case {
+    std::string text;
+    std::string scrubbed;
+};
+
+LogPrivacy fresh(LoggedPaths::Host host = {}) {
+    return LogPrivacy("secret", std::move(host));
+}
+
+/// With each code as its kind in angle brackets.
+std::string kinds(std::string_view scrubbed) {
+    static const Regex code("(SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6}");
+    return code.replaceAll(scrubbed, [](const RegexMatch& found) { return "<" + found[1] + ">"; });
+}
+
+/// Each line on its own, as when the rest of the log has rolled away.
+void expectLines(const std::vector<Case>& lines, const LoggedPaths::Host& host = {}) {
+    const std::string stamp = "2026-03-14 09:05:01.250  ";
+    for (const auto& [line, scrubbed] : lines) {
+        LogPrivacy privacy = fresh(host);
+        privacy.learnLog(stamp + line + "\n");
+        EXPECT_EQ(kinds(privacy.scrub(stamp + line)), stamp + scrubbed);
+    }
+}
+
+TEST(LogPrivacy, ACodeIsTheKeyedHashOfTheNameInAnyCaseFormOrPunctuation) {
+    for (const std::string& name : {std::string("Zoë's Cut"), nfd("Zoë's Cut"), std::string("ZOË’S CUT")}) {
+        LogPrivacy privacy = fresh();
+        privacy.learnFile(name + ".MOV");
+        EXPECT_EQ(privacy.scrub(name), "MOVIE-83ca51");
+        EXPECT_EQ(privacy.scrub("zoë_s cut"), "MOVIE-83ca51");
+    }
+    LogPrivacy other(LogPrivacy::newSecret());
+    other.learnFile("Zoë's Cut.mov");
+    EXPECT_NE(other.scrub("Zoë's Cut"), "MOVIE-83ca51");
+    EXPECT_NE(LogPrivacy::newSecret(), LogPrivacy::newSecret());
+}
+
+TEST(LogPrivacy, ReplacesTheLeftmostLongestNameAndWordsOnlyWhole) {
+    LogPrivacy privacy = fresh();
+    for (const char* name : {"Night.wav", "Night Train.mov", "Train Wreck.wav", "Straße.wav", "Café.wav", "ΟΔΟΣ.wav",
+                             "Vie\u0301\u0316w.wav", "Night.mov"})
+        privacy.learnFile(name);
+    const Case cases[]{{"Night, NIGHT; Night2 midNight Night_", "<FILE>, <FILE>; Night2 midNight Night_"},
+                       {"Night Train Wreck", "<MOVIE> Wreck"},
+                       {"Night Trai", "<FILE> Trai"},
+                       {"midNight Trains", "mid<MOVIE>s"},
+                       {"STRASSE straße οδος", "<FILE> <FILE> <FILE>"},
+                       {"Cafe\u0301 CAFÉ Cafe Cafés", "<FILE> <FILE> Cafe Cafés"},
+                       {"Vi\u00e9\u0316w Vie\u0316\u0301w", "<FILE> <FILE>"},
+                       {"\xff·Night\xe2", "\xff·<FILE>\xe2"}};
+    for (const auto& [text, scrubbed] : cases)
+        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+}
+
+TEST(LogPrivacy, LearnsNothingShortGenericOrOutsideHomesAndDrives) {
+    LogPrivacy privacy = fresh();
+    for (const char* name :
+         {" abc ", "e\u0301e\u0301e\u0301", "2026-03-14", "DIALOGUE.wav", "New Folder", "Pro Tools 2*",
+          "Pro Tools Edit 3.wav", "RX 11 Session Data", "tab 12", "x [rx-connect] y", "Either/Or"})
+        privacy.learnFile(name);
+    for (const char* path : {"/Users/samantha/Music/Final/Thing.app", "/Volumes/Macintosh HD/", "Volumes/Drive A/x",
+                             "/Library/Things/Stuff.mov"})
+        privacy.learnPath(path);
+    EXPECT_THAT(privacy.names(), IsEmpty());
+    EXPECT_THAT(privacy.legend(), EndsWith("turned back into its name.\n"));
+}
+
+TEST(LogPrivacy, TheLegendDescribesEachNameWithoutGivingIt) {
+    LogPrivacy privacy = fresh();
+    privacy.learnPath("/Volumes/Reel 2/A&B: \"x\"./Zoë’s café.mov");
+    EXPECT_THAT(
+        kinds(privacy.legend()),
+        EndsWith("its name.\n"
+                 "<DRIVE> · 6 characters · spaces\n"
+                 "<FOLDER> · 9 characters · a quote mark, spaces, a colon or slash, a space or dot at an end, a "
+                 "symbol (& # % @ ! $ * ? | < >)\n"
+                 "<MOVIE> · 10 characters · an apostrophe, spaces, characters beyond plain English (accents, "
+                 "symbols)\n"));
+}
+
+TEST(LoggedPaths, EndAtRemarksUnlessTheRestLooksLikeAFile) {
+    EXPECT_THAT(LoggedPaths::paths("at /Volumes/A/b.mov (offline), to=/Users/u/c. · /tmp/d\n\"/mnt/e\" f"),
+                ElementsAre("/Volumes/A/b.mov", "/Users/u/c", "/mnt/e"));
+    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b, c/d (v2).mov (offline)"),
+                ElementsAre("/Volumes/A/b", "/Volumes/A/b, c/d (v2).mov"));
+    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b (old)/c, error 5"),
+                ElementsAre("/Volumes/A/b", "/Volumes/A/b (old)/c"));
+}
+
+TEST(LogPrivacy, HidesUsersDrivesAndFoldersWhereverTheyAre) {
+    expectLines(
+        {{"MOVIE · /Users/al/Movies/Heist/Cut 3.mov · x", "MOVIE · /Users/USER/Movies/<FOLDER>/<MOVIE>.mov · x"},
+         {"X · /Users/Shared/Heist/ · HD:Users:al:x", "X · /Users/Shared/<FOLDER>/ · HD:Users:USER:x"},
+         {"X · /home/o'neil/Heist/take.one.wav", "X · /home/USER/<FOLDER>/<FILE>.wav"},
+         {"X · /srv/Jo Ann/Library/Heist.version2", "X · /Users/USER/Library/<FOLDER>"},
+         {"X · /stage/root/Volumes/Raid 1/home/Big Heist/x", "X · /Volumes/<DRIVE>/<FOLDER>/<FOLDER>/x"},
+         {"X · /stage/root/Applications/Thing/x", "X · /Applications/Thing/x"},
+         {"X · /media/jo/Raid 1/Heist, /run/media/jo/Raid 2, /media/Raid 3, /mnt/Raid 4/x",
+          "X · /media/USER/<DRIVE>/<FOLDER>, /run/media/USER/<DRIVE>, /media/<DRIVE>, /mnt/<DRIVE>/x"},
+         {"MOVIE · /tank/Heist/Cut 3.mp4 · online true", "MOVIE · /<FOLDER>/<FOLDER>/<MOVIE>.mp4 · online true"},
+         {"MOVIE · /Volumes/Raid/The \"Big\" One/Cut 3.mov", "MOVIE · /Volumes/<DRIVE>/<FOLDER>/<MOVIE>.mov"},
+         {"PROXY · ready /Volumes/Raid/Quillmar Proxies/Cut 3-0123456789abcdef-720p.mov",
+          "PROXY · ready /Volumes/<DRIVE>/Quillmar Proxies/<MOVIE>-0123456789abcdef-720p.mov"},
+         {"PROXY · made by this Mac's ffmpeg at /usr/local/bin/ffmpeg (x)",
+          "PROXY · made by this Mac's ffmpeg at /usr/local/bin/ffmpeg (x)"}},
+        {.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
+}
+
+/// "{movie}" and the like stand for a name that must come out as a code of that kind.
+TEST(LogPrivacy, FindsTheNamesInEveryLineThatCarriesOne) {
+    const char* const lines[]{
+        "PRO TOOLS 2025.10 · {session} · STCRate_Fps25 · session starts 01:00:00:00",
+        "PRO TOOLS · {session} · ? · session starts 01:00:00:00",
+        "PRO TOOLS session opened · {session} · its rate and movie read again",
+        "PRO TOOLS video track · 2 movies linked · {movie}.mov: own start not traced, 10 frames, online",
+        "PRO TOOLS video track · its movie: not known · showing {movie}.mov (the first online of 2 linked)",
+        "PRO TOOLS video track · what was kept is dropped: the track's movie is {movie}.mov",
+        "MAP ok · by clip · tab 1 starts 01:00:02:00 (Mix) · tab 2 starts 01:00:09:00 ({clip}, fades +480, off -2)",
+        "MAP failed · why · selection 0–9 · Mix: clips Mix -5–4, {clip} 5–9 · fades (fade in) 0–1",
+        "MAP failed · why · selection 0–9 · Mix: clips  · fades  | {clip}: clips  · fades ",
+        "RX tab · \"{file}.wav*\" → not a send tab",
+        "PICTURE · hidden · \"{file}.wav\" is not a tab of this send",
+        "RX readable · {file}.wav at 1e-05 s",
+        "RX readable again after 1.5 s · {file} at -2.25 s",
+        "SpectraLayers · click on \"{file}.wav\" at x 10: predicted -, playhead 1.000",
+        "SpectraLayers · the view moved on \"{file}.wav\" (scroll wheel or pinch)",
+        "MOVIE changed during the send · the picture switches to {movie}.mov at the same place in the timeline",
+        "MOVIE switched · {movie}-0123456789abcdef-540p.mov still in the player (switched back)",
+        "PICTURE · the new movie shows · {movie}-0123456789abcdef-540p.mov",
+        "FOLLOW · RX · Picture ready · {movie}.mov · starts 01:00:00:00 · video front",
+        "FOLLOW · RX · Movie offline: {movie}.mov · video front",
+        "PROXY · not ready at this send (Movie offline: {movie}.mov) · the picture shows once it's ready",
+        "PROXY · stopping Mix.mov: the session's movie is {movie}.mov now · the right one starts",
+        "PROXY · stopped {movie}.mov (no longer the session's movie) · its partial removed",
+        "PROXY · {movie}.mov finished as it was being stopped · kept",
+        "PROXY · waits 10 s before it is made: {movie}.mov is the newest file of 2 linked · a send starts it at once",
+        "PROXY · not copied for now: {movie}.mov is the first online of 2 linked, and Pro Tools shows no open session",
+        "PROXY · copying {movie}-0123456789abcdef-720p.mov to /Volumes/Mix (kept on this Mac) · not made again",
+        "PROXY cache · removed 2 (1.5 GB): Mix-0123456789abcdef-720p.mov, {movie}-0123456789abcdef-1080p.mov",
+        "PROXY · This movie's proxy is read from \"{folder}\".",
+        "PROXY · This movie's proxy is read from this Mac for now. It is copied to the folder you chose ({folder}) "
+        "when "
+        "no send is open.",
+        "RX Connect folders watched · RX 11 (RX's own session data folder \"/Volumes/Mix/{folder}\") (not there yet)",
+        "LOG · at packing · RX 11 Connect, other names: \"x\", \"{file}.wav\" · RX editors installed: none",
+        "LOG · at packing · RX 11 Connect, other names: \"folder beside it: {folder}\" · RX editors installed: none"};
+    const Regex slot(R"(\{(\w+)\})");
+    for (const char* name : {"Zoë's Heist", "The \"Big\" One (v2) again"})
+        for (const char* line : lines)
+            expectLines(
+                {{slot.replaceAll(line, [&](const RegexMatch&) { return name; }),
+                  slot.replaceAll(line, [](const RegexMatch& kind) { return "<" + uppercased(kind[1]) + ">"; })}});
+}
+
+TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
+    const Case traces[]{
+        {"1.0: TODocCommand - \"Big Heist.ptx\"\n", "1.0: TODocCommand - \"<SESSION>\"\n"},
+        {"Closing session: Raid 1:Jobs 26:Big Heist.PTX\r\n", "Closing session: <DRIVE>:<FOLDER>:<SESSION>.PTX\r\n"},
+        {"Closing session: Macintosh HD:Users:al:Jobs 26:x.ptx",
+         "Closing session: Macintosh HD:Users:USER:<FOLDER>:x.ptx"},
+        {"UME_RequestLinkFileSource path: /tank/Cut 3.mov\n",
+         "UME_RequestLinkFileSource path: /<FOLDER>/<MOVIE>.mov\n"},
+        {"Open\t/Volumes/Raid 1/Cut 3.mxf\tok\n", "Open\t/Volumes/<DRIVE>/<MOVIE>.mxf\tok\n"}};
+    for (const auto& [text, scrubbed] : traces) {
+        LogPrivacy privacy = fresh();
+        privacy.learnTrace(text);
+        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+    }
+
+    ReadTrace reads({"a header"}, 100);
+    reads.add({.tab = "Interview Zoë.wav*"});
+    reads.event(1, "button down", {});
+    LogPrivacy privacy = fresh();
+    privacy.learnReads(reads.text());
+    EXPECT_EQ(kinds(privacy.scrub(reads.text())), replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
+}
+
+} // namespace
+} // namespace qm
