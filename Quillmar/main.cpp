@@ -157,6 +157,7 @@ void run() {
                                                .windows = host.windows(),
                                                .peers = peers,
                                                .player = host.player,
+                                               .hotKeys = host.session->hotKeys,
                                                .loginItem = host.loginItem,
                                                .archiver = host.archiver,
                                                .http = host.http,

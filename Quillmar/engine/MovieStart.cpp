@@ -77,9 +77,12 @@ double MovieStart::movieStartSeconds() const {
         return *proTools;
     if (chosen.source == Source::lastSeen)
         return lastSeen()->seconds;
-    const auto timecode = Timecode::parse(chosen.timecode);
-    const auto sample = timecode ? mapped.tc.checkedSampleAt(*timecode) : std::nullopt;
-    return mapped.seconds(sample.value_or(mapped.tc.sampleAt({.hours = 1})));
+    return mapped.seconds(sampleAt(chosen.timecode).value_or(mapped.tc.sampleAt({.hours = 1})));
+}
+
+std::optional<std::int64_t> MovieStart::sampleAt(std::string_view start) const {
+    const auto timecode = Timecode::parse(start);
+    return timecode ? mapped.tc.checkedSampleAt(*timecode) : std::nullopt;
 }
 
 std::optional<std::string> MovieStart::endLabel() const {

@@ -20,6 +20,8 @@ public:
     std::optional<std::string> proToolsStartLabel() const { return label(proToolsStartSeconds()); }
     AppSettings::MovieStart movieStartChoice() const;
     double movieStartSeconds() const;
+    /// Absent for a typed start that is no timecode, or one whose sample doesn't fit.
+    std::optional<std::int64_t> sampleAt(std::string_view start) const;
     /// The timecode at which the movie ends; absent until its length is known.
     std::optional<std::string> endLabel() const;
     /// Why Pro Tools' placement isn't the one in use; absent when it is.

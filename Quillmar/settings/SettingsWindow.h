@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Quillmar/settings/SettingsPage.h"
 #include "Quillmar/settings/SettingsServices.h"
 
 #include <QWidget>
 
+#include <map>
+#include <optional>
+
 namespace qm {
 
-class SettingsTabs;
+class SettingsView;
 
 /// The window with the General, Picture and Shortcuts tabs. It is made for its first opening, and kept from then on.
 class SettingsWindow : public QWidget {
@@ -19,11 +23,17 @@ public:
     void engineChanged();
 
 private:
+    QWidget* makeTabs();
+    void makePages();
+    void select(SettingsPage page);
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     SettingsServices services;
-    SettingsTabs* settingsTabs = nullptr;
-    int settingsTab = 0;
+    std::map<SettingsPage, SettingsView*> pages;
+    SettingsPage settingsTab = SettingsPage::general;
+    /// Where it was last closed.
+    std::optional<QPoint> place;
 };
 
 } // namespace qm

@@ -54,6 +54,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     connectEngine();
     if (!LicenseAgreement::ensureAccepted(services, std::ref(engine.log())))
         return quit();
+    connectHotKeys();
     makeStatusItem();
     addLoginItemOnce();
     engine.log()("LAUNCH · following (running means following; Bypass steps aside, Quit stops)");
@@ -91,14 +92,22 @@ void AppDelegate::startUpdates() {
 void AppDelegate::connectEngine() {
     engine.setOnChange(lifetime.guard([this] {
         refreshIcon();
-        engineChanged.notify();
+        hotKeys.registerShortcuts(engine.settings().shortcuts);
+        if (settingsWindow)
+            settingsWindow->engineChanged();
     }));
     engine.setMenuBarIcon([this] { return iconFrame(); });
+}
+
+void AppDelegate::connectHotKeys() {
+    hotKeys.onAction = [this](HotKeys::Action action) { perform(action); };
+    hotKeys.registerShortcuts(engine.settings().shortcuts);
 }
 
 void AppDelegate::makeStatusItem() {
     presence.emplace(engine, services, dependencies.windows, updates.get(),
                      StatusMenu::Actions{.openAccessibility = [this] { openAccessibility(); },
+                                         .openSettings = [this] { openSettings(); },
                                          .showGettingStarted = [this] { showGettingStarted(); },
                                          .sendLog = [this] { logs.sendLog(); },
                                          .showLog = [this] { logs.showLog(); },
@@ -141,7 +150,35 @@ std::optional<BottomLeftRect> AppDelegate::iconFrame() const {
     return presence ? presence->iconFrame() : std::nullopt;
 }
 
-void AppDelegate::openSettings() {}
+void AppDelegate::perform(HotKeys::Action action) {
+    switch (action) {
+    case HotKeys::Action::videoPlacement:
+        return engine.update([](AppSettings& settings) {
+            settings.placement =
+                settings.placement == VideoPlacement::front ? VideoPlacement::behind : VideoPlacement::front;
+        });
+    case HotKeys::Action::bypass:
+        return engine.setBypass(!engine.bypassed());
+    case HotKeys::Action::onOff:
+        return;
+    case HotKeys::Action::hidePicture:
+        return engine.setHidden(!engine.hidden());
+    case HotKeys::Action::clearSend:
+        return engine.clearSend();
+    case HotKeys::Action::openSettings:
+        return openSettings();
+    }
+}
+
+void AppDelegate::openSettings() {
+    if (!settingsWindow)
+        settingsWindow.emplace(SettingsServices{.engine = engine,
+                                                .hotKeys = hotKeys,
+                                                .defaults = services.defaults,
+                                                .loginItem = dependencies.loginItem,
+                                                .updates = updates.get()});
+    settingsWindow->open();
+}
 
 void AppDelegate::showGettingStarted() {
     if (gettingStarted)

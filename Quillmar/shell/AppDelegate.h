@@ -1,11 +1,12 @@
 #pragma once
 
-#include "QMCore/support/Observers.h"
 #include "QMHost/Libraries.h"
 #include "QMHost/LoginItem.h"
 #include "QMPlatform/follow/FollowPlayerWindow.h"
 #include "Quillmar/sendlog/SendLogFlow.h"
+#include "Quillmar/settings/SettingsWindow.h"
 #include "Quillmar/shell/GettingStartedWindow.h"
+#include "Quillmar/shell/HotKeys.h"
 #include "Quillmar/shell/MenuBarPresence.h"
 #include "Quillmar/shell/UpdateKeeper.h"
 
@@ -15,8 +16,8 @@
 
 namespace qm {
 
-/// The application: it owns the engine, the status item and the windows for the whole run, starts them in order, and
-/// carries out what leads from one to another. Main queue only.
+/// The application: it owns the engine, the status item and the windows for the whole run, starts them in order,
+/// and carries out what leads from one to another. Main queue only.
 class AppDelegate {
 public:
     /// All of it lives as long as the process.
@@ -25,6 +26,7 @@ public:
         WindowServices windows;
         PeerFactory& peers;
         host::Player& player;
+        host::HotKeyService& hotKeys;
         host::LoginItem& loginItem;
         host::Archiver& archiver;
         host::HttpClient& http;
@@ -50,6 +52,7 @@ public:
 private:
     void startUpdates();
     void connectEngine();
+    void connectHotKeys();
     void makeStatusItem();
     void addLoginItemOnce();
     void showUpdatesNoteOnce();
@@ -57,6 +60,7 @@ private:
     void refreshIcon();
     std::optional<BottomLeftRect> iconFrame() const;
 
+    void perform(HotKeys::Action action);
     void openSettings();
     void showGettingStarted();
     void openAccessibility();
@@ -75,12 +79,12 @@ private:
     ProxyWaitBanner linkBanner{dependencies.windows};
     ProxyWaitBanner updatesBanner{dependencies.windows};
     FollowEngine engine;
-    /// Told whenever what the engine shows may have changed.
-    Observers<> engineChanged;
     SendLogFlow logs;
+    HotKeys hotKeys{dependencies.hotKeys};
 
     std::unique_ptr<UpdateKeeper> updates;
     std::optional<MenuBarPresence> presence;
+    std::optional<SettingsWindow> settingsWindow;
     std::optional<GettingStartedWindow> gettingStarted;
     std::unique_ptr<QWidget> aboutPanel;
     Lifetime lifetime;

@@ -183,6 +183,8 @@ void StatusMenu::addMovieRows(Menu& movieMenu) {
 }
 
 void StatusMenu::addApplicationRows() {
+    menu.add({.title = "Settings…", .action = actions.openSettings, .shortcut = shortcut(HotKeyAction::openSettings)});
+    menu.addSeparator();
     menu.add({.title = "Getting Started…", .action = actions.showGettingStarted});
     menu.add({.title = "Send Log…", .action = actions.sendLog});
     menu.add({.title = "Show Log in Finder", .action = actions.showLog});

@@ -16,6 +16,7 @@ public:
     /// The rows that lead out of the engine.
     struct Actions {
         std::function<void()> openAccessibility;
+        std::function<void()> openSettings;
         std::function<void()> showGettingStarted;
         std::function<void()> sendLog;
         std::function<void()> showLog;
