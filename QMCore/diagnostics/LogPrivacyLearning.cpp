@@ -59,6 +59,11 @@ const std::vector<Mention>& mentions() {
          Regex(R"re((?:read from|copied to) (?:the folder you chose \(|")(.+?)[)"](?: for now\.| when no send|\.$))re"),
          Holds::folder},
 
+        // Where these paths end is known, so a comma or a bracket in their last name isn't taken for a remark.
+        {"  SENDS · ", Regex(" · (/.+)"), Holds::path},
+        {"open tab: /", Regex("(?:open tab:|;) (/.+?)(?=; /| · |$)"), Holds::path},
+        {"\" setting: ", Regex(R"(RX \d+ \(\S+\): (/.+?)(?=; RX | · ))"), Holds::path},
+        {"outside the watched folders: ", Regex(R"(\d+ in (/.+?)(?=, \d+ in /|$))"), Holds::path},
         {"session data folder \"", Regex(R"re(session data folder "(.+?)"\))re"), Holds::path},
         {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames}};
     return all;
@@ -240,7 +245,7 @@ void LogPrivacy::learnPath(std::string_view path) {
 void LogPrivacy::learnAnyPath(std::string_view path) {
     if (LoggedPaths::Rooted::parse(path))
         learnPath(path);
-    else if (!LoggedPaths::isInstalled(path))
+    else if (!LoggedPaths::isFixedPlace(path))
         learnPieces(split(path, "/"));
 }
 

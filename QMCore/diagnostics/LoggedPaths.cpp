@@ -140,9 +140,10 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
     return contains(line, " /") ? pathsBy(line, runPattern, laterStart) : std::vector<std::string>();
 }
 
-bool isInstalled(std::string_view path) {
-    constexpr std::array folders{"/Applications/", "/Library/", "/System/", "/bin/", "/opt/homebrew/", "/usr/"};
-    return std::ranges::any_of(folders, [&](const char* folder) { return path.starts_with(folder); });
+bool isFixedPlace(std::string_view path) {
+    constexpr std::array starts{"/Applications/",        "/Library/", "/System/", "/bin/", "/opt/homebrew/", "/usr/",
+                                "/tmp/ProTools_Data.wav"};
+    return std::ranges::any_of(starts, [&](const char* start) { return path.starts_with(start); });
 }
 
 bool endsInExtension(std::string_view text) {

@@ -91,6 +91,9 @@ SendLogPanel::SendLogPanel(const Setup& setup)
       keepNames(new QCheckBox("Keep the real file and session names")) {
     panel.setWindowTitle(QString::fromStdString(setup.title));
     panel.setModal(true);
+    // In line with the note's text.
+    for (QLineEdit* line : {name, email})
+        line->setTextMargins(2, 0, 2, 0);
     name->setText(QString::fromStdString(setup.savedName));
     email->setText(QString::fromStdString(setup.savedEmail));
     QObject::connect(email, &QLineEdit::textChanged, &panel, [this] { updateSend(); });

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QLabel;
@@ -48,7 +49,8 @@ private:
     QPushButton* button(std::string_view title, Choice answer);
     void updateSend();
 
-    QDialog panel{nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint};
+    QDialog panel{nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint};
     const bool sends;
     Choice choice = Choice::cancel;
 

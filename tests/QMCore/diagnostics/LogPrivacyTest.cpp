@@ -157,6 +157,11 @@ TEST(LogPrivacy, FindsTheNamesInEveryLineThatCarriesOne) {
         "PROXY · This movie's proxy is read from this Mac for now. It is copied to the folder you chose ({folder}) "
         "when "
         "no send is open.",
+        "SENDS · macOS allows Acoustica's send folder now · /Volumes/Mix/{folder}",
+        "LOG · at packing · RX's \"Session data folder\" setting: RX 11 (com.x): /mnt/Mix/{folder} · z",
+        "LOG · at packing · the file of RX's open tab: /Volumes/Mix/{file}.wav; /Volumes/Mix/x.wav · z",
+        "LOG · at packing · [rx-connect] files outside the watched folders: 2 in /tmp/{folder}, 1 in /tmp",
+        "SPECTRALAYERS 12 · /tmp/ProTools_Data.wav rewritten with no send from Pro Tools in its log",
         "RX Connect folders watched · RX 11 (RX's own session data folder \"/Volumes/Mix/{folder}\") (not there yet)",
         "LOG · at packing · RX 11 Connect, other names: \"x\", \"{file}.wav\" · RX editors installed: none",
         "LOG · at packing · RX 11 Connect, other names: \"folder beside it: {folder}\" · RX editors installed: none"};
