@@ -48,6 +48,8 @@ TEST(GettingStarted, TicksOffItsStepsAndShowsByItselfOnlyOnce) {
     EXPECT_THAT(studio.app.logLines("Getting Started"), ::testing::IsEmpty());
     controls.chooseFromMenu({"Getting Started…"});
     controls.waitFor({.title = "Done", .identifier = "step3"});
+    controls.click("Open Settings…");
+    controls.waitFor({.title = "Quillmar Settings", .role = "AXWindow"});
     pressInPanel(studio, "Escape");
     controls.waitUntilGone(panel);
 
