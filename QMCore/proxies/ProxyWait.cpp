@@ -76,7 +76,8 @@ BottomLeftRect frameBelow(const BottomLeftRect& anchor, const BottomLeftRect& sc
     constexpr double margin = 8;
     constexpr double gap = 6;
     const double x = clamped(anchor.midX() - width / 2, screen.minX() + margin, screen.maxX() - margin - width);
-    return {std::round(x), std::round(anchor.minY() - gap - height), width, height};
+    const double below = anchor.minY() - gap - height;
+    return {std::round(x), std::round(below < screen.minY() ? anchor.maxY() + gap : below), width, height};
 }
 
 bool standsIn(const StandInFacts& facts) {

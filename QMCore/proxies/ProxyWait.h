@@ -37,7 +37,7 @@ std::string failedDetail(std::string_view reason, bool proToolsVideo);
 bool visible(std::optional<FrontAppWatch::Away> away, bool overProToolsVideo, Place place);
 /// Centred, `inset` below the area's top.
 BottomLeftRect frameOver(const BottomLeftRect& area, double inset);
-/// Centred under the anchor, as far as the screen's visible frame allows.
+/// Centred under the anchor, as far as the screen's visible frame allows; above one in a tray at the bottom.
 BottomLeftRect frameBelow(const BottomLeftRect& anchor, const BottomLeftRect& screen, double width);
 
 struct StandInFacts {

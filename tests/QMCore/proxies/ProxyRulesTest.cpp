@@ -156,6 +156,7 @@ TEST(ProxyWait, PlacesTheNotice) {
     EXPECT_EQ(ProxyWait::frameBelow(icon, {0, 0, 1440, 876}, 380), (BottomLeftRect{1052, 816, 380, 54}));
     EXPECT_EQ(ProxyWait::frameBelow(icon, {1300, 0, 2000, 876}, 380).x, 1308);
     EXPECT_EQ(ProxyWait::frameBelow(icon, {1300, 0, 300, 876}, 380).x, 1212);
+    EXPECT_EQ(ProxyWait::frameBelow({1400, 0, 30, 24}, {0, 24, 1440, 876}, 380).y, 30);
 }
 
 TEST(FFmpegOutput, ReadsADescriptionWithoutTrustingTheMoviesTags) {

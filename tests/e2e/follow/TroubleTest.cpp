@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(studio.frameAfterSeek(3), 350);
     }
 
-    Studio studio;
+    Studio studio{{.movie = {.rate = {25, 1}, .frames = 375}, .settings = AppSettings{.proxyHeight = 540}}};
     QuillmarApp& app = studio.app;
 };
 
@@ -98,7 +98,8 @@ TEST_F(Trouble, TheEditorHangsAndThenQuits) {
 
     studio.editor.suspend();
     app.waitForLog("RX not readable for over 1 s (Accessibility allowed: true)");
-    EXPECT_THAT(studio.controls.menuTitles(), Contains("Following RX · tab 1 · 01:00:05:00"));
+    EXPECT_EQ(studio.frameOnScreen(), 125);
+    expectStatus("Following RX");
     studio.editor.resume();
     app.waitForLog("RX readable again after ");
     EXPECT_EQ(studio.frameAfterSeek(6), 200);

@@ -23,6 +23,8 @@ using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
+const TestMovie shortMovie{.rate = {25, 1}, .frames = 175};
+
 /// A row that can't be chosen is in brackets.
 std::vector<std::string> rowsOf(Studio& studio, const std::vector<std::string>& submenus = {}) {
     return mapped(studio.controls.menuRows(submenus), [](const Control& row) {
@@ -34,7 +36,7 @@ std::vector<std::string> rowsOf(Studio& studio, const std::vector<std::string>& 
 
 TEST(StatusMenu, SaysHowThingsStandAndOffersWhatCanBeDone) {
     Studio studio(
-        {.movieFile = "Cut & <b>Paste.mov",
+        {.movie = shortMovie, .movieFile = "Cut & <b>Paste.mov",
          .settings = AppSettings{.shortcuts = {{"bypass", Shortcut(11, Shortcut::command | Shortcut::option, "B")},
                                                {"clearSend", Shortcut(8, Shortcut::shift, "C")}},
                                  .menuBarCue = true},
@@ -69,7 +71,7 @@ TEST(StatusMenu, SaysHowThingsStandAndOffersWhatCanBeDone) {
 }
 
 TEST(StatusMenu, LeavesOutOurOwnPicturesRowsInAnotherPictureMode) {
-    Studio studio({.settings = AppSettings{.proToolsVideo = true}});
+    Studio studio({.movie = shortMovie, .settings = AppSettings{.proToolsVideo = true}});
     studio.launch();
     studio.app.waitForLog("MOVIE starts at ");
     const std::vector<std::string> rows = rowsOf(studio);
@@ -79,7 +81,7 @@ TEST(StatusMenu, LeavesOutOurOwnPicturesRowsInAnotherPictureMode) {
 }
 
 TEST(StatusMenu, ChoosesAnotherMovieAndGoesBack) {
-    Studio studio;
+    Studio studio({.movie = shortMovie});
     const Path other = studio.movie.write(studio.stage.folder() / "Reel 1 v2.mov");
     studio.start();
     studio.controls.chooseFromMenu({"Movie", "Choose Movie…"});
@@ -94,7 +96,7 @@ TEST(StatusMenu, ChoosesAnotherMovieAndGoesBack) {
 }
 
 TEST(StatusMenu, LeadsToAccessibilityTheChangelogAndTheCredits) {
-    Studio studio;
+    Studio studio({.movie = shortMovie});
     Controls& controls = studio.controls;
     studio.stage.setTrusted(false);
     studio.launch();
@@ -148,8 +150,28 @@ TEST(StatusItem, ShowsTheProgressOfAProxyWhileItIsMade) {
     EXPECT_THAT(controls.statusItem().toolTip, StartsWith("Quillmar · Watching"));
 }
 
+TEST(StatusItem, SitsInTheSystemTrayWhenThereIsOne) {
+    Studio studio({.movie = shortMovie});
+    const auto tray = studio.stage.launch({Path("trayer"), {"--edge", "bottom", "--align", "right", "--width", "10"}});
+    const TopLeftRect trayFrame = studio.stage.screen().waitForWindow({.owner = tray->id()}).content;
+    studio.app.launch();
+    Controls& controls = studio.controls;
+    TopLeftPoint icon;
+    ASSERT_TRUE(eventually([&] {
+        const std::optional<Control> item = controls.find({.containing = "Quillmar: ", .identifier = "statusItem"});
+        return item && trayFrame.contains(icon = item->frame.center());
+    }));
+    EXPECT_FALSE(studio.stage.screen().window({.title = "Quillmar Status"}));
+
+    // The tray is at the bottom of the screen, so the menu opens upward.
+    studio.stage.user().click(icon);
+    EXPECT_LE(controls.waitFor({.role = "AXMenu"}).frame.maxY(), trayFrame.y);
+    controls.click("Bypass");
+    studio.app.waitForLog("BYPASS on");
+}
+
 TEST(Lifecycle, ASecondStartReachesTheRunningApplicationAndSigtermQuitsItUnderAnAlert) {
-    Studio studio;
+    Studio studio({.movie = shortMovie});
     studio.stage.setTrusted(false);
     studio.launch();
     EXPECT_TRUE(studio.stage.run({studio.app.bundle / "Contents/MacOS/Quillmar"}).status.succeeded());
