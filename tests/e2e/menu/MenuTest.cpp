@@ -36,7 +36,8 @@ std::vector<std::string> rowsOf(Studio& studio, const std::vector<std::string>& 
 
 TEST(StatusMenu, SaysHowThingsStandAndOffersWhatCanBeDone) {
     Studio studio(
-        {.movie = shortMovie, .movieFile = "Cut & <b>Paste.mov",
+        {.movie = shortMovie,
+         .movieFile = "Cut & <b>Paste.mov",
          .settings = AppSettings{.shortcuts = {{"bypass", Shortcut(11, Shortcut::command | Shortcut::option, "B")},
                                                {"clearSend", Shortcut(8, Shortcut::shift, "C")}},
                                  .menuBarCue = true},
