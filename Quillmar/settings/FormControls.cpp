@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace qm {
@@ -138,8 +139,14 @@ QSize PopUpButton::sizeHint() const {
 }
 
 void PopUpButton::showPopup() {
+    QWidget& list = *view()->window();
+    const int margin = style()->pixelMetric(QStyle::PM_MenuHMargin);
+    list.layout()->setContentsMargins(margin, 0, margin, 0);
     view()->setMinimumWidth(view()->sizeHintForColumn(0));
     QComboBox::showPopup();
+    // The button stands at the right of its row, so a list that is wider grows to the left.
+    const int flush = mapToGlobal(QPoint(width() - list.width(), 0)).x();
+    list.move(std::max(screen()->availableGeometry().left(), std::min(flush, list.x())), list.y());
 }
 
 void PopUpButton::paintEvent(QPaintEvent*) {

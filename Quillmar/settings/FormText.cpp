@@ -39,20 +39,22 @@ QSize FormText::sizeHint() const {
 }
 
 int FormText::heightForWidth(int width) const {
-    return fontMetrics()
-        .boundingRect(0, 0, width, 0, wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine, text())
-        .height();
+    return fontMetrics().boundingRect(0, 0, width, 0, wrapping(width), text()).height();
+}
+
+int FormText::wrapping(int width) const {
+    if (!wordWrap())
+        return Qt::TextSingleLine;
+    // A movie's name can be one word that is longer than a line.
+    const bool wordsFit = fontMetrics().boundingRect(0, 0, width, 0, Qt::TextWordWrap, text()).width() <= width;
+    return wordsFit ? Qt::TextWordWrap : Qt::TextWrapAnywhere;
 }
 
 void FormText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colorOf(ink_));
-    const int placing = alignment().toInt();
-    if (wordWrap())
-        painter.drawText(rect(), placing | Qt::TextWordWrap, text());
-    else
-        painter.drawText(rect(), placing | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
+    painter.drawText(rect(), alignment().toInt() | wrapping(width()),
+                     wordWrap() ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
 }
 
 } // namespace qm

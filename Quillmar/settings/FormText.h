@@ -30,6 +30,8 @@ public:
     int heightForWidth(int width) const override;
 
 private:
+    /// As Qt's text flags.
+    int wrapping(int width) const;
     void paintEvent(QPaintEvent* event) override;
 
     Ink ink_ = Ink::primary;

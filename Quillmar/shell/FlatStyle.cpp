@@ -2,6 +2,7 @@
 
 #include "Quillmar/shell/Symbols.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QProxyStyle>
@@ -132,8 +133,11 @@ public:
                      const QWidget* widget) const override {
         const auto* row = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
-        if (element == CE_MenuItem && row)
+        if (element == CE_MenuItem && row) {
+            if (qobject_cast<const QComboBox*>(widget))
+                painter->fillRect(row->rect, row->palette.alternateBase());
             return drawMenuRow(*painter, *row);
+        }
         if (element == CE_ProgressBar && bar && bar->maximum > bar->minimum) {
             drawBar(*painter, *bar, 1, QPalette::Midlight);
             return drawBar(*painter, *bar, 1.0 * (bar->progress - bar->minimum) / (bar->maximum - bar->minimum),
@@ -153,8 +157,10 @@ public:
         const auto* row = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (type == CT_MenuItem && row) {
             const bool separates = row->menuItemType == QStyleOptionMenuItem::Separator;
-            return {contents.width() + menuTextInset + 2 * menuEndInset,
-                    separates ? menuSeparatorHeight : std::max(menuRowHeight, contents.height())};
+            // A pop-up button's list gives its own size for that of each row's contents.
+            const QSize words = qobject_cast<const QComboBox*>(widget) ? row->fontMetrics.size(Qt::TextShowMnemonic, row->text) : contents;
+            return {words.width() + menuTextInset + 2 * menuEndInset,
+                    separates ? menuSeparatorHeight : std::max(menuRowHeight, words.height())};
         }
         if (type == CT_PushButton)
             return {std::max(72, contents.width() + 26), std::max(controlHeight, contents.height() + 6)};

@@ -1,0 +1,264 @@
+#include "QMHost/portable/PosixFileSystem.h"
+#include "tests/harness/Studio.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+
+namespace qm::testing {
+namespace {
+
+constexpr const char* windowTitle = "Quillmar Settings";
+constexpr double tabsHeight = 61;
+
+class SettingsScene : public Studio {
+public:
+    using Studio::Studio;
+
+    void openSettings(std::string_view tab) {
+        controls.chooseFromMenu({"Settings…"});
+        controls.click(tab);
+        waitUntilChecked(tab);
+    }
+
+    TopLeftRect settingsFrame() const { return controls.waitFor({.title = windowTitle, .role = "AXWindow"}).frame; }
+
+    void waitForPageHeight(double height) const {
+        EXPECT_TRUE(eventually([&] { return settingsFrame().size() == Size{500, tabsHeight + height}; })) << settingsFrame().height;
+    }
+
+    void waitUntilChecked(std::string_view title, bool checked = true) const {
+        const auto shows = [&] {
+            return std::ranges::any_of(controls.all({.title = std::string(title), .window = windowTitle}), &Control::checked) == checked;
+        };
+        EXPECT_TRUE(eventually(shows)) << title;
+    }
+
+    /// Turns the wheel until the control can be seen, and gives the query back.
+    ControlQuery scrolledTo(const ControlQuery& query) {
+        const auto inSight = [&] {
+            const Control control = controls.waitFor(query);
+            const double below = control.frame.maxY() - control.windowFrame.maxY();
+            const double above = control.windowFrame.y + tabsHeight - control.frame.y;
+            if (below <= 0 && above <= 0)
+                return true;
+            stage.user().moveTo({control.windowFrame.x + 8, control.windowFrame.midY()});
+            stage.user().scroll(below > 0 ? 5 : -5);
+            EXPECT_TRUE(eventually([&] { return controls.waitFor(query).frame != control.frame; }));
+            return false;
+        };
+        EXPECT_TRUE(eventually(inSight));
+        return query;
+    }
+
+    void expectStored(const AppSettings& expected) const {
+        EXPECT_TRUE(eventually([&] { return settings() == expected; })) << settings().encoded();
+    }
+
+    /// Presses the action's Record button, and waits until it records.
+    void record(const std::string& action) {
+        controls.click(ControlQuery{.identifier = action});
+        controls.waitFor({.title = "Cancel", .identifier = action});
+    }
+};
+
+TEST(Settings, EditsReachTheEngineAndTheLogAndSurviveARestart) {
+    SettingsScene scene;
+    Controls& controls = scene.controls;
+    scene.launch();
+    scene.openSettings("General");
+    controls.click("Acoustica (Link)");
+    controls.choose({.title = "Picture steps aside"}, "Follow the longest clip");
+    scene.app.waitForLog("SETTINGS · RX Composite View: ");
+    controls.waitFor({.title = "Shows the longest clip's picture."});
+    controls.click("Open at login");
+    scene.app.waitForLog("LOGIN ITEM added in Settings");
+
+    controls.click("Picture");
+    scene.waitForPageHeight(720);
+    controls.chooseFromMenu({"Video Behind"});
+    scene.app.waitForLog("VIDEO · behind");
+    controls.click(scene.scrolledTo({.title = "Thick"}));
+    scene.app.waitForLog("SETTINGS · border thick (10 pt)");
+    controls.choose(scene.scrolledTo({.title = "Close the picture"}), "Keep it until the next send");
+    const AppSettings expected{.placement = VideoPlacement::behind,
+                               .acousticaEnabled = false,
+                               .closeOnSendBack = false,
+                               .borderSize = BorderSize::thick,
+                               .compositeView = CompositeViewFollow::longest};
+    scene.expectStored(expected);
+
+    // It comes back where it was closed, on the same tab, with what the menu changed.
+    const TopLeftRect before = scene.settingsFrame();
+    EXPECT_LE(before.maxY(), scene.stage.screen().bounds().maxY());
+    scene.stage.user().key("alt+F4");
+    controls.waitUntilGone({.title = windowTitle});
+    controls.chooseFromMenu({"Settings…"});
+    scene.waitUntilChecked("Behind (modules on top)");
+    EXPECT_TRUE(eventually([&] { return scene.settingsFrame() == before; }));
+
+    scene.app.quit();
+    scene.launch();
+    scene.openSettings("General");
+    scene.waitUntilChecked("Open at login");
+    scene.waitUntilChecked("Acoustica (Link)", false);
+    controls.waitFor({.title = "Follow the longest clip"});
+    scene.expectStored(expected);
+}
+
+TEST(Settings, ThePictureModesExcludeEachOther) {
+    SettingsScene scene;
+    scene.launch();
+    scene.openSettings("Picture");
+    scene.controls.click("Pro Tools' video");
+    scene.waitForPageHeight(600);
+    scene.expectStored({.proToolsVideo = true});
+
+    scene.controls.click("Video Sync");
+    scene.app.waitForLog("SETTINGS · Pro Tools' video turned off: one picture mode at a time");
+    scene.waitForPageHeight(560);
+    scene.waitUntilChecked("Pro Tools' video", false);
+    scene.expectStored({.driveVideoSync = true});
+
+    scene.controls.click("Quillmar proxy");
+    scene.waitForPageHeight(720);
+    scene.expectStored({});
+}
+
+TEST(Settings, ATypedStartMovesThePictureAndAChosenFolderGetsTheProxy) {
+    SettingsScene scene(StudioOptions{.settings = AppSettings{.proxyPlace = ProxyPlace::folder, .movieStartAuto = false}});
+    scene.session.videoTrack.clear();
+    scene.proTools.open(scene.session);
+    scene.start();
+    scene.openSettings("Picture");
+
+    scene.controls.click(scene.scrolledTo({.title = "Choose Folder…"}));
+    // The chooser opens on the home folder.
+    scene.controls.click("Choose");
+    EXPECT_TRUE(eventually([&] { return host::PosixFileSystem().exists(scene.stage.home() / "Quillmar Proxies"); }));
+    scene.controls.waitFor({.title = scene.stage.home().string(), .window = windowTitle});
+
+    const ControlQuery field = scene.scrolledTo({.title = "Movie starts at", .role = "AXTextField"});
+    scene.controls.fill(field, "00:59:5");
+    scene.controls.waitFor({.title = "Not a timecode yet: HH:MM:SS:FF."});
+    scene.stage.user().type("8:00");
+    scene.controls.waitFor({.title = "00:59:58:00", .role = "AXStaticText"});
+    scene.controls.waitFor({.containing = "Picture ready · Reel 1.mov · starts 00:59:58:00"});
+
+    scene.send();
+    scene.editor.seek(scene.middleOfFrameAt(3));
+    EXPECT_EQ(scene.awaitFrame(scene.frameAt(3) + 50), scene.frameAt(3) + 50);
+}
+
+TEST(Settings, ARecordedShortcutWorksWithAnotherApplicationInFront) {
+    SettingsScene scene;
+    User& user = scene.stage.user();
+    scene.launch();
+    scene.openSettings("Shortcuts");
+    scene.record("videoPlacement");
+    user.key("k");
+    scene.controls.waitFor({.title = "Add ⌘, ⌥ or ⌃"});
+    user.xdotool({"keydown", "super+alt"});
+    scene.controls.waitFor({.title = "⌥⌘ …"});
+    user.xdotool({"key", "k", "keyup", "super+alt"});
+    scene.controls.waitFor({.title = "⌥⌘K"});
+    const Shortcut recorded(40, Shortcut::command | Shortcut::option, "K");
+    scene.expectStored({.shortcuts = {{"videoPlacement", recorded}}});
+
+    // While it is being replaced, it reaches the recorder and not its action.
+    scene.record("videoPlacement");
+    scene.controls.chooseFromMenu({"Bypass"});
+    user.key("super+alt+k");
+    scene.controls.waitFor({.title = "Change"});
+    EXPECT_THAT(scene.app.logLines("  VIDEO · "), ::testing::IsEmpty());
+
+    scene.app.quit();
+    scene.launch();
+    scene.editor.activate();
+    std::size_t flips = 0;
+    for (const char* lock : {"Shift_L", "Num_Lock", "Caps_Lock"}) {
+        user.key(lock);
+        user.key("super+alt+45");
+        ++flips;
+        EXPECT_TRUE(eventually([&] { return scene.app.logLines("  VIDEO · ").size() == flips; })) << lock;
+    }
+    // Held down past the keyboard's repeat delay, it is still one press.
+    user.xdotool({"keydown", "super+alt+45", "sleep", "1", "keyup", "super+alt+45"});
+    scene.openSettings("General");
+    EXPECT_EQ(scene.app.logLines("  VIDEO · ").size(), flips + 1);
+}
+
+TEST(Settings, EveryShortcutDoesItsActionAndATakenOneShowsAsInUse) {
+    const std::uint64_t held = Shortcut::control | Shortcut::shift;
+    // The window manager has Alt-Tab.
+    SettingsScene scene(StudioOptions{.settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}},
+                                                                            {"bypass", {11, held, "B"}},
+                                                                            {"hidePicture", {4, held, "H"}},
+                                                                            {"clearSend", {51, held, "⌫"}},
+                                                                            {"openSettings", {96, held, "F5"}}}}});
+    User& user = scene.stage.user();
+    scene.start();
+    scene.send();
+    for (const char* twice : {"ctrl+shift+b", "ctrl+shift+h"}) {
+        scene.waitForPicture();
+        user.key(twice);
+        scene.waitForNoPicture();
+        user.key(twice);
+    }
+    scene.waitForPicture();
+    user.key("ctrl+shift+BackSpace");
+    scene.app.waitForLog("CLEARED by you");
+
+    user.key("ctrl+shift+F5");
+    scene.controls.click("Shortcuts");
+    const Control inUse = scene.controls.waitFor({.title = "in use by another app"});
+    EXPECT_NEAR(inUse.frame.midY(), scene.controls.waitFor({.title = "⌥Tab"}).frame.midY(), 2);
+    EXPECT_EQ(scene.controls.all({.title = inUse.title}).size(), 1U);
+}
+
+/// Leaves a picture of each page in the build folder, for the documentation and for the eye.
+TEST(Settings, EveryPageFitsItsWindowInLightAndInDarkAtTwiceTheScale) {
+    for (const bool dark : {false, true}) {
+        SettingsScene scene(StudioOptions{
+            .settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}}, {"bypass", {11, Shortcut::control | Shortcut::command, "B"}}},
+                                    .menuBarCue = true},
+            .defaults = {{"UpdatesCheckAutomatically", false}},
+            .stage = {.scale = dark ? 2 : 1}});
+        scene.stage.setVariable("GTK_THEME", dark ? "Adwaita:dark" : "Adwaita");
+        scene.app.copyBundle(scene.stage.folder(), {{"QMUpdateFeedURL", std::string("https://example.com/feed.json")}});
+        scene.start();
+        const auto look = [&](const std::string& page, const ControlQuery& sign, double widerBy = 0) {
+            scene.controls.waitFor(sign);
+            TopLeftRect frame = scene.settingsFrame();
+            for (const Control& control : scene.controls.all({.window = windowTitle})) {
+                EXPECT_GE(control.frame.x, frame.x) << control.title;
+                EXPECT_LE(control.frame.maxX(), frame.maxX()) << control.title;
+            }
+            letTimePass(0.3);
+            frame.width += widerBy;
+            scene.stage.screen().save(Stage::programs().parent() / "screenshots" / ("settings-" + page + (dark ? "-dark.png" : ".png")), frame);
+        };
+        scene.openSettings("General");
+        look("general", {.title = "Only when I ask"});
+        scene.controls.click("Picture steps aside");
+        look("list", {.role = "AXRow"});
+        scene.stage.user().key("Escape");
+        scene.controls.waitUntilGone({.role = "AXRow"});
+        scene.controls.click("More about this");
+        look("info", {.containing = "In Composite View the picture steps aside"}, 60);
+        scene.stage.user().key("Escape");
+        scene.controls.waitUntilGone({.containing = "In Composite View"});
+        scene.controls.click("Shortcuts");
+        scene.record("clearSend");
+        look("shortcuts", {.title = "Press your shortcut"});
+        scene.controls.click("Picture");
+        look("picture", {.title = "Reel 1.mov"});
+        look("picture-end", scene.scrolledTo({.title = "Cue style"}));
+        scene.controls.click(scene.scrolledTo({.title = "Pro Tools' video"}));
+        look("pro-tools-video", {.title = "Playback"});
+        scene.controls.click("Video Sync");
+        look("video-sync", {.title = "Non-Lethal Video Sync"});
+    }
+}
+
+} // namespace
+} // namespace qm::testing
