@@ -158,7 +158,9 @@ public:
         if (type == CT_MenuItem && row) {
             const bool separates = row->menuItemType == QStyleOptionMenuItem::Separator;
             // A pop-up button's list gives its own size for that of each row's contents.
-            const QSize words = qobject_cast<const QComboBox*>(widget) ? row->fontMetrics.size(Qt::TextShowMnemonic, row->text) : contents;
+            const QSize words = qobject_cast<const QComboBox*>(widget)
+                                    ? row->fontMetrics.size(Qt::TextShowMnemonic, row->text)
+                                    : contents;
             return {words.width() + menuTextInset + 2 * menuEndInset,
                     separates ? menuSeparatorHeight : std::max(menuRowHeight, words.height())};
         }

@@ -23,12 +23,15 @@ public:
     TopLeftRect settingsFrame() const { return controls.waitFor({.title = windowTitle, .role = "AXWindow"}).frame; }
 
     void waitForPageHeight(double height) const {
-        EXPECT_TRUE(eventually([&] { return settingsFrame().size() == Size{500, tabsHeight + height}; })) << settingsFrame().height;
+        EXPECT_TRUE(eventually([&] {
+            return settingsFrame().size() == Size{500, tabsHeight + height};
+        })) << settingsFrame().height;
     }
 
     void waitUntilChecked(std::string_view title, bool checked = true) const {
         const auto shows = [&] {
-            return std::ranges::any_of(controls.all({.title = std::string(title), .window = windowTitle}), &Control::checked) == checked;
+            return std::ranges::any_of(controls.all({.title = std::string(title), .window = windowTitle}),
+                                       &Control::checked) == checked;
         };
         EXPECT_TRUE(eventually(shows)) << title;
     }
@@ -125,7 +128,8 @@ TEST(Settings, ThePictureModesExcludeEachOther) {
 }
 
 TEST(Settings, ATypedStartMovesThePictureAndAChosenFolderGetsTheProxy) {
-    SettingsScene scene(StudioOptions{.settings = AppSettings{.proxyPlace = ProxyPlace::folder, .movieStartAuto = false}});
+    SettingsScene scene(
+        StudioOptions{.settings = AppSettings{.proxyPlace = ProxyPlace::folder, .movieStartAuto = false}});
     scene.session.videoTrack.clear();
     scene.proTools.open(scene.session);
     scene.start();
@@ -145,8 +149,9 @@ TEST(Settings, ATypedStartMovesThePictureAndAChosenFolderGetsTheProxy) {
     scene.controls.waitFor({.containing = "Picture ready · Reel 1.mov · starts 00:59:58:00"});
 
     scene.send();
-    scene.editor.seek(scene.middleOfFrameAt(3));
-    EXPECT_EQ(scene.awaitFrame(scene.frameAt(3) + 50), scene.frameAt(3) + 50);
+    // The tab begins 2 s into the session, and the movie now begins 2 s before it.
+    scene.editor.seek(3.02);
+    EXPECT_EQ(scene.awaitFrame(175), 175);
 }
 
 TEST(Settings, ARecordedShortcutWorksWithAnotherApplicationInFront) {
@@ -190,11 +195,12 @@ TEST(Settings, ARecordedShortcutWorksWithAnotherApplicationInFront) {
 TEST(Settings, EveryShortcutDoesItsActionAndATakenOneShowsAsInUse) {
     const std::uint64_t held = Shortcut::control | Shortcut::shift;
     // The window manager has Alt-Tab.
-    SettingsScene scene(StudioOptions{.settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}},
-                                                                            {"bypass", {11, held, "B"}},
-                                                                            {"hidePicture", {4, held, "H"}},
-                                                                            {"clearSend", {51, held, "⌫"}},
-                                                                            {"openSettings", {96, held, "F5"}}}}});
+    SettingsScene scene(
+        StudioOptions{.settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}},
+                                                            {"bypass", {11, held, "B"}},
+                                                            {"hidePicture", {4, held, "H"}},
+                                                            {"clearSend", {51, held, "⌫"}},
+                                                            {"openSettings", {96, held, "F5"}}}}});
     User& user = scene.stage.user();
     scene.start();
     scene.send();
@@ -219,7 +225,8 @@ TEST(Settings, EveryShortcutDoesItsActionAndATakenOneShowsAsInUse) {
 TEST(Settings, EveryPageFitsItsWindowInLightAndInDarkAtTwiceTheScale) {
     for (const bool dark : {false, true}) {
         SettingsScene scene(StudioOptions{
-            .settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}}, {"bypass", {11, Shortcut::control | Shortcut::command, "B"}}},
+            .settings = AppSettings{.shortcuts = {{"videoPlacement", {48, Shortcut::option, "Tab"}},
+                                                  {"bypass", {11, Shortcut::control | Shortcut::command, "B"}}},
                                     .menuBarCue = true},
             .defaults = {{"UpdatesCheckAutomatically", false}},
             .stage = {.scale = dark ? 2 : 1}});
@@ -235,7 +242,9 @@ TEST(Settings, EveryPageFitsItsWindowInLightAndInDarkAtTwiceTheScale) {
             }
             letTimePass(0.3);
             frame.width += widerBy;
-            scene.stage.screen().save(Stage::programs().parent() / "screenshots" / ("settings-" + page + (dark ? "-dark.png" : ".png")), frame);
+            scene.stage.screen().save(Stage::programs().parent() / "screenshots" /
+                                          ("settings-" + page + (dark ? "-dark.png" : ".png")),
+                                      frame);
         };
         scene.openSettings("General");
         look("general", {.title = "Only when I ask"});
