@@ -71,7 +71,7 @@ public:
         return frame;
     }
 
-    /// Where the picture ends, once every frame is read: where its track says, unless that would lose a frame.
+    /// Where the picture ends: where its track says, unless that would lose a frame that has been read.
     std::int64_t end() const {
         if (!origin || track.duration == AV_NOPTS_VALUE || track.start_time == AV_NOPTS_VALUE)
             return lastEnd;
@@ -118,7 +118,8 @@ Result<void, Failure> FFmpegTranscoder::transcode(const Request& request, const 
     if (!opened)
         return failAt(Step::settings, opened.error());
     ffmpeg::ProResEncoders& encoders = **opened;
-    auto writer = ffmpeg::QuickTimeWriter::open(request, encoders.settings(), source->frameRate(), source->stream());
+    auto writer = ffmpeg::QuickTimeWriter::open(request, encoders.settings(), source->frameRate(), source->end(),
+                                                source->stream());
     if (!writer)
         return failAt(Step::startWriting, writer.error());
 

@@ -10,9 +10,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace qm::host::ffmpeg {
 namespace {
+
+/// A timecode track keeps its frames per second in one byte, and has one sample that lasts as long as the picture.
+/// The muxer aborts the whole process over a longer one.
+constexpr double fastestTimecode = 255;
+constexpr std::int64_t longestSample = std::numeric_limits<std::int32_t>::max();
+
+/// With a second to spare for a last frame that outlasts its track.
+bool timecodeFits(AVRational frameRate, std::int64_t end, int timeScale) {
+    return av_q2d(frameRate) <= fastestTimecode && end <= longestSample - timeScale;
+}
 
 MediaResult<> checked(int result) {
     if (result < 0)
@@ -36,11 +47,13 @@ void QuickTimeWriter::Close::operator()(AVFormatContext* output) const {
     avformat_free_context(output);
 }
 
-MediaResult<QuickTimeWriter> QuickTimeWriter::open(const MovieTranscoder::Request& request,
-                                                   const AVCodecContext& picture, AVRational frameRate,
+MediaResult<QuickTimeWriter> QuickTimeWriter::open(MovieTranscoder::Request request, const AVCodecContext& picture,
+                                                   AVRational frameRate, std::int64_t expectedEnd,
                                                    const AVStream& source) {
+    if (!timecodeFits(frameRate, expectedEnd, request.timeScale))
+        request.timecode.reset();
     const std::string url = fileURL(request.destination);
-    QuickTimeWriter writer(request);
+    QuickTimeWriter writer(std::move(request));
     AVFormatContext* output = nullptr;
     int result = avformat_alloc_output_context2(&output, nullptr, "mov", url.c_str());
     writer.output.reset(output);
@@ -92,6 +105,9 @@ MediaResult<> QuickTimeWriter::append(Packet packet) {
 int QuickTimeWriter::writeHeld(std::int64_t end) {
     if (end > held->pts)
         held->duration = end - held->pts;
+    // Only a movie that understated its length gets this far.
+    if (request.timecode && held->duration > longestSample - held->pts)
+        return AVERROR(EOVERFLOW);
     return av_write_frame(output.get(), held.get());
 }
 

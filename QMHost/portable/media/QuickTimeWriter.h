@@ -10,9 +10,10 @@ namespace qm::host::ffmpeg {
 /// Writes a transcode's file: one picture track, and a timecode track beside it. Times are in the request's ticks.
 class QuickTimeWriter {
 public:
-    /// The track is coded as `picture` says, runs at `frameRate` and takes its transform from `source`.
-    static MediaResult<QuickTimeWriter> open(const MovieTranscoder::Request& request, const AVCodecContext& picture,
-                                             AVRational frameRate, const AVStream& source);
+    /// The track is coded as `picture` says, runs at `frameRate` until about `expectedEnd` and takes its transform
+    /// from `source`. The timecode track is left out when it can't hold that rate or that length.
+    static MediaResult<QuickTimeWriter> open(MovieTranscoder::Request request, const AVCodecContext& picture,
+                                             AVRational frameRate, std::int64_t expectedEnd, const AVStream& source);
 
     /// In the order of showing.
     MediaResult<> append(Packet packet);

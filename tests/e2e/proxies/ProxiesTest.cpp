@@ -193,6 +193,17 @@ TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
     }
 }
 
+TEST_F(Proxies, GoWithoutATimecodeTrackThatCannotBeWritten) {
+    const TestMovie tooFast{.rate = {300, 1}, .frames = 4, .timecode = ""};
+    const TestMovie tooManyTicks{
+        .rate = {1, 1}, .frames = 5, .timecode = "", .options = {"-video_track_timescale", "500000000"}};
+    for (const TestMovie& source : {tooFast, tooManyTicks}) {
+        ASSERT_EQ(make(source.write(scratch / fmt::format("{}.mov", source.frames))), "done");
+        EXPECT_THAT(ffprobe("stream=index", "d"), IsEmpty());
+        expectFrames(0, source.frames, source);
+    }
+}
+
 TEST_F(Proxies, KeepTheSourcesColours) {
     const TestMovie sources[]{{.frames = 1, .codec = Codec::h264},
                               {.frames = 1, .codec = Codec::h264, .matrix = "smpte170m"},
