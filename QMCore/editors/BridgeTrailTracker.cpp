@@ -20,8 +20,13 @@ std::vector<ConnectEvent> BridgeTrailTracker::update(const std::vector<ConnectEn
     forgetVanished(listing);
     for (const ConnectEntry& entry : listing) {
         const auto tab = EditorTabName::spectraLayers(entry.name);
-        if (!tab || lookUp(seen, entry.name) == entry)
+        if (!tab)
             continue;
+        if (lookUp(seen, entry.name) == entry) {
+            // Put back as it was, it would otherwise be waited for without end.
+            pending.erase(entry.name);
+            continue;
+        }
         const auto settling = pending.find(entry.name);
         if (settling != pending.end() && settling->second.file == entry) {
             takeSettled(*tab, settling->second, now, audio);

@@ -122,13 +122,19 @@ TEST_F(BridgeTrail, TellsTheSameClipsSentAgainByTheLogAndKeepsATabThatSettlesTwi
     EXPECT_EQ(at(19), (Events{ConnectSend{{tabOf(1, 100), tabOf(1, 120)}}}));
 }
 
-TEST_F(BridgeTrail, ForgetsAGroupWhoseFilesVanish) {
+TEST_F(BridgeTrail, ForgetsAGroupWhoseFilesVanishOrArePutBack) {
     write(1, 100);
     at(0);
     folder.erase(nameOf(1));
     EXPECT_EQ(at(1), Events{});
-    write(2, 100);
+    const ConnectEntry old = folder.at(nameOf(7));
+    write(7, 100);
     EXPECT_EQ(at(2), Events{SendStarted{}});
+    folder[old.name] = old;
+    EXPECT_EQ(at(3), Events{});
+    EXPECT_EQ(tracker.nextWakeup(), std::nullopt);
+    write(2, 100);
+    EXPECT_EQ(at(4), Events{SendStarted{}});
 }
 
 class OneFile : public ::testing::Test {
