@@ -35,6 +35,8 @@ class Walk {
 public:
     Walk(host::AccessibilityService& service, const host::AXElement& window) : service(service) { visit(window, {}); }
 
+    bool hasGaps() const { return timedOut; }
+
     const Found* label(std::string_view text) const {
         return firstWhere(found, [&](const Found& entry) { return entry.text == text; });
     }
@@ -58,13 +60,21 @@ public:
     }
 
 private:
+    template <class T>
+    T read(const host::AXElement& element, std::string_view attribute) {
+        const auto value = service.attribute(element, attribute);
+        if (!value && value.error() == host::axError::cannotComplete)
+            timedOut = true;
+        return AX::as<T>(value).value_or(T{});
+    }
+
     void visit(const host::AXElement& parent, const Indices& path) {
         if (found.size() >= mostElements || path.size() > deepestParent)
             return;
         std::int64_t index = 0;
-        for (const host::AXElement& child : AX::children(service, parent)) {
-            const std::string role = AX::string(service, child, "AXRole");
-            const std::string text = role == "AXStaticText" ? AX::string(service, child, "AXValue") : "";
+        for (const host::AXElement& child : read<std::vector<host::AXElement>>(parent, "AXChildren")) {
+            const auto role = read<std::string>(child, "AXRole");
+            const std::string text = role == "AXStaticText" ? read<std::string>(child, "AXValue") : "";
             found.push_back({child, role, trimSpacesAndNewlines(text), path, index});
             Indices childPath = path;
             childPath.push_back(index++);
@@ -78,6 +88,7 @@ private:
 
     host::AccessibilityService& service;
     std::vector<Found> found;
+    bool timedOut = false;
 };
 
 /// The indices of those that are children of this parent.
@@ -109,7 +120,7 @@ Result<AcousticaFieldPlaces, AcousticaFieldPlaces::Miss> AcousticaFieldPlaces::f
     const std::vector<const Found*> cursors = walk.after(label, 1);
     const std::vector<const Found*> views = walk.after(walk.label("View:"), 3);
     if (cursors.empty() || views.size() < 3)
-        return failWith(Miss::noFields);
+        return failWith(walk.hasGaps() ? Miss::unanswered : Miss::noFields);
 
     const Found* field = cursors.front();
     const Indices& path = field->parentPath;
@@ -120,7 +131,7 @@ Result<AcousticaFieldPlaces, AcousticaFieldPlaces::Miss> AcousticaFieldPlaces::f
                                 .view = local(views, path),
                                 .sel = local(walk.after(walk.label("Selection:"), 2), path)};
     if (label->parentPath != path || places.view.size() < 3)
-        return failWith(Miss::notSideBySide);
+        return failWith(walk.hasGaps() ? Miss::unanswered : Miss::notSideBySide);
     if (places.sel.size() != 2)
         places.sel.clear();
     if (const Found* beside = walk.buttonBeside(field); beside && beside->parentPath == path)

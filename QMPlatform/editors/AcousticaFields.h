@@ -21,7 +21,8 @@ struct AcousticaFields {
 
 /// Where those fields sit: among the children of one parent, whichever document is in front.
 struct AcousticaFieldPlaces {
-    enum class Miss { noFields, notSideBySide };
+    /// `unanswered`: Acoustica was too busy for part of the walk, so the fields may be there after all.
+    enum class Miss { noFields, notSideBySide, unanswered };
 
     host::AXElement window;
     /// The child index at each level from the window down to the parent.

@@ -83,6 +83,7 @@ bool AcousticaReader::locate(const host::AXElement& application, double now) {
     lastLocate = now;
     forget();
     const std::vector<host::AXElement> windows = candidateWindows(application);
+    bool answered = true;
     for (const host::AXElement& window : windows) {
         auto found = AcousticaFieldPlaces::find(services.accessibility, window);
         if (found) {
@@ -94,9 +95,12 @@ bool AcousticaReader::locate(const host::AXElement& application, double now) {
         // A note, since the Home snapshot that follows leaves no failure standing.
         if (found.error() == AcousticaFieldPlaces::Miss::notSideBySide)
             note_ = "Acoustica's Cursor Position and View fields aren't side by side in this layout";
+        if (found.error() == AcousticaFieldPlaces::Miss::unanswered)
+            answered = false;
     }
     if (!windows.empty())
-        noFields = NoFields{windows.front(), toOptional(services.accessibility.childCount(windows.front()))};
+        noFields = NoFields{windows.front(),
+                            answered ? toOptional(services.accessibility.childCount(windows.front())) : std::nullopt};
     return false;
 }
 

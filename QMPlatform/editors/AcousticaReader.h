@@ -53,7 +53,8 @@ public:
 private:
     static constexpr double never = -std::numeric_limits<double>::infinity();
 
-    /// A window without the fields, and how many children it had.
+    /// A window without the fields. It isn't walked again while it has `count` children, which is absent when
+    /// Acoustica didn't answer everything.
     struct NoFields {
         host::AXElement window;
         std::optional<std::int64_t> count;

@@ -163,6 +163,15 @@ TEST_F(AcousticaReading, ReadsTheCursorAndSelectionWithoutWalkingTheWindowAgain)
     EXPECT_EQ(accessibility.reads["AXRole"], 0);
 }
 
+TEST_F(AcousticaReading, WalksTheWindowAgainWhenAcousticaWasTooBusyToShowItAll) {
+    const Document document{"10000"};
+    Element& label = *open(document).children().front();
+    label.failOn("AXValue", host::axError::cannotComplete);
+    EXPECT_THAT(look(), ::testing::StartsWith("Home"));
+    label.set("AXValue", "Cursor Position:");
+    EXPECT_EQ(look(), "tab 1");
+}
+
 TEST_F(AcousticaReading, KnowsADocumentThroughANewLayoutAndInTheNextSend) {
     Document document{"10000"};
     Element& bar = open(document);
