@@ -8,12 +8,25 @@
 namespace qm::ProxyFailure {
 namespace {
 
+constexpr std::string_view noRoomPrefix = "not enough disk space: ";
 constexpr std::string_view exitPrefix = "ffmpeg exit ";
 
 } // namespace
 
+std::string noRoom(std::string_view problem) {
+    return fmt::format("{}{}", noRoomPrefix, problem);
+}
+
 std::string ffmpegExit(int status) {
     return fmt::format("{}{}", exitPrefix, status);
+}
+
+std::optional<int> folderError(std::string_view failure) {
+    if (failure.starts_with(noRoomPrefix) || failure == stoppedForRoom)
+        return posix::noSpace;
+    if (failure == notMoved)
+        return posix::inputOutput;
+    return std::nullopt;
 }
 
 std::string words(std::string_view failure) {

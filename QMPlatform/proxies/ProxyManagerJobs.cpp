@@ -41,7 +41,7 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
     makeFolder(target);
     const std::int64_t free = ProxyFolderCheck::freeBytes(services.files, target, services.home);
     if (const auto problem = ProxyCache::roomProblem(estimate, free)) {
-        onUpdate(Failed{"not enough disk space: " + *problem});
+        onUpdate(Failed{ProxyFailure::noRoom(*problem)});
         return;
     }
 

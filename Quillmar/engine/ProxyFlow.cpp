@@ -3,8 +3,6 @@
 #include "QMCore/proxies/ProxyFailure.h"
 #include "QMCore/proxies/ProxyWait.h"
 #include "QMCore/session/MovieStartWords.h"
-#include "QMCore/support/Posix.h"
-#include "QMCore/support/Text.h"
 #include "QMCore/support/Variant.h"
 #include "QMPlatform/proxies/MovieAccessCheck.h"
 
@@ -12,15 +10,6 @@
 
 namespace qm {
 namespace {
-
-/// The error number of a failure that was the folder's fault rather than the movie's.
-std::optional<int> folderError(const std::string& reason) {
-    if (reason.starts_with("not enough disk space") || contains(reason, "under 5 GB free"))
-        return posix::noSpace;
-    if (contains(reason, "couldn't be moved into place"))
-        return posix::inputOutput;
-    return std::nullopt;
-}
 
 std::string makerWords(const ProxyManager& proxies) {
     if (proxies.engine() == ProxyManager::systemEngine)
@@ -46,11 +35,11 @@ ProxyFlow::ProxyFlow(const EngineContext& context, const Parts& parts, Calls cal
       window(parts.window), content(parts.content), run(parts.run), calls(std::move(calls)) {}
 
 const ProxyManager::Running* ProxyFlow::runningJob() const {
-    return proxyJob_ ? std::get_if<ProxyManager::Running>(&*proxyJob_) : nullptr;
+    return proxyJob ? std::get_if<ProxyManager::Running>(&*proxyJob) : nullptr;
 }
 
 const ProxyManager::Failed* ProxyFlow::failedJob() const {
-    return proxyJob_ ? std::get_if<ProxyManager::Failed>(&*proxyJob_) : nullptr;
+    return proxyJob ? std::get_if<ProxyManager::Failed>(&*proxyJob) : nullptr;
 }
 
 std::optional<double> ProxyFlow::proxySecondsLeft() const {
@@ -183,7 +172,7 @@ void ProxyFlow::jobReported(const ProxyPlan& plan, const ProxyManager::JobState&
     const bool stopping = proxyStopping == plan.output;
     if (stopping && running)
         return;
-    proxyJob_ = report;
+    proxyJob = report;
     if (!running)
         proxyStartedAt.reset();
     if (stopping)
@@ -198,7 +187,7 @@ void ProxyFlow::jobReported(const ProxyPlan& plan, const ProxyManager::JobState&
 
 void ProxyFlow::jobStopped(const ProxyPlan& plan, const ProxyManager::JobState& report) {
     proxyStopping.reset();
-    proxyJob_.reset();
+    proxyJob.reset();
     context.log(std::holds_alternative<ProxyManager::Done>(report)
                     ? "PROXY · " + plan.movie.name() + " finished as it was being stopped · kept"
                     : "PROXY · stopped " + plan.movie.name() +
@@ -220,7 +209,7 @@ void ProxyFlow::jobDone(const Path& proxy) {
     if (modes.proToolsVideo.ptStandIn() && context.status.isFollowing())
         calls.readyDuringSend();
     context.log("PROXY · ready " + proxy.string());
-    proxyJob_.reset();
+    proxyJob.reset();
     shelf.tidyProxies();
     ensureProxy();
     showPictureIfFollowing();
@@ -231,9 +220,9 @@ void ProxyFlow::jobFailed(const ProxyPlan& plan, const std::string& reason) {
     context.log("PROXY · not made: " + reason + (detail ? " · ffmpeg said: " + *detail : ""));
     if (const Path folder = plan.output.parent(); folder != proxies.homeFolder()) {
         place.forgetProof();
-        if (const auto number = folderError(reason)) {
+        if (const auto number = ProxyFailure::folderError(reason)) {
             place.setAside(folder, *number);
-            proxyJob_.reset();
+            proxyJob.reset();
             ensureProxySoon();
             return;
         }
@@ -244,7 +233,7 @@ void ProxyFlow::jobFailed(const ProxyPlan& plan, const std::string& reason) {
 
 void ProxyFlow::forgetFailure() {
     if (failedJob())
-        proxyJob_.reset();
+        proxyJob.reset();
 }
 
 void ProxyFlow::tell() {

@@ -37,9 +37,7 @@ public:
     ProxyHolds holds;
     MovieAccessWatch access;
 
-    /// The running job's last report, or the last job's failure.
-    const std::optional<ProxyManager::JobState>& proxyJob() const { return proxyJob_; }
-    /// The same, when it is of that kind.
+    /// The running job's last report, and the last job's failure; null when there is none.
     const ProxyManager::Running* runningJob() const;
     const ProxyManager::Failed* failedJob() const;
     /// How far the running job is; 0 until it has told.
@@ -97,7 +95,7 @@ private:
     FollowRun& run;
     Calls calls;
 
-    std::optional<ProxyManager::JobState> proxyJob_;
+    std::optional<ProxyManager::JobState> proxyJob;
     std::optional<double> proxyStartedAt;
     /// The output of a job that is being stopped because the movie changed.
     std::optional<Path> proxyStopping;
