@@ -4,6 +4,7 @@
 #include "QMPlatform/follow/Drawing.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 namespace qm {
 namespace {
@@ -63,12 +64,11 @@ bool Panel::isOnScreen() const {
     return isVisible() && services.desktop.onScreenWindow(number).has_value();
 }
 
-void Panel::moveEvent(QMoveEvent*) {
-    noteReportedGeometry();
-}
-
-void Panel::resizeEvent(QResizeEvent*) {
-    noteReportedGeometry();
+bool Panel::event(QEvent* event) {
+    // The first paint tells where the window manager has put it in the end.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Paint)
+        noteReportedGeometry();
+    return QWidget::event(event);
 }
 
 /// Only its owner takes it off the screen.
@@ -83,8 +83,13 @@ bool Panel::echoesOwnChange(const QRect& reported) const {
 }
 
 void Panel::noteReportedGeometry() {
+    // On its way to the screen it passes through places that mean nothing, such as the screen's corner.
+    if (!isVisible() || !windowHandle()->isExposed())
+        return;
     const QRect reported = geometry();
-    if (!isVisible() || reported == placed || echoesOwnChange(reported))
+    if (!recentlySet.empty() && reported == recentlySet.back())
+        placed = reported;
+    if (reported == placed || echoesOwnChange(reported))
         return;
     placed = reported;
     const bool answersRequest =

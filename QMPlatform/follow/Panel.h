@@ -30,8 +30,7 @@ public:
     bool isOnScreen() const;
 
 protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     const WindowServices services;

@@ -138,9 +138,8 @@ QRect PictureView::drawPicture(QPainter& painter, const QRect& area) const {
     return target;
 }
 
-void PictureView::resizeEvent(QResizeEvent* event) {
+void PictureView::resizeEvent(QResizeEvent*) {
     layoutContents();
-    Panel::resizeEvent(event);
 }
 
 void PictureView::showEvent(QShowEvent*) {

@@ -94,8 +94,7 @@ public:
     }
 
 private:
-    void resizeEvent(QResizeEvent* event) override {
-        Panel::resizeEvent(event);
+    void resizeEvent(QResizeEvent*) override {
         const double middle = height() / 2.0;
         closeButton.setGeometry(
             Drawing::toQt({width() - 8 - closeSize, middle - closeSize / 2, closeSize, closeSize}, height()));

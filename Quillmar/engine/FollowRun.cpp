@@ -35,10 +35,10 @@ EngineState FollowRun::liveState() const {
 }
 
 std::optional<FollowRun::Outside> FollowRun::outsideMovie() const {
-    if (!context.status.isFollowing() || !controller_.outsidePicture() || content.rangeNotice() ||
-        !controller_.isMapped())
+    if (!context.status.isFollowing() || !controller.outsidePicture() || content.rangeNotice() ||
+        !controller.isMapped())
         return std::nullopt;
-    const bool before = controller_.offset() + controller_.editorTime(context.clock.uptime()) < 0;
+    const bool before = controller.offset() + controller.editorTime(context.clock.uptime()) < 0;
     return Outside{OutsideMovie::line(before, start.movieStartChoice().timecode, start.endLabel()),
                    OutsideMovie::label(before)};
 }
@@ -80,9 +80,9 @@ void FollowRun::decideComposite() {
 
 void FollowRun::prepare(EditorKind editor) {
     rewind();
-    controller_.resetStats();
+    controller.resetStats();
     // RX's clock is one element per digit, and can be caught between two values.
-    controller_.tuning.confirmJumpsWhilePlaying = editor == EditorKind::rx;
+    controller.tuning.confirmJumpsWhilePlaying = editor == EditorKind::rx;
     drags = DragFollower(editor);
     if (editor == EditorKind::spectraLayers)
         viewMonitor = context.input.onScroll([this](const host::ScrollEvent& event) { viewMoved(event); });
@@ -209,15 +209,15 @@ void FollowRun::makeSample(Step& step) {
 
 /// The controller seeks when a stopped clock changes, not when the movie is placed anew beneath it.
 bool FollowRun::movieMovedUnder(const EditorSample& sample) const {
-    return controller_.isMapped() && controller_.mode() == FollowController::Mode::hold &&
-           controller_.tab() == sample.tab && sample.movieOffset && sample.movieOffset != controller_.offset();
+    return controller.isMapped() && controller.mode() == FollowController::Mode::hold &&
+           controller.tab() == sample.tab && sample.movieOffset && sample.movieOffset != controller.offset();
 }
 
 void FollowRun::steer(Step& step) {
     if (step.sample && movieMovedUnder(*step.sample))
         rewind();
     step.player = window.snapshot();
-    step.commands = controller_.update(step.now, step.sample, step.player);
+    step.commands = controller.update(step.now, step.sample, step.player);
     window.apply(step.commands);
 }
 
@@ -242,7 +242,7 @@ void FollowRun::finish(const Step& step) {
     record(step);
     showHandles(step);
     showLabel(step.now);
-    const bool inPlayMode = controller_.mode() == FollowController::Mode::play;
+    const bool inPlayMode = controller.mode() == FollowController::Mode::play;
     const PollPolicy::Activity activity{.editorFrontmost = step.editorFront,
                                         .secondsSinceChange = step.now - lastChange,
                                         .playing =
@@ -260,8 +260,8 @@ void FollowRun::record(const Step& step) {
     ReadTrace::Reading row{.readMs = step.readMs,
                            .pointerTime = step.followed.pointerTime,
                            .follow = step.followed.follow,
-                           .mode = std::string(rawValue(controller_.mode())),
-                           .outside = controller_.outsidePicture(),
+                           .mode = std::string(rawValue(controller.mode())),
+                           .outside = controller.outsidePicture(),
                            .front = step.editorFront,
                            .buttons = step.buttons,
                            .mouse = step.pointer,
@@ -291,7 +291,7 @@ void FollowRun::showHandles(const Step& step) {
 }
 
 void FollowRun::showLabel(double now) {
-    const bool playing = controller_.mode() == FollowController::Mode::play;
+    const bool playing = controller.mode() == FollowController::Mode::play;
     if (!window.isVisible() || now - lastLabel <= (playing ? labelWhilePlaying : labelWhileStill))
         return;
     lastLabel = now;
@@ -300,10 +300,10 @@ void FollowRun::showLabel(double now) {
 }
 
 void FollowRun::seekFinished(double now) {
-    const PlayerCommands commands = controller_.seekFinished(now);
+    const PlayerCommands commands = controller.seekFinished(now);
     window.apply(commands);
     reads.event(now, "seek done", window.snapshot(), commands);
-    if (!context.status.isFollowing() || !controller_.isMapped() || !content.seekLanded())
+    if (!context.status.isFollowing() || !controller.isMapped() || !content.seekLanded())
         return;
     context.log(fmt::format("PICTURE · seek done · {}",
                             context.status.bypassed()         ? "ready, hidden by Bypass"
@@ -337,7 +337,7 @@ void FollowRun::restart(std::optional<double> movieLength) {
 
 /// The controller starts afresh, and the next picture doesn't start black.
 void FollowRun::rewind() {
-    controller_.reset();
+    controller.reset();
     window.apply({BlankCommand{false}});
 }
 
@@ -347,7 +347,7 @@ void FollowRun::report() {
         context.log(RXReadThrift::summary(*costs));
     if (const auto from = std::exchange(followFrom, std::nullopt))
         context.log(FollowWords::summaryLine(
-            {.stats = controller_.stats(),
+            {.stats = controller.stats(),
              .editor = reader_->kind(),
              .drags = drags.summary(),
              .blips = readability.blips(),

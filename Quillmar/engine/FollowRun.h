@@ -63,7 +63,6 @@ public:
     std::optional<host::ProcessID> processID() const { return reader_ ? reader_->processID() : std::nullopt; }
     /// Also when the reader has already found the process gone.
     bool follows(host::ProcessID pid) const { return reader_ && (processID() == pid || lastProcess == pid); }
-    const FollowController& controller() const { return controller_; }
     const HandleCue& cue() const { return cue_; }
     /// The state with the tab and timecode of the last reading.
     EngineState liveState() const;
@@ -88,7 +87,7 @@ public:
     void seekFinished(double now);
     /// The player has a new proxy, which the next reading seeks in.
     void restart(std::optional<double> movieLength);
-    void setMovieLength(std::optional<double> seconds) { controller_.movieLength = seconds; }
+    void setMovieLength(std::optional<double> seconds) { controller.movieLength = seconds; }
 
     /// The end of a follow, in the order of these three.
     void report();
@@ -122,7 +121,7 @@ private:
 
     std::unique_ptr<EditorReader> reader_;
     std::optional<host::ProcessID> lastProcess;
-    FollowController controller_;
+    FollowController controller;
     Readability readability;
     DragFollower drags;
     ReadsRecorder reads;

@@ -14,7 +14,7 @@ MovieSwap::Step PictureContent::take(const Path& proxy) {
         context.log("PICTURE · plays from " + proxy.string());
     window.load(proxy);
     if (!pictureLoaded_) {
-        pictureLoaded_ = pictureWanted_ = true;
+        pictureLoaded_ = pictureWanted = true;
         return step;
     }
     window.apply({PauseCommand{}});
@@ -30,7 +30,7 @@ bool PictureContent::seekLanded() {
         const auto shown = window.movie();
         context.log("PICTURE · the new movie shows · " + (shown ? shown->name() : "?"));
     }
-    return std::exchange(pictureWanted_, false);
+    return std::exchange(pictureWanted, false);
 }
 
 void PictureContent::movieChanged(const std::optional<Path>& movie) {
@@ -66,7 +66,7 @@ void PictureContent::release(const Path& homeFolder) {
 }
 
 void PictureContent::reset() {
-    pictureLoaded_ = pictureWanted_ = false;
+    pictureLoaded_ = pictureWanted = false;
     movieSwap = {};
     window.setCovered(false);
     showNotice();

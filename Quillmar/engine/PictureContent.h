@@ -13,14 +13,13 @@ public:
 
     /// A proxy was loaded for this follow.
     bool pictureLoaded() const { return pictureLoaded_; }
-    /// It waits for a seek to finish, so that no wrong frame is ever seen.
-    bool pictureWanted() const { return pictureWanted_; }
-    bool isReady() const { return pictureLoaded_ && !pictureWanted_; }
+    /// And it no longer waits for a seek to finish, so that no wrong frame is ever seen.
+    bool isReady() const { return pictureLoaded_ && !pictureWanted; }
     const std::optional<std::string>& rangeNotice() const { return rangeNotice_; }
 
     /// Puts a ready proxy in the player, if it is the follow's first or the one that a change of movie waits for.
     MovieSwap::Step take(const Path& proxy);
-    void waitForSeek() { pictureWanted_ = pictureLoaded_; }
+    void waitForSeek() { pictureWanted = pictureLoaded_; }
     /// A seek to the editor's time has finished. Tells whether the picture waited for it.
     bool seekLanded();
     void movieChanged(const std::optional<Path>& movie);
@@ -39,7 +38,7 @@ private:
     PictureWindow& window;
 
     bool pictureLoaded_ = false;
-    bool pictureWanted_ = false;
+    bool pictureWanted = false;
     MovieSwap movieSwap;
     std::optional<std::string> rangeNotice_;
 };

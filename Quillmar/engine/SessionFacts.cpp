@@ -97,8 +97,12 @@ void SessionFacts::noteName(const std::string& name) {
 
 void SessionFacts::noteSendSession(const ProToolsSendRead& read) {
     sessionStartText_ = read.sessionStart;
-    if (read.session)
-        ptslSession = read.session;
+    if (!read.session)
+        return;
+    // The new session's rate comes with the mapping; until then its log tells it.
+    if (ptslSession && !sameName(ptslSession, read.session))
+        ptslRate_.reset();
+    ptslSession = read.session;
 }
 
 void SessionFacts::noteSendSelection(const ProToolsSendRead& read, const TimecodeMath& math) {

@@ -66,8 +66,12 @@ TEST_F(Movie, ASendJustAfterAnotherSessionOpenedKeepsItsFreshFacts) {
     switchOn();
     proTools.session.session = "Reel 2";
     proTools.session.sessionStart = "02:00:00:00";
+    proTools.session.tcRate = "STCR_Fps24";
     logSessionOpened("Reel 2");
+    logInProTools("Timecode Rate: 24 Frame");
     logVideoTrack(moviePath, 50);
+    report(SendStarted{});
+    EXPECT_EQ(engine().session().rate(), FrameRate::fps24) << "the old session's rate is forgotten";
     report(twoClips());
     advance(0.5);
     EXPECT_EQ(start().movieStartChoice(), (AppSettings::MovieStart{"02:00:02:00", Source::proTools}));

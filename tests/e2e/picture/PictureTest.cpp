@@ -161,6 +161,15 @@ TEST_F(Picture, TheUsersMovesAreReportedAndTheProgramsAreNot) {
     EXPECT_EQ(screen.activeWindow(), hasKeyboard);
 }
 
+TEST_F(Picture, ItKnowsItsPlaceAfterTheWindowManagerHasTakenADetour) {
+    show();
+    const std::string window = std::to_string(screen.waitForWindow({.title = "Picture"}).number);
+    user.xdotool({"windowmove", window, "0", "0"});
+    ASSERT_TRUE(eventually([&] { return flip(picture.frame()) != start; }));
+    user.xdotool({"windowmove", window, "300", "200"});
+    EXPECT_TRUE(eventually([&] { return flip(picture.frame()) == start; }));
+}
+
 TEST_F(Picture, ItKeepsItsLevelAmongTheEditorsWindows) {
     const auto editor = openWindow("Editor");
     const auto module = openWindow("Module", Qt::Window | Qt::WindowStaysOnTopHint);

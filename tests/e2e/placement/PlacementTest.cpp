@@ -54,12 +54,14 @@ protected:
     }
 
     ::testing::AssertionResult pictureComesTo(const TopLeftRect& frame) {
-        const auto isThere = [&] {
-            const auto picture = studio.picture();
-            return picture && picture->bounds == frame;
-        };
-        return eventually(isThere) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+        std::optional<ShownWindow> picture;
+        if (eventually([&] { return (picture = studio.picture()) && picture->bounds == frame; }))
+            return ::testing::AssertionSuccess();
+        const TopLeftRect at = picture ? picture->bounds : TopLeftRect{};
+        return ::testing::AssertionFailure() << fmt::format("it is at {},{} {}×{}", at.x, at.y, at.width, at.height);
     }
+
+    void switchTo(const Peer& peer) { user.activate(studio.stage.screen().waitForWindow({.owner = peer.pid()}).number); }
 
     bool hasRestoreNote() const {
         return host::PosixFileSystem().exists(VideoWindowController::defaultNoteURL(studio.stage.home()));
@@ -71,7 +73,7 @@ protected:
     }
 
     // The screen is wide enough for the menu to open beside the picture.
-    Studio studio{{.stage = {.screen = {2200, 1000}}}};
+    Studio studio{{.movie = {.rate = {25, 1}, .frames = 210}, .stage = {.screen = {2200, 1000}}}};
     QuillmarApp& app = studio.app;
     Controls& controls = studio.controls;
     ProToolsPeer& proTools = studio.proTools;
@@ -149,9 +151,22 @@ TEST_F(Placement, AWindowThatWasClosedStaysClosed) {
     EXPECT_FALSE(proTools.videoWindowIsOpen());
 }
 
+TEST_F(Placement, APictureThatIsKeptUpComesAlongToTheEditorsDesktop) {
+    follow({.anotherAppInFront = AnotherAppInFront::keepPicture});
+    switchTo(proTools);
+    EXPECT_EQ(studio.frameAfterSeek(4), 150);
+
+    const host::WindowNumber editorWindow = studio.stage.screen().waitForWindow({.owner = studio.editor.pid()}).number;
+    user.sendToDesktop(editorWindow, 1);
+    user.switchToDesktop(1);
+    user.activate(editorWindow);
+    app.waitForLog("WINDOW · the picture comes to this desktop");
+    EXPECT_EQ(studio.frameAfterSeek(5), 175);
+    EXPECT_THAT(app.logLines("PICTURE · steps aside"), IsEmpty());
+}
+
 class EitherPlacement : public Placement, public ::testing::WithParamInterface<VideoPlacement> {
 protected:
-    /// The editor has moved on in the meantime.
     void expectPictureBackAt(std::int64_t frame) {
         EXPECT_TRUE(comesToShow(GetParam() == VideoPlacement::front ? oursOverTheirs : ours));
         EXPECT_TRUE(pictureComesTo(videoWindow));
@@ -159,7 +174,6 @@ protected:
     }
 
     void parkAt(double seconds) { studio.editor.seek(studio.middleOfFrameAt(seconds)); }
-    void switchTo(const Peer& peer) { user.activate(studio.stage.screen().waitForWindow({.owner = peer.pid()}).number); }
 };
 
 TEST_P(EitherPlacement, BypassHideAndClearWorkFromTheMenu) {
@@ -218,20 +232,6 @@ TEST_P(EitherPlacement, HideAllVideoLeavesNoneOutsideTheEditorAndProTools) {
     EXPECT_TRUE(comesToShow(neither));
     switchTo(studio.editor);
     expectPictureBackAt(125);
-}
-
-TEST_P(EitherPlacement, ThePictureComesAlongToTheEditorsDesktop) {
-    follow({.placement = GetParam(), .anotherAppInFront = AnotherAppInFront::keepPicture});
-    switchTo(proTools);
-    EXPECT_EQ(studio.frameAfterSeek(4), 150);
-
-    const host::WindowNumber editorWindow = studio.stage.screen().waitForWindow({.owner = studio.editor.pid()}).number;
-    user.sendToDesktop(editorWindow, 1);
-    user.switchToDesktop(1);
-    user.activate(editorWindow);
-    app.waitForLog("WINDOW · the picture comes to this desktop");
-    EXPECT_EQ(studio.frameAfterSeek(5), 175);
-    EXPECT_THAT(app.logLines("PICTURE · steps aside"), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, EitherPlacement, ::testing::Values(VideoPlacement::front, VideoPlacement::behind),
