@@ -13,6 +13,8 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 constexpr std::uint32_t addState = 1;
 /// A pager's requests are carried out as they stand; an application's are second-guessed.
 constexpr std::uint32_t asPager = 2;
+/// How often the window manager is asked to mend one order of the windows.
+constexpr int mostTries = 4;
 
 } // namespace
 
@@ -46,8 +48,9 @@ void X11FloatingWindows::review() {
     if (ours.empty())
         return;
     const std::vector<Stacked> before = std::exchange(stacking, readStacking());
-    // An order that the window manager refuses to change isn't asked for again.
-    if (stacking == before)
+    // The same order again was either refused by the window manager, or mended and spoilt since the last look.
+    timesUnchanged = stacking == before ? std::min(timesUnchanged + 1, mostTries) : 0;
+    if (timesUnchanged == mostTries)
         return;
     for (const auto& [window, arrangement] : ours) {
         const auto isThis = [window = window](const Stacked& entry) { return entry.window == window; };

@@ -41,6 +41,7 @@ private:
     std::map<WindowNumber, Arrangement> ours;
     /// Bottom to top, as last seen.
     std::vector<Stacked> stacking;
+    int timesUnchanged = 0;
     Lifetime lifetime;
     Subscription listening;
 };

@@ -61,7 +61,9 @@ protected:
         return ::testing::AssertionFailure() << fmt::format("it is at {},{} {}×{}", at.x, at.y, at.width, at.height);
     }
 
-    void switchTo(const Peer& peer) { user.activate(studio.stage.screen().waitForWindow({.owner = peer.pid()}).number); }
+    void switchTo(const Peer& peer) {
+        user.activate(studio.stage.screen().waitForWindow({.owner = peer.pid()}).number);
+    }
 
     bool hasRestoreNote() const {
         return host::PosixFileSystem().exists(VideoWindowController::defaultNoteURL(studio.stage.home()));
