@@ -11,6 +11,10 @@ add_compile_options(-ffp-contract=off -Wall -Wextra -Wpedantic -Wnon-virtual-dto
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     # g++ 12 raises these inside std::string and std::optional where nothing is wrong.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+    if(CMAKE_UNITY_BUILD)
+        # It takes the included sources for headers.
+        add_compile_options(-Wno-subobject-linkage)
+    endif()
 endif()
 add_compile_definitions(QT_NO_KEYWORDS)
 

@@ -19,7 +19,7 @@ constexpr std::string_view sampleRateLabel = "SAMPLE RATE:";
 constexpr std::string_view trackLabel = "TRACK NAME:";
 
 /// One line of a track's edit list.
-struct Row {
+struct EventRow {
     std::string channel;
     std::string event;
     PTClip clip;
@@ -42,7 +42,7 @@ std::string trackNameIn(std::string_view line) {
     return trimSpaces(tab + 1 < line.size() ? line.substr(tab + 1) : line);
 }
 
-std::optional<Row> rowIn(std::string_view line) {
+std::optional<EventRow> rowIn(std::string_view line) {
     const std::vector<std::string> fields = split(line, "\t");
     if (fields.size() < 6)
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<Row> rowIn(std::string_view line) {
     const auto end = parseInt(trimSpaces(fields[4]));
     if (!start || !end)
         return std::nullopt;
-    return Row{trimSpaces(fields[0]), trimSpaces(fields[1]), {trimSpaces(fields[2]), *start, *end}};
+    return EventRow{trimSpaces(fields[0]), trimSpaces(fields[1]), {trimSpaces(fields[2]), *start, *end}};
 }
 
 bool isEventNumber(std::string_view field) {
@@ -65,7 +65,7 @@ struct TrackReading {
     std::set<std::string, TextLess> channels = {};
     std::string firstChannel = {};
 
-    void add(Row row) {
+    void add(EventRow row) {
         if (channels.empty())
             firstChannel = row.channel;
         channels.insert(row.channel);

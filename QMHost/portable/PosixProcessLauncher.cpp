@@ -89,7 +89,7 @@ Result<pid_t> spawn(const Command& command, const Streams& streams) {
 }
 
 /// One of the child's outputs and who gets it.
-struct Output {
+struct ChildOutput {
     Descriptor source;
     std::function<void(std::string_view)> handler;
 
@@ -107,7 +107,7 @@ struct Output {
 };
 
 /// Hands on both outputs until `ended` closes. The pipes' own ends wouldn't do: a grandchild can keep them open.
-void relay(std::array<Output, 2> outputs, const Descriptor& ended) {
+void relay(std::array<ChildOutput, 2> outputs, const Descriptor& ended) {
     std::array<pollfd, 3> waiting{};
     while (waiting.back().revents == 0) {
         waiting = {{{outputs[0].source.get(), POLLIN}, {outputs[1].source.get(), POLLIN}, {ended.get(), POLLIN}}};
@@ -155,8 +155,8 @@ public:
             exit = reap();
             ended.writing.close();
         });
-        relay({Output{std::move(streams[STDOUT_FILENO].reading), std::move(handlers.onOutput)},
-               Output{std::move(streams[STDERR_FILENO].reading), std::move(handlers.onErrorOutput)}},
+        relay({ChildOutput{std::move(streams[STDOUT_FILENO].reading), std::move(handlers.onOutput)},
+               ChildOutput{std::move(streams[STDERR_FILENO].reading), std::move(handlers.onErrorOutput)}},
               ended.reading);
         waiter.join();
         if (handlers.onExit)

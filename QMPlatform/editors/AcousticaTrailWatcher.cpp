@@ -13,8 +13,8 @@ namespace qm {
 namespace {
 
 constexpr double busyDelay = 0.25;
-constexpr double runningDelay = 0.5;
-constexpr double closedDelay = 2;
+constexpr double acousticaRunningDelay = 0.5;
+constexpr double acousticaClosedDelay = 2;
 
 bool isTransfer(const std::string& name) {
     const AcousticaFile file{name};
@@ -36,7 +36,7 @@ private:
         pid = runningProcess();
         const std::vector<AcousticaFile> baseline = listing();
         tracker.emplace(baseline, linkBytes());
-        schedule(runningDelay);
+        schedule(acousticaRunningDelay);
     }
 
     std::vector<ConnectEvent> look() override {
@@ -45,7 +45,7 @@ private:
         // In this order, so that a send's message is in hand by the time its files are.
         const std::vector<AcousticaFile> files = listing();
         auto events = tracker->update(files, linkBytes(), services.clock.uptime());
-        const double idleDelay = pid ? runningDelay : closedDelay;
+        const double idleDelay = pid ? acousticaRunningDelay : acousticaClosedDelay;
         schedule(tracker->busy() ? busyDelay : idleDelay);
         return events;
     }

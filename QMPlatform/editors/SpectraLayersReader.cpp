@@ -27,7 +27,7 @@ constexpr double logCheckInterval = 0.25;
 constexpr double longestLogWait = 10;
 constexpr double settleAfterLoad = 0.5;
 
-constexpr double locateInterval = 1;
+constexpr double hitTestInterval = 1;
 /// When SpectraLayers hangs, each of a pass's hundreds of hit tests waits for its time-out, on the main queue.
 constexpr double longestPass = 1;
 /// The rows that are searched, in points above the window's bottom edge, and the spacing along each.
@@ -149,7 +149,7 @@ void SpectraLayersReader::checkLog(double since, double now) {
 
 bool SpectraLayersReader::locate() {
     const auto application = app.element();
-    if (!application || services.clock.uptime() - lastLocate < locateInterval)
+    if (!application || services.clock.uptime() - lastLocate < hitTestInterval)
         return playhead.has_value();
     lastLocate = services.clock.uptime();
     const auto window = WindowList::largest(services.desktop, application->pid);
@@ -245,7 +245,7 @@ std::string SpectraLayersReader::documentName(const host::AXElement& window) con
 std::optional<Box> SpectraLayersReader::displayFrame() {
     const double now = services.clock.uptime();
     const auto application = app.element();
-    const bool due = application && now - lastDisplayLocate >= locateInterval &&
+    const bool due = application && now - lastDisplayLocate >= hitTestInterval &&
                      (services.input.pressedButtons() & host::Input::leftButton) != 0 && app.isActive();
     const auto window = due ? WindowList::largest(services.desktop, application->pid) : std::nullopt;
     if (!window)

@@ -15,8 +15,8 @@ namespace qm {
 
 namespace {
 
-constexpr double runningDelay = 1;
-constexpr double closedDelay = 2;
+constexpr double spectraLayersRunningDelay = 1;
+constexpr double spectraLayersClosedDelay = 2;
 constexpr double pullCheckInterval = 0.25;
 /// How long before a file's change the log's line about it may have been written.
 constexpr double pullLead = 0.5;
@@ -36,14 +36,14 @@ private:
     void begin() override {
         sl12.emplace(dataEntry());
         tracker.emplace(listing());
-        schedule(runningDelay);
+        schedule(spectraLayersRunningDelay);
     }
 
     std::vector<ConnectEvent> look() override {
         const bool runs = SpectraLayersReader::runningApp(services.workspace).has_value();
         const double now = services.clock.uptime();
         std::vector<ConnectEvent> events = runs ? updateTrackers(now) : std::vector<ConnectEvent>{};
-        schedule(delayToWakeup(now).value_or(runs ? runningDelay : closedDelay));
+        schedule(delayToWakeup(now).value_or(runs ? spectraLayersRunningDelay : spectraLayersClosedDelay));
         return events;
     }
 

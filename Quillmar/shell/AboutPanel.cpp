@@ -13,7 +13,7 @@ namespace qm {
 namespace {
 
 constexpr int panelWidth = 380;
-constexpr int iconSide = 88;
+constexpr int aboutIconSide = 88;
 
 std::string credits(const host::Libraries& libraries) {
     return fmt::format("Send the audio, keep the picture.\n\n"
@@ -30,7 +30,7 @@ std::string credits(const host::Libraries& libraries) {
 AboutPanel::AboutPanel(const host::Bundle& bundle, const host::Libraries& libraries) {
     setWindowTitle("About Quillmar");
     auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(iconSide));
+    icon->setPixmap(Symbols::applicationIcon().pixmap(aboutIconSide));
     const std::string version =
         fmt::format("Version {} ({})", bundle.shortVersion().value_or("dev"), BuildWords::build(bundle));
 

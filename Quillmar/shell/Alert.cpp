@@ -14,9 +14,9 @@
 namespace qm {
 namespace {
 
-constexpr int iconSide = 56;
+constexpr int alertIconSide = 56;
 constexpr int leastTextWidth = 380;
-constexpr int margin = 20;
+constexpr int alertMargin = 20;
 
 QLayout* buttonRow(const std::vector<std::string>& titles, QDialog& dialog, std::size_t& pressed) {
     auto* row = new QBoxLayout(QBoxLayout::RightToLeft);
@@ -49,9 +49,9 @@ QVBoxLayout* textColumn(const Alert& alert) {
 
 void layOut(QDialog& dialog, QLayout* column) {
     auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(iconSide));
+    icon->setPixmap(Symbols::applicationIcon().pixmap(alertIconSide));
     auto* layout = new QHBoxLayout(&dialog);
-    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setContentsMargins(alertMargin, alertMargin, alertMargin, alertMargin);
     layout->setSpacing(16);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addLayout(column, 1);

@@ -12,7 +12,7 @@ namespace {
 
 using Cue = HandleCue::State;
 
-constexpr double side = 18;
+constexpr double symbolSide = 18;
 constexpr double dotOverhang = 3;
 constexpr double dotSide = 5;
 /// The outline keeps clear of the symbol by this much.
@@ -78,7 +78,7 @@ StatusIcon StatusIcon::of(const Facts& facts) {
 }
 
 QSizeF StatusIcon::Image::size() const {
-    return {side + 2 * outlineRoom + (updateDot ? dotOverhang : 0), side + 2 * outlineRoom};
+    return {symbolSide + 2 * outlineRoom + (updateDot ? dotOverhang : 0), symbolSide + 2 * outlineRoom};
 }
 
 void StatusIcon::Image::draw(QPainter& painter, const QRectF& area) const {
@@ -91,7 +91,7 @@ void StatusIcon::Image::draw(QPainter& painter, const QRectF& area) const {
     painter.scale(scale, scale);
 
     const QColor ink = inkOf(*this);
-    const QRectF square(outlineRoom, outlineRoom, side, side);
+    const QRectF square(outlineRoom, outlineRoom, symbolSide, symbolSide);
     match(
         base, [&](Symbol symbol) { Symbols::draw(painter, symbol, square, ink); },
         [&](Ring ring) { drawRing(painter, square, ring.fraction, ink); });

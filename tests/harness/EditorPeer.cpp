@@ -15,12 +15,8 @@ std::string words(const std::vector<Clip>& clips) {
     return join(mapped(clips, [](const Clip& clip) { return clip.word(); }), " ");
 }
 
-std::vector<double> numbers(const std::string& reply) {
-    return mapped(splitDroppingEmpty(reply, " "), [](const std::string& word) { return must(parseDouble(word)); });
-}
-
 TopLeftPoint point(const std::string& reply) {
-    const std::vector<double> values = numbers(reply);
+    const std::vector<double> values = numbersIn(reply);
     return {values.at(0), values.at(1)};
 }
 
@@ -46,13 +42,13 @@ void EditorPeer::resize(std::int64_t tab, std::int64_t frames, std::int64_t lead
 }
 
 TruePlayhead EditorPeer::playhead() {
-    const std::vector<double> values = numbers(tell("playhead"));
+    const std::vector<double> values = numbersIn(tell("playhead"));
     const std::int64_t tab = roundedInt(values.at(3));
     return {values.at(0), values.at(1), values.at(2) != 0, tab > 0 ? std::optional(tab) : std::nullopt};
 }
 
 std::optional<std::pair<double, double>> EditorPeer::selection() {
-    const std::vector<double> values = numbers(tell("selection"));
+    const std::vector<double> values = numbersIn(tell("selection"));
     return values.empty() ? std::nullopt : std::optional(std::pair(values.at(0), values.at(1)));
 }
 
@@ -80,7 +76,7 @@ TopLeftPoint EditorPeer::rulerPoint(double seconds) {
 }
 
 TopLeftRect EditorPeer::frameOf(std::string_view control) {
-    const std::vector<double> values = numbers(tell("frame", control));
+    const std::vector<double> values = numbersIn(tell("frame", control));
     return {values.at(0), values.at(1), values.at(2), values.at(3)};
 }
 

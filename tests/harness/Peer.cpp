@@ -1,9 +1,11 @@
 #include "tests/harness/Peer.h"
 
+#include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "tests/harness/OutputLines.h"
 #include "tests/harness/Stage.h"
+#include "tests/support/Must.h"
 #include "tests/support/Waiting.h"
 
 #include <sys/wait.h>
@@ -103,6 +105,10 @@ void Peer::restart() {
     channel = std::make_unique<Channel>();
     channel->process = stage->launch(command, channel->output.handlers());
     required("starting", channel->awaitReply());
+}
+
+std::vector<double> numbersIn(const std::string& reply) {
+    return mapped(splitDroppingEmpty(reply, " "), [](const std::string& word) { return must(parseDouble(word)); });
 }
 
 } // namespace qm::testing

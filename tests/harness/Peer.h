@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace qm::testing {
 
 class Stage;
+
+/// A reply that is a row of numbers.
+std::vector<double> numbersIn(const std::string& reply);
 
 /// A running stand-in and its script channel; see Stage::start. Letting go of it kills the process.
 class Peer {

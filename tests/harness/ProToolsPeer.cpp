@@ -34,10 +34,6 @@ Peer started(Stage& stage, const std::optional<ProToolsSession>& session, const 
     return stage.start("protools", arguments);
 }
 
-std::vector<double> numbers(const std::string& reply) {
-    return mapped(split(reply, " "), [](const std::string& word) { return parseDouble(word).value(); });
-}
-
 } // namespace
 
 ProToolsPeer::ProToolsPeer(Stage& stage, const std::optional<ProToolsSession>& session, const ProToolsOptions& options)
@@ -82,12 +78,12 @@ std::vector<ProToolsPeer::VideoUpdate> ProToolsPeer::videoUpdates() {
 }
 
 ProToolsPeer::Connections ProToolsPeer::connections() {
-    const std::vector<double> counts = numbers(tell("connections"));
+    const std::vector<double> counts = numbersIn(tell("connections"));
     return {.accepted = roundedInt(counts.at(0)), .open = roundedInt(counts.at(1))};
 }
 
 TopLeftRect ProToolsPeer::videoWindowBounds() {
-    const std::vector<double> bounds = numbers(tell("video bounds"));
+    const std::vector<double> bounds = numbersIn(tell("video bounds"));
     return {bounds.at(0), bounds.at(1), bounds.at(2), bounds.at(3)};
 }
 

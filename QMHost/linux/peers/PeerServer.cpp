@@ -12,7 +12,7 @@ namespace qm::host {
 
 namespace {
 
-AXResult<Json> outcomeOf(const Json& message, ElementSource& tree) {
+AXResult<Json> carryOut(const Json& message, ElementSource& tree) {
     const std::string operation = message["op"].as<std::string>().value_or("");
     const auto handle = static_cast<std::uint64_t>(message["element"].as<std::int64_t>().value_or(-1));
     if (operation == "attribute")
@@ -38,7 +38,7 @@ AXResult<Json> outcomeOf(const Json& message, ElementSource& tree) {
 
 Json answerTo(const Json& message, ElementSource& tree) {
     Json answer = Json().set("id", message["id"]);
-    const AXResult<Json> outcome = outcomeOf(message, tree);
+    const AXResult<Json> outcome = carryOut(message, tree);
     return outcome ? answer.set("value", *outcome) : answer.set("error", outcome.error());
 }
 

@@ -10,7 +10,7 @@
 namespace qm {
 namespace {
 
-constexpr FrameRate drop2997{.nominal = 30, .pulled = true, .dropFrame = true};
+constexpr FrameRate dropFrameRate{.nominal = 30, .pulled = true, .dropFrame = true};
 
 /// At 25 frames a second, on a tab that starts at 01:00:00:00.
 class Drive : public ::testing::Test {
@@ -73,7 +73,7 @@ TEST_F(Drive, PassesOverTimesThatNoTimelineHas) {
 }
 
 TEST(VideoSyncDrive, RefusesRatesThatMIDICannotCarry) {
-    EXPECT_TRUE(VideoSyncDrive::fromRate(drop2997, {}));
+    EXPECT_TRUE(VideoSyncDrive::fromRate(dropFrameRate, {}));
     EXPECT_FALSE(VideoSyncDrive::fromRate({.nominal = 48}, {}));
     EXPECT_TRUE(VideoSyncDrive::fromRate({.nominal = 48}, {.anyRate = true}));
 }
@@ -88,7 +88,7 @@ TEST(MIDITimecode, SpellsOutTheStandardsBytes) {
     const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
         {MIDITimecode::locate(90'000, FrameRate::fps25), "f07f7f064406012100000000f7"},
         {MIDITimecode::locate(-3, {.nominal = 30}), "f07f7f064406016000000000f7"},
-        {MIDITimecode::fullFrame(1800, drop2997), "f07f7f010140010002f7"},
+        {MIDITimecode::fullFrame(1800, dropFrameRate), "f07f7f010140010002f7"},
         {MIDITimecode::fullFrame(25 * 86'400 + 23, FrameRate::fps23976), "f07f7f010101000017f7"},
         // 23:59:58:24
         {cycle(4 * 2'159'974, FrameRate::fps25), "f108f111f12af133f14bf153f167f173"},

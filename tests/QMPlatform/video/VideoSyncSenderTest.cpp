@@ -15,7 +15,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-constexpr FrameRate rate = FrameRate::fps25;
 const std::string timecodeInput(rawValue(VideoSyncPort::timecode));
 const std::string controlInput(rawValue(VideoSyncPort::machineControl));
 
@@ -36,8 +35,8 @@ protected:
     host::ManualScheduler time;
     FakeMidi midi;
     std::shared_ptr<VideoSyncPorts> ports = std::make_shared<VideoSyncPorts>(midi);
-    VideoSyncSender sender{rate, ports, time, time};
-    VideoSyncClock clock{.rate = rate, .quarter0 = 400.25, .wall0 = time.uptime()};
+    VideoSyncSender sender{FrameRate::fps25, ports, time, time};
+    VideoSyncClock clock{.rate = FrameRate::fps25, .quarter0 = 400.25, .wall0 = time.uptime()};
 };
 
 TEST_F(Timecodes, ARunIsAFullFrameAndThenQuarterFramesOnTime) {
