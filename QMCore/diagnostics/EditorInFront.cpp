@@ -1,6 +1,7 @@
 #include "QMCore/diagnostics/EditorInFront.h"
 
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Counted.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 
@@ -75,7 +76,7 @@ std::string folderWords(const ConnectFolder& folder) {
     if (folder.files < 1) {
         text += " there, no send files";
     } else {
-        text += fmt::format(" there, {} send file{}", folder.files, folder.files == 1 ? "" : "s");
+        text += " there, " + counted(folder.files, "send file");
         if (folder.newestAge)
             text += ", newest written " + age(*folder.newestAge);
     }

@@ -1,6 +1,7 @@
 #include "QMCore/session/ProToolsSendRead.h"
 #include "QMCore/session/TabMapper.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Counted.h"
 #include "QMCore/support/Numbers.h"
 
 #include <fmt/core.h>
@@ -39,10 +40,6 @@ const TabMap& likeliest(const std::vector<TabMap>& maps, std::optional<std::int6
     const std::int64_t hundredth = std::max<std::int64_t>(sampleRate / 100, 1);
     const TabMap* round = firstWhere(maps, [&](const TabMap& map) { return map.handle % hundredth == 0; });
     return round ? *round : maps.front();
-}
-
-std::string counted(std::int64_t count, std::string_view noun) {
-    return fmt::format("{} {}{}", count, noun, count == 1 ? "" : "s");
 }
 
 std::string mismatchWords(const ProToolsSendRead& read, const Tabs& tabs) {

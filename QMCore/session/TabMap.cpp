@@ -2,8 +2,10 @@
 
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
+#include "QMCore/support/RawValue.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qm {
 
@@ -23,10 +25,7 @@ std::string_view rawValue(TabLayout layout) {
 
 std::optional<TabLayout> tabLayoutFrom(std::string_view text) {
     using enum TabLayout;
-    for (const TabLayout layout : {perClip, perChannel, continuous, multiInput})
-        if (rawValue(layout) == text)
-            return layout;
-    return std::nullopt;
+    return fromRawValue(std::array{perClip, perChannel, continuous, multiInput}, text);
 }
 
 std::string_view rawValue(TabOrder order) {

@@ -1,22 +1,12 @@
 #include "QMCore/session/TabMapFile.h"
 
-#include "QMCore/support/Numbers.h"
+#include "QMCore/model/EditorTabName.h"
 
 #include <fmt/core.h>
 
 namespace qm {
 
 namespace {
-
-constexpr std::string_view tabPrefix = "Pro Tools ";
-
-/// The editor marks an edited tab's name with asterisks.
-std::optional<std::int64_t> tabNumber(std::string_view name) {
-    name.remove_prefix(std::min(name.find_first_not_of("* "), name.size()));
-    name = name.substr(0, name.find_last_not_of("* ") + 1);
-    const auto number = name.starts_with(tabPrefix) ? parseInt(name.substr(tabPrefix.size())) : std::nullopt;
-    return number > 0 ? number : std::nullopt;
-}
 
 Result<TabMapFile::Tab> tabFromJson(const Json& json) {
     JsonFields fields(json);
@@ -32,7 +22,7 @@ TabMapFile TabMapFile::of(const TabMap& map, std::string rate, std::int64_t samp
     if (map.tolerance > 0)
         file.approx_samples = map.tolerance;
     for (const TabMapRow& row : map.rows)
-        file.tabs[fmt::format("{}{}", tabPrefix, row.tab)] = {row.tabStart, row.clip, row.clipStart};
+        file.tabs[fmt::format("Pro Tools {}", row.tab)] = {row.tabStart, row.clip, row.clipStart};
     return file;
 }
 
@@ -64,7 +54,7 @@ Json TabMapFile::toJson() const {
 std::map<std::int64_t, std::int64_t> TabMapFile::tabStarts() const {
     std::map<std::int64_t, std::int64_t> starts;
     for (const auto& [name, tab] : tabs)
-        if (const auto number = tabNumber(name))
+        if (const auto number = EditorTabName::rx(name))
             starts[*number] = tab.tab_start;
     return starts;
 }

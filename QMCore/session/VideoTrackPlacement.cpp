@@ -2,8 +2,10 @@
 
 #include "QMCore/model/Timecode.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Counted.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Path.h"
+#include "QMCore/support/RawValue.h"
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
@@ -170,7 +172,7 @@ std::string trackMovieWords(const Placement& placement) {
 } // namespace
 
 std::string_view rawValue(Told told) {
-    return toldSentences.at(static_cast<std::size_t>(told));
+    return rowOf(toldSentences, told);
 }
 
 std::optional<Told> VideoTrackPlacement::toldFrom(std::string_view text) {
@@ -297,7 +299,7 @@ std::int64_t VideoTrackPlacement::distinctMobs() const {
 }
 
 std::string VideoTrackPlacement::factsLine(const std::vector<MovieFile>& files, std::string_view user) const {
-    std::vector<std::string> parts = {fmt::format("{} movie{} linked", movies.size(), movies.size() == 1 ? "" : "s")};
+    std::vector<std::string> parts = {counted(movies.size(), "movie") + " linked"};
     for (const std::string& movie : movies)
         parts.push_back(linkedMovieWords(movie, factsOf(*this, movie), fileOf(movie, files, user)));
     parts.push_back("on the track: " + trackWords(*this));

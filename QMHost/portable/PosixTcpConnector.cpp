@@ -1,6 +1,7 @@
 #include "QMHost/portable/PosixTcpConnector.h"
 
 #include "QMCore/support/Numbers.h"
+#include "QMHost/portable/Descriptor.h"
 #include "QMHost/portable/SystemError.h"
 
 #include <netdb.h>
@@ -8,7 +9,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -31,28 +31,25 @@ bool worthRepeating(int error) {
 /// The socket never blocks, so that every wait has an end.
 class PosixTcpConnection final : public TcpConnection {
 public:
-    explicit PosixTcpConnection(int socket) : socket(socket) {
+    explicit PosixTcpConnection(int number) : socket(number) {
         const int on = 1;
-        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(number, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    PosixTcpConnection(const PosixTcpConnection&) = delete;
-    PosixTcpConnection& operator=(const PosixTcpConnection&) = delete;
-    ~PosixTcpConnection() override { ::close(socket); }
 
     bool connect(const addrinfo& address, double timeout) {
-        if (::connect(socket, address.ai_addr, address.ai_addrlen) == 0)
+        if (::connect(socket.get(), address.ai_addr, address.ai_addrlen) == 0)
             return true;
         if (errno != EINPROGRESS || !waitFor(POLLOUT, steadySeconds() + timeout))
             return false;
         int error = 0;
         socklen_t size = sizeof error;
-        return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        return ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
 
     Result<void, TcpFailure> write(std::string_view bytes, double timeout) override {
         const double deadline = steadySeconds() + timeout;
         while (!bytes.empty()) {
-            const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            const ssize_t sent = ::send(socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
             if (sent >= 0)
                 bytes.remove_prefix(static_cast<std::size_t>(sent));
             else if (!worthRepeating(errno))
@@ -78,7 +75,7 @@ private:
         for (;;) {
             if (const auto ready = waitFor(POLLIN, deadline); !ready)
                 return ready;
-            const ssize_t got = ::recv(socket, arrived.data(), arrived.size(), 0);
+            const ssize_t got = ::recv(socket.get(), arrived.data(), arrived.size(), 0);
             if (got > 0) {
                 unread = {arrived.data(), static_cast<std::size_t>(got)};
                 return {};
@@ -94,7 +91,7 @@ private:
         constexpr double longestWait = 3600;
         for (;;) {
             const double left = clamped(deadline - steadySeconds(), 0, longestWait);
-            pollfd watched{.fd = socket, .events = event};
+            pollfd watched{.fd = socket.get(), .events = event};
             const int ready = ::poll(&watched, 1, static_cast<int>(std::ceil(left * 1000)));
             if (ready > 0)
                 return {};
@@ -105,7 +102,7 @@ private:
         }
     }
 
-    const int socket;
+    const Descriptor socket;
     std::array<char, 65'536> arrived{};
     std::string_view unread;
 };

@@ -1,6 +1,7 @@
 #include "Quillmar/engine/SendWords.h"
 
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Counted.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
@@ -12,7 +13,7 @@ namespace qm::SendWords {
 namespace {
 
 std::string tabs(std::size_t count) {
-    return fmt::format("{} tab{}", count, count == 1 ? "" : "s");
+    return counted(count, "tab");
 }
 
 std::string label(const TimecodeMath& math, std::int64_t sample, std::int64_t startSample) {
