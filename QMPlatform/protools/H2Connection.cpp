@@ -142,12 +142,15 @@ WireResult<H2Frame> H2Connection::readFrame(double deadline) {
 }
 
 WireResult<std::string> H2Connection::read(std::size_t count, double deadline) {
-    std::string bytes(count, '\0');
+    // A header can claim 16 MB that never come, so room is made only as the bytes arrive.
+    constexpr std::size_t step = 65'536;
+    std::string bytes;
     for (std::size_t filled = 0; filled < count;) {
+        bytes.resize(std::min(count, filled + step));
         const double left = deadline - clock.uptime();
         if (left <= 0)
             return fail(std::string(timedOut));
-        const auto got = socket->readSome(bytes.data() + filled, count - filled, left);
+        const auto got = socket->readSome(bytes.data() + filled, bytes.size() - filled, left);
         if (!got)
             return failWith(wireError(got.error(), "read failed"));
         filled += *got;
