@@ -4,6 +4,7 @@
 #include "QMCore/support/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm::SpectraLayersLog {
 
@@ -66,7 +67,8 @@ std::optional<Line> parse(std::string_view line) {
     const auto seconds = parseFinite(clock[2]);
     if (!hours || !minutes || !seconds)
         return std::nullopt;
-    return Line{*hours * 3600 + *minutes * 60 + *seconds, trimSpaces(line)};
+    const double time = *hours * 3600 + *minutes * 60 + *seconds;
+    return std::isfinite(time) ? std::optional(Line{time, trimSpaces(line)}) : std::nullopt;
 }
 
 std::vector<Line> lines(std::string_view text) {

@@ -31,7 +31,7 @@ std::optional<double> outTime(std::string_view line) {
     constexpr std::string_view label = "out_time_us=";
     if (!line.starts_with(label))
         return std::nullopt;
-    const auto microseconds = parseDouble(line.substr(label.size()));
+    const auto microseconds = parseFinite(line.substr(label.size()));
     return microseconds ? std::optional(*microseconds / 1e6) : std::nullopt;
 }
 
