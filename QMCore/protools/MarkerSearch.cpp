@@ -48,8 +48,9 @@ std::vector<std::string_view> MarkerSearch::lines(std::string_view bytes) const 
 }
 
 bool MarkerSearch::markerCovers(std::string_view bytes, std::size_t position) const {
-    const auto candidates = std::ranges::equal_range(pieces, pieceAt(bytes, position), {}, &Piece::bytes);
-    return std::ranges::any_of(candidates, [&](const Piece& piece) {
+    const std::uint32_t seen = pieceAt(bytes, position);
+    const auto first = std::ranges::lower_bound(pieces, seen, {}, &Piece::bytes);
+    return std::any_of(first, std::ranges::upper_bound(pieces, seen, {}, &Piece::bytes), [&](const Piece& piece) {
         return piece.offset <= position && bytes.substr(position - piece.offset).starts_with(markers[piece.marker]);
     });
 }

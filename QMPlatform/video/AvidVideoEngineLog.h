@@ -33,7 +33,8 @@ public:
         std::optional<double> last;
     };
 
-    /// Opens it at its end.
+    /// Both begin at the log's end.
+    AvidVideoEngineLog(Path url, std::unique_ptr<host::ReadableFile> file);
     static std::optional<AvidVideoEngineLog> open(const Path& url, const host::FileSystem& files);
 
     static double secondsOfDay(const host::Clock& clock);
@@ -54,8 +55,6 @@ public:
     std::deque<Locate> takeLocates();
 
 private:
-    AvidVideoEngineLog(Path url, std::unique_ptr<host::ReadableFile> file);
-
     void takeLines();
     void take(std::string_view line);
     void complete(std::optional<double> at);
