@@ -23,7 +23,8 @@ public:
     virtual bool send(std::string_view bytes) = 0;
 };
 
-/// Our presence in the MIDI system. It belongs to one queue, but its outputs may outlive it.
+/// Our presence in the MIDI system. It belongs to one queue, but its outputs may outlive it. A MIDI system
+/// that hangs holds up no call for long: its destinations soon count as gone.
 class MidiClient {
 public:
     virtual ~MidiClient() = default;

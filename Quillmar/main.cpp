@@ -81,7 +81,7 @@ struct Host {
     host::WidgetElements elements;
     std::unique_ptr<host::PeerServer> announcement;
 
-    host::RtMidiSystem midi{host::watchLinuxMidiDrivers};
+    host::RtMidiSystem midi{scheduler, host::watchLinuxMidiDrivers};
     host::TimerSlackActivities activities;
     host::FFmpegMovieProbe probe;
     host::FFmpegTranscoder transcoder;
@@ -174,7 +174,9 @@ void run() {
 } // namespace qm
 
 int main(int, char** argv) {
+    // A closed connection and a file that may not grow are errors like any other.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // Other applications' windows are found through X11, so ours must be there too.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication::setApplicationName(qm::applicationName);

@@ -1,9 +1,11 @@
 #include "QMHost/portable/RtMidiSystem.h"
 
 #include "QMCore/support/Collections.h"
+#include "QMHost/portable/QueuedMidiClient.h"
 
 #include <RtMidi.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -19,7 +21,7 @@ std::string displayName(std::string name, RtMidi::Api api) {
     return name;
 }
 
-/// One RtMidi client, which can list a driver's destinations and send to one of them.
+/// One RtMidi client, which can list a driver's destinations and send to one of them. Only send() is for any thread.
 class Output final : public MidiOutput {
 public:
     /// Null when the driver turns us away.
@@ -32,12 +34,10 @@ public:
     }
 
     Output(RtMidi::Api api, const std::string& clientName) : api(api), out(api, clientName) {
-        out.setErrorCallback(
-            [](RtMidiError::Type, const std::string&, void* self) { static_cast<Output*>(self)->failed = true; }, this);
+        out.setErrorCallback([](RtMidiError::Type, const std::string&, void*) { failed = true; });
     }
 
     std::vector<std::string> portNames() {
-        const std::lock_guard lock(mutex);
         std::vector<std::string> names(out.getPortCount());
         for (unsigned number = 0; number < names.size(); ++number)
             names[number] = out.getPortName(number);
@@ -45,13 +45,20 @@ public:
     }
 
     /// Connects again if it is connected, since the port may be a new one under the old name.
-    bool connect(unsigned port, const std::string& outputName) {
-        const std::lock_guard lock(mutex);
-        // JACK takes a second connection as the first, and would drop what is still queued on closing.
-        if (api != RtMidi::UNIX_JACK)
+    bool connect(const std::string& portName, const std::string& outputName) {
+        // JACK takes a second connection as the first, so sending needn't wait for its server meanwhile.
+        std::unique_lock lock(mutex, std::defer_lock);
+        if (api != RtMidi::UNIX_JACK) {
+            lock.lock();
             out.closePort();
+        }
+        // Ports go by number, and the numbers shift whenever one comes or goes.
+        const auto names = portNames();
+        const auto port = std::ranges::find(names, portName);
+        if (port == names.end())
+            return false;
         failed = false;
-        out.openPort(port, outputName);
+        out.openPort(static_cast<unsigned>(port - names.begin()), outputName);
         return !failed;
     }
 
@@ -63,9 +70,11 @@ public:
     }
 
 private:
+    /// RtMidi reports an error inside the call that met it.
+    static inline thread_local bool failed = false;
+
     const RtMidi::Api api;
     std::mutex mutex;
-    bool failed = false;
     RtMidiOut out;
 };
 
@@ -80,10 +89,9 @@ public:
         ports.clear();
         std::vector<MidiDestination> found;
         for (const RtMidi::Api api : running) {
-            const auto names = portNames(api);
-            for (unsigned number = 0; number < names.size(); ++number) {
-                found.push_back({RtMidi::getApiName(api) + "/" + names[number], displayName(names[number], api)});
-                ports.emplace(found.back().id, Port{api, number});
+            for (const std::string& name : portNames(api)) {
+                found.push_back({RtMidi::getApiName(api) + "/" + name, displayName(name, api)});
+                ports.emplace(found.back().id, Port{api, name});
             }
         }
         std::erase_if(outputs, [&](const auto& output) { return !ports.contains(output.first); });
@@ -97,13 +105,13 @@ public:
         auto output = outputs[destination.id].lock();
         if (!output)
             outputs[destination.id] = output = Output::open(port->api, clientName);
-        return output && output->connect(port->number, outputName) ? output : nullptr;
+        return output && output->connect(port->name, outputName) ? output : nullptr;
     }
 
 private:
     struct Port {
         RtMidi::Api api;
-        unsigned number;
+        std::string name;
     };
 
     std::vector<std::string> portNames(RtMidi::Api api) {
@@ -125,7 +133,9 @@ private:
 } // namespace
 
 std::unique_ptr<MidiClient> RtMidiSystem::makeClient(std::string clientName, std::string outputName) {
-    return std::make_unique<Client>(watchDrivers(), std::move(clientName), std::move(outputName));
+    return std::make_unique<QueuedMidiClient>(
+        std::make_unique<Client>(watchDrivers(), std::move(clientName), std::move(outputName)),
+        scheduler.makeSerialQueue("Quillmar.midi", Priority::userInitiated));
 }
 
 } // namespace qm::host

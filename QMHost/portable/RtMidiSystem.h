@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QMHost/Midi.h"
+#include "QMHost/Scheduler.h"
 
 #include <functional>
 
@@ -21,11 +22,12 @@ public:
     /// Called once for each client.
     using WatchDrivers = std::function<std::unique_ptr<MidiDrivers>()>;
 
-    explicit RtMidiSystem(WatchDrivers watchDrivers) : watchDrivers(std::move(watchDrivers)) {}
+    RtMidiSystem(Scheduler& scheduler, WatchDrivers watchDrivers) : scheduler(scheduler), watchDrivers(std::move(watchDrivers)) {}
 
     std::unique_ptr<MidiClient> makeClient(std::string clientName, std::string outputName) override;
 
 private:
+    Scheduler& scheduler;
     WatchDrivers watchDrivers;
 };
 

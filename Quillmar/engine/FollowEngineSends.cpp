@@ -295,6 +295,7 @@ void FollowEngine::clearSend() {
 void FollowEngine::applicationQuit(const host::RunningApplication& application) {
     if (application.bundleID == VideoWindowController::proToolsBundleID) {
         intake.closeReader();
+        modes_.proToolsVideo.proToolsQuit();
         if (!status.isOff())
             context.log("PRO TOOLS quit · reader closed (a fresh one starts at the next send)");
         session_.noteSession(false, "Pro Tools quit");

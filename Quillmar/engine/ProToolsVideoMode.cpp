@@ -118,6 +118,8 @@ void ProToolsVideoMode::refreshProToolsVideo() {
             picture.updatePicture();
             picture.checkWindowsSoon();
         }
+    } else if (!isChosen() && !ptStandIn_) {
+        window.closeAfterBypass();
     }
     if (!status.isFollowing())
         ptVideoSentBack = false;
@@ -183,8 +185,10 @@ std::string ProToolsVideoMode::drivingLine(EditorKind editor, const Plan& plan) 
 }
 
 void ProToolsVideoMode::stopProToolsVideo(End end) {
-    if (!ptVideoDrive)
+    if (!ptVideoDrive) {
+        window.closeAfterBypass();
         return;
+    }
     auto sender = std::exchange(ptVideoSender, nullptr);
     sender->apply(ptVideoDrive->reset());
     sender->shutdown();

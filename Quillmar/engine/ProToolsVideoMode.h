@@ -49,9 +49,10 @@ public:
 
     /// Starts or stops driving to match the present state.
     void refreshProToolsVideo();
-    /// Does nothing unless it is driving.
+    /// Without a drive, it only closes a window of ours that Bypass left open.
     void stopProToolsVideo(ProToolsVideo::End end);
     void keepProToolsVideoOpen() { window.keepProToolsVideoOpen(); }
+    void proToolsQuit() { window.proToolsQuit(); }
     /// Runs a hand-back that is still pending, now; `wait` blocks until it is done.
     void finishHandBack(std::string_view reason, bool wait) { handBack.finish(reason, wait); }
 

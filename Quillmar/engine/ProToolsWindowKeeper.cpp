@@ -42,6 +42,7 @@ void ProToolsWindowKeeper::cardRead(const ProToolsVideo::VideoCard& card, bool t
 
 void ProToolsWindowKeeper::driveStarted() {
     driving = true;
+    endedByBypass = false;
     ptVideoSeenOpen = false;
     ptUserClosedLogged = false;
     ptCard.reset();
@@ -50,7 +51,18 @@ void ProToolsWindowKeeper::driveStarted() {
 
 host::Task ProToolsWindowKeeper::driveEnded(ProToolsVideo::End end) {
     driving = false;
-    return closesWindow(end, ptOpenedByUs) ? closeOurWindow() : nullptr;
+    endedByBypass = end == ProToolsVideo::End::bypass;
+    return closesWindow(end, ptOpenInFlight || *ptOpenedByUs) ? closeOurWindow() : nullptr;
+}
+
+void ProToolsWindowKeeper::closeAfterBypass() {
+    if (std::exchange(endedByBypass, false))
+        context.work.post(closeOurWindow());
+}
+
+void ProToolsWindowKeeper::proToolsQuit() {
+    *ptOpenedByUs = false;
+    ptVideoSeenOpen = false;
 }
 
 void ProToolsWindowKeeper::keepProToolsVideoOpen() {
@@ -75,24 +87,27 @@ void ProToolsWindowKeeper::keepProToolsVideoOpen() {
 }
 
 void ProToolsWindowKeeper::noteClosedByUser() {
-    ptOpenedByUs = false;
     if (std::exchange(ptUserClosedLogged, true))
         return;
-    context.scheduler.ask(
-        context.work, [video = video] { return video.videoTicked(); },
-        lifetime.guard([this](std::optional<bool> ticked) {
-            if (ticked == false)
-                context.log(windowLine(
-                    "closed by you: left closed for this send (Window → Video in Pro Tools brings it back)"));
-        }));
+    context.work.post([video = video, ours = ptOpenedByUs, log = context.sharedLog] {
+        const auto ticked = video.videoTicked();
+        // One that is still ticked is only out of sight, such as on another desktop.
+        if (ticked != true)
+            *ours = false;
+        if (ticked == false)
+            (*log)(windowLine("closed by you: left closed for this send (Window → Video in Pro Tools brings it back)"));
+    });
 }
 
 void ProToolsWindowKeeper::open() {
     ptOpenInFlight = true;
     context.scheduler.ask(
         context.work,
-        [video = video] {
-            return Press{video.openIfClosed(), video.avidVideoFrame()};
+        [video = video, ours = ptOpenedByUs] {
+            const auto pressed = video.openIfClosed();
+            if (pressed == true)
+                *ours = true;
+            return Press{pressed, video.avidVideoFrame()};
         },
         lifetime.guard([this](const Press& press) { opened(press); }));
 }
@@ -107,31 +122,30 @@ void ProToolsWindowKeeper::opened(const Press& press) {
     ptVideoSeenOpen = true;
     if (!*press.pressed)
         return;
-    ptOpenedByUs = true;
     const std::string place = press.frame ? ProToolsVideo::placeWords(*press.frame, ptLastPlace) : "place not read";
     context.log(windowLine(
         fmt::format("opened (it was closed), {}: the picture shows there; it closes again when the send ends", place)));
 }
 
+/// It logs from the work queue, since at quit the main queue doesn't run again.
 host::Task ProToolsWindowKeeper::closeOurWindow() {
-    const auto reply = lifetime.guard([this](const Press& press) { closed(press); });
-    return [video = video, &main = context.mainQueue(), reply] {
+    const auto notePlace = lifetime.guard([this](const TopLeftRect& frame) { ptLastPlace = frame; });
+    return [video = video, ours = ptOpenedByUs, log = context.sharedLog, &main = context.mainQueue(), notePlace] {
+        if (!*ours)
+            return;
         const auto frame = video.avidVideoFrame();
-        main.post([reply = reply, press = Press{video.closeIfOpen(), frame}]() mutable { reply(press); });
+        const auto pressed = video.closeIfOpen();
+        if (!pressed) {
+            (*log)(windowLine("couldn't be closed (Window → Video not pressed): close it in Pro Tools"));
+            return;
+        }
+        *ours = false;
+        if (frame)
+            main.post([notePlace = notePlace, frame]() mutable { notePlace(*frame); });
+        if (*pressed)
+            (*log)(windowLine("closed: this app opened it for the send") +
+                   (frame ? " · it was at " + ProToolsVideo::rectangleWords(*frame) : ""));
     };
-}
-
-void ProToolsWindowKeeper::closed(const Press& press) {
-    if (!press.pressed) {
-        context.log(windowLine("couldn't be closed (Window → Video not pressed): close it in Pro Tools"));
-        return;
-    }
-    ptOpenedByUs = false;
-    if (press.frame)
-        ptLastPlace = press.frame;
-    if (*press.pressed)
-        context.log(windowLine("closed: this app opened it for the send") +
-                    (press.frame ? " · it was at " + ProToolsVideo::rectangleWords(*press.frame) : ""));
 }
 
 } // namespace qm

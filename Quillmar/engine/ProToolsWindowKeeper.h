@@ -4,6 +4,8 @@
 #include "QMPlatform/video/VideoWindowController.h"
 #include "Quillmar/engine/EngineContext.h"
 
+#include <atomic>
+
 namespace qm {
 
 /// Has Pro Tools' video window on screen while its video is driven, unless the picture goes to a video card or the
@@ -23,9 +25,13 @@ public:
     void keepProToolsVideoOpen();
     /// Gives the work that closes the window, when that end asks for it.
     host::Task driveEnded(ProToolsVideo::End end);
+    /// Bypass leaves our window open for the drive that resumes; this closes it when none will.
+    void closeAfterBypass();
+    /// The next Pro Tools' window is neither one that we opened nor one that the user closed.
+    void proToolsQuit();
 
 private:
-    /// Whether Window > Video was pressed, absent when it couldn't be, and where the window was while open.
+    /// Whether Window > Video was pressed, absent when it couldn't be, and where the window is then.
     struct Press {
         std::optional<bool> pressed;
         std::optional<TopLeftRect> frame;
@@ -36,18 +42,19 @@ private:
     void open();
     void opened(const Press& press);
     host::Task closeOurWindow();
-    void closed(const Press& press);
 
     const EngineContext& context;
     const VideoWindowController& video;
     const std::function<bool()> heldByPicture;
     /// Used on the work queue only.
     const std::shared_ptr<AvidVideoCardReader> cardReader;
+    /// Set on the work queue, so that a close queued behind the opening press knows how that went.
+    const std::shared_ptr<std::atomic<bool>> ptOpenedByUs = std::make_shared<std::atomic<bool>>(false);
 
     ProToolsVideo::VideoCard lastCard_;
     bool ptOpenInFlight = false;
     bool ptOpenFailedLogged = false;
-    bool ptOpenedByUs = false;
+    bool endedByBypass = false;
     std::optional<TopLeftRect> ptLastPlace;
 
     bool driving = false;

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace qm::testing {
@@ -42,7 +43,17 @@ void JackServer::start() {
         throw std::runtime_error("jackd didn't start");
 }
 
+void JackServer::suspend() {
+    kill(process->id(), SIGSTOP);
+}
+
+void JackServer::resume() {
+    if (process->isRunning())
+        kill(process->id(), SIGCONT);
+}
+
 void JackServer::stop() {
+    resume();
     process->terminate();
     if (!process->wait(patience))
         process->kill();

@@ -21,6 +21,9 @@ public:
 
     void stop();
     void start();
+    /// SIGSTOP: it hangs.
+    void suspend();
+    void resume();
 
 private:
     bool claimName();

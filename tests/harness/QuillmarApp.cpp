@@ -8,6 +8,7 @@
 #include "tests/support/Waiting.h"
 
 #include <fmt/core.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -81,6 +82,15 @@ bool QuillmarApp::hasThread(std::string_view name) const {
     const std::string names =
         stage.run({.program = Path("ps"), .arguments = {"-T", "-o", "comm=", "-p", fmt::format("{}", pid())}}).output;
     return contains("\n" + names, fmt::format("\n{}", name));
+}
+
+void QuillmarApp::limitFileSize(std::optional<std::uint64_t> bytes) {
+    // Only the soft limit, which any user may raise again.
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes.value_or(limit.rlim_max);
+    if (!isRunning() || prlimit(pid(), RLIMIT_FSIZE, &limit, nullptr) != 0)
+        throw std::runtime_error("Quillmar's files can't be limited");
 }
 
 host::ExitStatus QuillmarApp::quit() {

@@ -1,4 +1,6 @@
 #include "QMHost/linux/LinuxMidiDrivers.h"
+#include "QMHost/portable/QtScheduler.h"
+#include "QMHost/portable/SystemClock.h"
 #include "QMPlatform/video/VideoSyncPorts.h"
 #include "tests/harness/JackServer.h"
 #include "tests/harness/Stage.h"
@@ -15,13 +17,17 @@ protected:
     /// Looks for the inputs once they are back, and sends a full frame of 01:02:03 and that frame.
     bool reaches(VideoSyncPeer& player, char frame) {
         const std::string message = std::string("\xF0\x7F\x7F\x01\x01\x21\x02\x03") + frame + '\xF7';
-        return eventually([&] { return ports.refresh(); }) && ports.send(message, VideoSyncPort::timecode) &&
-               eventually([&] { return player.position() == fmt::format("01:02:03:{:02}", int{frame}); });
+        return eventually([&] {
+            return ports.refresh() && ports.send(message, VideoSyncPort::timecode) &&
+                   player.position() == fmt::format("01:02:03:{:02}", int{frame});
+        });
     }
 
     Stage stage{{.display = StageOptions::Display::withThisProcess}};
     JackServer jack{stage};
-    host::RtMidiSystem midi{host::watchLinuxMidiDrivers};
+    host::SystemClock clock;
+    host::QtScheduler scheduler{clock};
+    host::RtMidiSystem midi{scheduler, host::watchLinuxMidiDrivers};
     VideoSyncPorts ports{midi};
 };
 

@@ -115,6 +115,58 @@ TEST_F(ProToolsVideoDriving, EveryEndHandsBackOnceAndClosesTheWindowThatWeOpened
     EXPECT_THAT(window.shownTime(), Shows(5.5));
 }
 
+TEST_F(ProToolsVideoDriving, ClosesTheWindowThatWeOpenedWhateverCameBetween) {
+    const auto underBypass = [&](const std::function<void()>& end) {
+        return [this, end] {
+            send();
+            engine().setBypass(true);
+            advance(1);
+            end();
+        };
+    };
+    const auto whileOpening = [&] {
+        set(&AppSettings::ptVideoWindow, PTVideoWindow::leave);
+        send();
+        engine().update([](AppSettings& settings) { settings.ptVideoWindow = PTVideoWindow::open; });
+        engine().clearSend();
+        advance(1);
+    };
+    const auto afterAnotherDesktop = [&] {
+        send();
+        const auto windows = std::exchange(desktop.windows, {});
+        advance(2);
+        desktop.windows = windows;
+        sendBack();
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> sends = {
+        {"the opening press is on its way", whileOpening},
+        {"it was out of sight", afterAnotherDesktop},
+        {"sent back under Bypass", underBypass([&] { sendBack(); })},
+        {"quit under Bypass", underBypass([&] { engine().shutdown(); })},
+        {"switched off under Bypass", underBypass([&] { set(&AppSettings::proToolsVideo, false); })}};
+    for (const auto& [name, wholeSend] : sends) {
+        SCOPED_TRACE(name);
+        kill();
+        setVideoWindow(std::nullopt);
+        switchOn();
+        forgetLog();
+        wholeSend();
+        EXPECT_FALSE(videoWindowOpen());
+        EXPECT_EQ(logged("window closed: this app opened it for the send"), 1);
+    }
+}
+
+TEST_F(ProToolsVideoDriving, TheWindowOfARestartedProToolsIsNotOurs) {
+    setVideoWindow(std::nullopt);
+    startFollowing();
+    engine().setBypass(true);
+    workspace.quit(proToolsApp);
+    workspace.launch(proToolsApp);
+    sendBack();
+    EXPECT_TRUE(videoWindowOpen());
+    EXPECT_EQ(logged("couldn't be closed"), 0);
+}
+
 TEST_F(ProToolsVideoDriving, ANewerDriveOvertakesAHandBack) {
     startFollowing();
     scheduler.hold(workQueue, true);
