@@ -87,7 +87,8 @@ std::vector<MidiDestination> QueuedMidiClient::destinations() {
 }
 
 std::shared_ptr<MidiOutput> QueuedMidiClient::connect(const MidiDestination& destination) {
-    ask("connect " + destination.id, shared->lastOutput(destination) != nullptr, [destination](Shared& on) { on.connect(destination); });
+    ask("connect " + destination.id, shared->lastOutput(destination) != nullptr,
+        [destination](Shared& on) { on.connect(destination); });
     auto output = shared->lastOutput(destination);
     return output ? endingOn(queue, std::move(output)) : nullptr;
 }
@@ -108,7 +109,8 @@ void QueuedMidiClient::ask(const std::string& question, bool hasLastAnswer, std:
     if (overdue)
         return;
     shared->silentSince = SteadyClock::now();
-    shared->answered.wait_for(lock, hasLastAnswer ? longestWait : longestFirstWait, [this] { return shared->unanswered.empty(); });
+    shared->answered.wait_for(lock, hasLastAnswer ? longestWait : longestFirstWait,
+                              [this] { return shared->unanswered.empty(); });
 }
 
 } // namespace qm::host

@@ -22,7 +22,8 @@ public:
     /// Called once for each client.
     using WatchDrivers = std::function<std::unique_ptr<MidiDrivers>()>;
 
-    RtMidiSystem(Scheduler& scheduler, WatchDrivers watchDrivers) : scheduler(scheduler), watchDrivers(std::move(watchDrivers)) {}
+    RtMidiSystem(Scheduler& scheduler, WatchDrivers watchDrivers)
+        : scheduler(scheduler), watchDrivers(std::move(watchDrivers)) {}
 
     std::unique_ptr<MidiClient> makeClient(std::string clientName, std::string outputName) override;
 

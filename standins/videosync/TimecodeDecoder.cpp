@@ -40,7 +40,11 @@ std::optional<TimecodeDecoder::Position> TimecodeDecoder::takeTimecode(Bytes mes
 
 std::optional<TimecodeDecoder::Position> TimecodeDecoder::takeMachineControl(Bytes message, double uptime) {
     const auto time = exclusive(message, {0xF0, 0x7F, 0x7F, 0x06, 0x44, 0x06, 0x01}, 13);
-    return time ? std::optional(position("locate", *time, uptime)) : std::nullopt;
+    if (!time)
+        return std::nullopt;
+    // The two inputs keep no order between them, and a run's last quarter frame must not undo the locate after it.
+    nextPiece = 0;
+    return position("locate", *time, uptime);
 }
 
 std::optional<TimecodeDecoder::Position> TimecodeDecoder::takeQuarterFrame(unsigned char data, double uptime) {

@@ -24,7 +24,7 @@ public:
 
     /// Absent for a message that completes no position.
     std::optional<Position> takeTimecode(std::span<const unsigned char> message, double uptime);
-    static std::optional<Position> takeMachineControl(std::span<const unsigned char> message, double uptime);
+    std::optional<Position> takeMachineControl(std::span<const unsigned char> message, double uptime);
 
 private:
     std::optional<Position> takeQuarterFrame(unsigned char data, double uptime);

@@ -63,20 +63,22 @@ public:
         if (drivers.empty())
             return fail("there is no MIDI system");
         const RtMidi::Api api = RtMidi::getCompiledApiByName(drivers.back());
-        inputs.emplace_back(api, "Video Sync MTC In (virtual)",
-                            [this](const auto& message) { arrived(decoder.takeTimecode(message, clock.uptime())); });
-        inputs.emplace_back(api, "Video Sync MMC In (virtual)", [this](const auto& message) {
-            arrived(TimecodeDecoder::takeMachineControl(message, clock.uptime()));
-        });
+        inputs.emplace_back(api, "Video Sync MTC In (virtual)", decodingBy(&TimecodeDecoder::takeTimecode));
+        inputs.emplace_back(api, "Video Sync MMC In (virtual)", decodingBy(&TimecodeDecoder::takeMachineControl));
         state.setText("waiting for timecode");
         return {};
     }
 
 private:
-    void arrived(const std::optional<TimecodeDecoder::Position>& position) {
-        if (position)
-            QMetaObject::invokeMethod(
-                this, [this, position] { display(*position); }, Qt::QueuedConnection);
+    /// Notes when a message arrives, and decodes it on the main thread.
+    VirtualInput::Receiver decodingBy(decltype(&TimecodeDecoder::takeTimecode) take) {
+        return [this, take](const std::vector<unsigned char>& message) {
+            const auto decode = [this, take, message, uptime = clock.uptime()] {
+                if (const auto position = (decoder.*take)(message, uptime))
+                    display(*position);
+            };
+            QMetaObject::invokeMethod(this, decode, Qt::QueuedConnection);
+        };
     }
 
     void display(const TimecodeDecoder::Position& position) {
@@ -90,7 +92,6 @@ private:
     QLabel time{"--:--:--:--"};
     QLabel state;
     host::SystemClock clock;
-    /// Used on the timecode input's thread only.
     TimecodeDecoder decoder;
     std::vector<std::string> received;
     std::list<VirtualInput> inputs;

@@ -269,11 +269,11 @@ TEST_P(Faults, QuillmarIsKilled) {
     expectRecovered();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPictureMode, Faults,
-                         ::testing::Values(Mode::ownPicture, Mode::proToolsVideo, Mode::videoSync),
-                         [](const auto& tested) {
-                             return std::string(rowOf(std::array{"OwnPicture", "ProToolsVideo", "VideoSync"}, tested.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EachPictureMode, Faults, ::testing::Values(Mode::ownPicture, Mode::proToolsVideo, Mode::videoSync),
+    [](const auto& tested) {
+        return std::string(rowOf(std::array{"OwnPicture", "ProToolsVideo", "VideoSync"}, tested.param));
+    });
 
 class MidiFaults : public MidFollow {
 protected:
