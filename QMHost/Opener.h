@@ -10,6 +10,10 @@ namespace qm::host {
 /// Hands things to the user's file manager, browser and mail program. Nothing waits for them.
 class Opener {
 public:
+    /// The address of the place where the user allows Accessibility.
+    static constexpr std::string_view accessibilityPane =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
     virtual ~Opener() = default;
 
     /// A file or folder, in the application for it.

@@ -91,6 +91,10 @@ struct Host {
     std::unique_ptr<host::FeedUpdater> updater;
     std::optional<host::SingleInstance> instance;
 
+    Host() {
+        opener.showAccessibilityPane = [this] { session->trust.request(); };
+    }
+
     EngineHost services() {
         return {.scheduler = scheduler,
                 .clock = clock,

@@ -51,8 +51,7 @@ std::string detail(const std::optional<std::string>& timeLeft, bool proToolsVide
     const char* ending = proToolsVideo ? "Pro Tools' video plays until then." : "The picture shows when it's done.";
     if (!timeLeft || timeLeft->empty())
         return ending;
-    const std::string first = firstCharacters(*timeLeft, 1);
-    return fmt::format("{}{}. {}", uppercased(first), withoutPrefix(*timeLeft, first), ending);
+    return fmt::format("{}. {}", capitalized(*timeLeft), ending);
 }
 
 std::string failedDetail(std::string_view reason, bool proToolsVideo) {

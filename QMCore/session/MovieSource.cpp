@@ -64,10 +64,7 @@ std::string MovieSource::settingsLine() const {
                                                  : "The session's only movie.";
         },
         [](const Picked& picked) { return fmt::format("Your pick of {} in the session.", picked.of); },
-        [](const Guessed& guessed) {
-            const std::string words = guessWords(guessed.by, guessed.of);
-            return fmt::format("{}{}.", uppercased(words.substr(0, 1)), words.substr(1));
-        },
+        [](const Guessed& guessed) { return capitalized(guessWords(guessed.by, guessed.of)) + "."; },
         [](VideoTrack) -> std::string { return "On the Pro Tools video track."; },
         [](ChosenFile) -> std::string { return "A file you chose, not the session's."; });
 }

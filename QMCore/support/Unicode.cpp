@@ -133,6 +133,11 @@ std::string uppercased(std::string_view text) {
     return fromUnicode(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string capitalized(std::string_view text) {
+    const std::string first = firstCharacters(text, 1);
+    return uppercased(first).append(text.substr(first.size()));
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return folded(a) == folded(b);
 }

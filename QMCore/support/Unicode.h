@@ -32,6 +32,8 @@ struct TextLess {
 
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
+/// With its first character in upper case.
+std::string capitalized(std::string_view text);
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 bool containsIgnoringCase(std::string_view text, std::string_view part);
 

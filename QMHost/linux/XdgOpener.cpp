@@ -22,6 +22,8 @@ void XdgOpener::open(const Path& path) {
 }
 
 void XdgOpener::openAddress(std::string_view address) {
+    if (address == accessibilityPane && showAccessibilityPane)
+        return showAccessibilityPane();
     xdgOpen(processes, std::string(address));
 }
 

@@ -10,6 +10,9 @@ class XdgOpener : public Opener {
 public:
     explicit XdgOpener(ProcessLauncher& processes) : processes(processes) {}
 
+    /// The desktop has no pane for Accessibility, so this stands in for it.
+    std::function<void()> showAccessibilityPane;
+
     void open(const Path& path) override;
     /// Without a file manager on the session bus, opens the folder that holds the file.
     void reveal(const Path& path) override;

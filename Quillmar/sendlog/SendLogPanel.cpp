@@ -3,7 +3,6 @@
 #include "QMCore/support/Text.h"
 #include "QMPlatform/diagnostics/LogUpload.h"
 #include "Quillmar/shell/Look.h"
-#include "Quillmar/shell/Symbols.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -67,16 +66,13 @@ Field* field(const char* identifier, const char* placeholder) {
 }
 
 QLayout* headerRow(const SendLogPanel::Setup& setup) {
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(iconSide));
-    icon->setFixedSize(iconSide, iconSide);
     auto* words = new QVBoxLayout;
     words->setSpacing(8);
     words->addWidget(Look::label(setup.title, {.points = Look::standardSize + 1, .weight = QFont::Bold}));
     words->addWidget(Look::label(setup.message, {.points = Look::smallSize + 1, .wraps = true}));
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(Look::iconLabel(iconSide), 0, Qt::AlignTop);
     row->addLayout(words, 1);
     return row;
 }

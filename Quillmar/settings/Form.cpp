@@ -1,13 +1,12 @@
 #include "Quillmar/settings/Form.h"
 
-#include "QMCore/support/Numbers.h"
 #include "Quillmar/settings/InfoButton.h"
+#include "Quillmar/shell/ProgressBar.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -25,7 +24,7 @@ class Card final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QColor edge = palette().color(QPalette::Midlight);
-        drawPlate(painter, rect(), 7, palette().color(QPalette::AlternateBase), edge);
+        Look::drawPlate(painter, rect(), 7, palette().color(QPalette::AlternateBase), edge);
         for (const QWidget* row : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (row->isVisible() && row->y() > contentsRect().top() + 2 * rowPadding)
                 painter.fillRect(row->x(), row->y() - rowPadding - 1, row->width(), 1, edge);
@@ -192,13 +191,8 @@ Item value(Live<std::string> words) {
 }
 
 Item progressBar(Live<double> fraction) {
-    constexpr int steps = 1000;
-    auto* bar = new QProgressBar;
-    bar->setRange(0, steps);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(10);
-    return {bar,
-            [bar, fraction = std::move(fraction)] { bar->setValue(static_cast<int>(roundedInt(fraction() * steps))); }};
+    auto* bar = new ProgressBar;
+    return {bar, [bar, fraction = std::move(fraction)] { bar->setFraction(fraction()); }};
 }
 
 Item button(Live<Button> button, std::function<void()> action) {

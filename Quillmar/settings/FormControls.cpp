@@ -21,7 +21,7 @@ constexpr int widestPopUp = 290;
 
 void drawFocusRing(QPainter& painter, const QWidget& control, double radius) {
     if (control.hasFocus() && control.window()->testAttribute(Qt::WA_KeyboardFocusChange))
-        drawPlate(painter, control.rect(), radius, Qt::transparent, control.palette().color(QPalette::Link));
+        Look::drawPlate(painter, control.rect(), radius, Qt::transparent, control.palette().color(QPalette::Link));
 }
 
 /// A shade of the text's colour, which shows on any background of either theme.
@@ -30,16 +30,6 @@ QColor wash(float opacity) {
 }
 
 } // namespace
-
-void drawPlate(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& outline) {
-    const double inset = outline.alpha() > 0 ? 0.5 : 0;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(outline);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
-    painter.restore();
-}
 
 QColor faded(QColor color, float opacity) {
     color.setAlphaF(opacity);
@@ -65,9 +55,9 @@ Switch::Switch() : DrawnButton({}, switchSize.height() / 2.0) {
 void Switch::draw(QPainter& painter) const {
     constexpr double inset = 2;
     const double knob = height() - 2 * inset;
-    drawPlate(painter, rect(), cornerRadius, palette().color(isChecked() ? QPalette::Highlight : QPalette::Mid));
-    drawPlate(painter, {isChecked() ? width() - inset - knob : inset, inset, knob, knob}, knob / 2,
-              QColor(Qt::white).darker(isDown() ? 110 : 100));
+    Look::drawPlate(painter, rect(), cornerRadius, palette().color(isChecked() ? QPalette::Highlight : QPalette::Mid));
+    Look::drawPlate(painter, {isChecked() ? width() - inset - knob : inset, inset, knob, knob}, knob / 2,
+                    QColor(Qt::white).darker(isDown() ? 110 : 100));
 }
 
 SymbolButton::SymbolButton(Symbol symbol, const QString& help)
@@ -91,10 +81,10 @@ Segment::Segment(const QString& title) : DrawnButton(title, 5) {
 void Segment::draw(QPainter& painter) const {
     const bool dark = Look::theme() == Look::Theme::dark;
     if (isChecked())
-        drawPlate(painter, rect(), cornerRadius, palette().color(dark ? QPalette::Dark : QPalette::Button),
-                  palette().color(dark ? QPalette::Dark : QPalette::Mid));
+        Look::drawPlate(painter, rect(), cornerRadius, palette().color(dark ? QPalette::Dark : QPalette::Button),
+                        palette().color(dark ? QPalette::Dark : QPalette::Mid));
     else if (isDown())
-        drawPlate(painter, rect(), cornerRadius, wash(0.08F));
+        Look::drawPlate(painter, rect(), cornerRadius, wash(0.08F));
     painter.setPen(Look::labelColor());
     painter.drawText(rect(), Qt::AlignCenter, accessibleName());
 }
@@ -108,7 +98,7 @@ SegmentTrack::SegmentTrack() {
 
 void SegmentTrack::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawPlate(painter, rect(), 6, wash(0.07F));
+    Look::drawPlate(painter, rect(), 6, wash(0.07F));
 }
 
 ToolbarTab::ToolbarTab(const QString& title, Symbol symbol) : DrawnButton(title, 7), symbol(symbol) {
@@ -120,7 +110,7 @@ ToolbarTab::ToolbarTab(const QString& title, Symbol symbol) : DrawnButton(title,
 
 void ToolbarTab::draw(QPainter& painter) const {
     if (isChecked() || isDown())
-        drawPlate(painter, rect(), cornerRadius, wash(0.08F));
+        Look::drawPlate(painter, rect(), cornerRadius, wash(0.08F));
     const QColor ink = isChecked() ? palette().color(QPalette::Link) : Look::labelColor(Look::Tone::secondary);
     Symbols::draw(painter, symbol, QRectF(0, 5, width(), 24), ink);
     painter.setPen(ink);
@@ -152,7 +142,7 @@ void PopUpButton::showPopup() {
 void PopUpButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF chevrons(width() - chevronsSide, (height() - chevronsSide) / 2.0, chevronsSide, chevronsSide);
-    drawPlate(painter, chevrons, 4, wash(0.1F));
+    Look::drawPlate(painter, chevrons, 4, wash(0.1F));
     Symbols::draw(painter, Symbol::chevronUpChevronDown, chevrons.adjusted(2, 2, -2, -2), Look::labelColor());
     const QRect words = rect().adjusted(0, 0, -chevronsSide - chevronsGap, 0);
     painter.setPen(Look::labelColor());

@@ -11,9 +11,6 @@ namespace qm {
 /// Of a row's first line, and of the tallest control in it.
 inline constexpr int formLineHeight = 24;
 
-/// Draws a rounded rectangle with its outline, which lies within it.
-void drawPlate(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
-               const QColor& outline = Qt::transparent);
 QColor faded(QColor color, float opacity);
 
 /// A button that draws all of itself, and a ring around that while the keyboard has put the focus on it.

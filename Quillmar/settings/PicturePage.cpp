@@ -40,7 +40,8 @@ Form::RadioRow modeRow(const SettingsView& view, PictureMode row) {
         return {"Video Sync", "Drives Non-Lethal Video Sync."};
     const std::optional<std::string> block = proToolsVideoBlock(view);
     return {.name = "Pro Tools' video",
-            .detail = block ? sentence(*block) : "Pro Tools' own window, no proxy. Best effort: playback can stutter.",
+            .detail = block ? capitalized(*block) + "."
+                            : "Pro Tools' own window, no proxy. Best effort: playback can stutter.",
             .enabled = !block};
 }
 
@@ -116,11 +117,6 @@ Form::Item picture(SettingsView& view) {
                            onlyIn(PictureMode::proxy, Form::sections({movie(view), onScreen(view), proxy(view)})),
                            onlyIn(PictureMode::proToolsVideo, proToolsVideo(view)),
                            onlyIn(PictureMode::videoSync, videoSync(view)), duringASend(view)});
-}
-
-std::string sentence(std::string_view words) {
-    const std::string first = firstCharacters(words, 1);
-    return fmt::format("{}{}.", uppercased(first), words.substr(first.size()));
 }
 
 } // namespace qm::SettingsSections

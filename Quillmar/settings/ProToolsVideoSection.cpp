@@ -82,8 +82,9 @@ Form::Item proToolsVideo(SettingsView& view) {
 }
 
 std::string videoWindowLine(const FollowEngine& engine) {
-    return sentence(
-        ProToolsVideo::windowWords(engine.settings().ptVideoWindow, engine.modes().proToolsVideo.lastCard()));
+    return capitalized(
+               ProToolsVideo::windowWords(engine.settings().ptVideoWindow, engine.modes().proToolsVideo.lastCard())) +
+           ".";
 }
 
 } // namespace qm::SettingsSections

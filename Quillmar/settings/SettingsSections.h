@@ -20,7 +20,4 @@ Form::Item proToolsVideo(SettingsView& view);
 /// What the engine does with Pro Tools' video window, given the video card that it read last.
 std::string videoWindowLine(const FollowEngine& engine);
 
-/// The words with a capital first letter and a full stop.
-std::string sentence(std::string_view words);
-
 } // namespace qm::SettingsSections

@@ -16,22 +16,8 @@ namespace {
 
 constexpr int sideMargin = 16;
 constexpr int endMargin = 12;
-constexpr int scrollBarWidth = 12;
 /// What the window needs on the screen besides its page: the title bar and the tabs.
 constexpr int roomAroundPage = 110;
-
-/// A slim thumb that always has its room, so that the form is equally wide whether it scrolls or not.
-void makeSlim(QScrollBar& bar) {
-    bar.setStyleSheet(QString("QScrollBar { background: transparent; width: %1px }"
-                              "QScrollBar::handle { background: rgba(128, 128, 132, 140); border-radius: 3px; margin: "
-                              "3px; min-height: 36px }"
-                              "QScrollBar::handle:disabled { background: transparent }"
-                              "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none }"
-                              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent }")
-                          .arg(scrollBarWidth));
-    bar.setEnabled(false);
-    QObject::connect(&bar, &QScrollBar::rangeChanged, [&bar](int least, int most) { bar.setEnabled(most > least); });
-}
 
 std::string flagText(bool flag) {
     return flag ? "true" : "false";
@@ -55,7 +41,7 @@ SettingsView::SettingsView(const SettingsServices& services, SettingsPage page)
     : services(services), page(page), s(services.engine.settings()), form(body()) {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(sideMargin, endMargin, sideMargin - scrollBarWidth, endMargin);
+    layout->setContentsMargins(sideMargin, endMargin, sideMargin - verticalScrollBar()->sizeHint().width(), endMargin);
     layout->setSpacing(0);
     layout->addWidget(form.widget);
     layout->addStretch(1);
@@ -64,8 +50,8 @@ SettingsView::SettingsView(const SettingsServices& services, SettingsPage page)
     setFrameShape(NoFrame);
     setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // So that the form is equally wide whether it scrolls or not.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    makeSlim(*verticalScrollBar());
     redraw();
 }
 

@@ -67,11 +67,11 @@ private:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (kind == Kind::shortcut)
-            return drawPlate(painter, rect(), 5, faded(Look::labelColor(Look::Tone::secondary), 0.15F));
+            return Look::drawPlate(painter, rect(), 5, faded(Look::labelColor(Look::Tone::secondary), 0.15F));
         const QColor red = Look::systemRed();
-        drawPlate(painter, rect(), 6, faded(red, 0.18F), faded(red, 0.85F));
-        drawPlate(painter, {10, (height() - dotSide) / 2.0, dotSide, dotSide}, dotSide / 2.0,
-                  faded(red, pulse.currentValue().toFloat()));
+        Look::drawPlate(painter, rect(), 6, faded(red, 0.18F), faded(red, 0.85F));
+        Look::drawPlate(painter, {10, (height() - dotSide) / 2.0, dotSide, dotSide}, dotSide / 2.0,
+                        faded(red, pulse.currentValue().toFloat()));
     }
 
     void showEvent(QShowEvent*) override {

@@ -2,7 +2,6 @@
 
 #include "Quillmar/engine/BuildWords.h"
 #include "Quillmar/shell/Look.h"
-#include "Quillmar/shell/Symbols.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,15 +28,13 @@ std::string credits(const host::Libraries& libraries) {
 
 AboutPanel::AboutPanel(const host::Bundle& bundle, const host::Libraries& libraries) {
     setWindowTitle("About Quillmar");
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(aboutIconSide));
     const std::string version =
         fmt::format("Version {} ({})", bundle.shortVersion().value_or("dev"), BuildWords::build(bundle));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 24);
     column->setSpacing(8);
-    for (QLabel* row : {icon, Look::label("Quillmar", {.points = 16, .weight = QFont::Bold}),
+    for (QLabel* row : {Look::iconLabel(aboutIconSide), Look::label("Quillmar", {.points = 16, .weight = QFont::Bold}),
                         Look::label(version, {.points = Look::smallSize, .tone = Look::Tone::secondary}),
                         Look::label(credits(libraries), {.points = Look::smallSize, .wraps = true})}) {
         row->setAlignment(Qt::AlignCenter);

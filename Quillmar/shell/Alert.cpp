@@ -1,7 +1,6 @@
 #include "Quillmar/shell/Alert.h"
 
 #include "Quillmar/shell/Look.h"
-#include "Quillmar/shell/Symbols.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 namespace qm {
 namespace {
 
-constexpr int alertIconSide = 56;
 constexpr int leastTextWidth = 380;
 constexpr int alertMargin = 20;
 
@@ -48,12 +46,10 @@ QVBoxLayout* textColumn(const Alert& alert) {
 }
 
 void layOut(QDialog& dialog, QLayout* column) {
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(alertIconSide));
     auto* layout = new QHBoxLayout(&dialog);
     layout->setContentsMargins(alertMargin, alertMargin, alertMargin, alertMargin);
     layout->setSpacing(16);
-    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(Look::iconLabel(Alert::iconSide), 0, Qt::AlignTop);
     layout->addLayout(column, 1);
     const int width = layout->totalMinimumSize().width();
     dialog.setFixedSize(width, layout->totalHeightForWidth(width));

@@ -13,6 +13,8 @@ namespace qm {
 ///
 ///     if (Alert{.title = "Clear all proxies?", .buttons = {"Clear", "Cancel"}}.run().button == 0)
 struct Alert {
+    static constexpr int iconSide = 56;
+
     struct Answer {
         /// An index into `buttons`.
         std::size_t button = 0;

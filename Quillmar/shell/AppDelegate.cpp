@@ -13,8 +13,6 @@
 namespace qm {
 namespace {
 
-constexpr std::string_view accessibilityPane =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 constexpr double updatesNoteDelay = 2;
 
 bool isFirstLaunch(const UserDefaults& defaults) {
@@ -208,7 +206,7 @@ void AppDelegate::openAccessibility() {
         .buttons = {"Open System Settings", "It's Already On", "Cancel"}};
     const std::size_t button = alert.run().button;
     if (button == 0)
-        services.opener.openAddress(accessibilityPane);
+        services.opener.openAddress(host::Opener::accessibilityPane);
     else if (button == 1)
         engine.resetAccessibility();
 }

@@ -4,10 +4,24 @@
 #include "Quillmar/shell/Look.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QTreeView>
 
 namespace qm {
+namespace {
+
+/// Qt's own widths cut off dates and long names, and leave the rest of the listing empty.
+void giveNamesTheRoom(QFileDialog& dialog) {
+    if (const auto* listing = dialog.findChild<QTreeView*>()) {
+        listing->header()->setStretchLastSection(false);
+        listing->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        listing->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
+} // namespace
 
 std::optional<Path> FileChooser::run() const {
     QFileDialog dialog(nullptr, QString::fromStdString(title),
@@ -27,7 +41,8 @@ std::optional<Path> FileChooser::run() const {
         label->setContentsMargins(12, 12, 12, 2);
         dialog.layout()->setMenuBar(label);
     }
-    dialog.resize(720, 460);
+    giveNamesTheRoom(dialog);
+    dialog.resize(780, 460);
     dialog.setModal(true);
     Look::bringForward(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().empty())

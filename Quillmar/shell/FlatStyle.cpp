@@ -1,7 +1,9 @@
 #include "Quillmar/shell/FlatStyle.h"
 
+#include "Quillmar/shell/Look.h"
 #include "Quillmar/shell/Symbols.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -17,19 +19,11 @@ constexpr int menuRowHeight = 22;
 constexpr int menuSeparatorHeight = 11;
 constexpr int menuTextInset = 21;
 constexpr int menuEndInset = 14;
+constexpr int scrollBarWidth = 12;
+constexpr int shortestThumb = 36;
 
 bool has(const QStyleOption& option, QStyle::State state) {
     return option.state.testAnyFlags(state);
-}
-
-/// The outline lies within the rectangle.
-void plate(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& outline) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(outline);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.restore();
 }
 
 QColor outlineOf(const QStyleOption& option) {
@@ -46,7 +40,7 @@ void drawButton(QPainter& painter, const QStyleOption& option) {
     QColor fill = option.palette.color(isDefaultButton(option) ? QPalette::Highlight : QPalette::Button);
     if (has(option, QStyle::State_Sunken | QStyle::State_On))
         fill = fill.darker(112);
-    plate(painter, option.rect, cornerRadius, fill, isDefaultButton(option) ? fill : outlineOf(option));
+    Look::drawPlate(painter, option.rect, cornerRadius, fill, isDefaultButton(option) ? fill : outlineOf(option));
 }
 
 void drawTick(QPainter& painter, const QStyleOption& option, bool round) {
@@ -54,9 +48,9 @@ void drawTick(QPainter& painter, const QStyleOption& option, bool round) {
     const QColor fill = option.palette.color(on ? QPalette::Highlight : QPalette::Button);
     const QRectF box = option.rect;
     const QColor mark = option.palette.color(QPalette::HighlightedText);
-    plate(painter, box, round ? box.width() / 2 : 3.5, fill, on ? fill : outlineOf(option));
+    Look::drawPlate(painter, box, round ? box.width() / 2 : 3.5, fill, on ? fill : outlineOf(option));
     if (on && round)
-        plate(painter, box.adjusted(4.5, 4.5, -4.5, -4.5), 3, mark, mark);
+        Look::drawPlate(painter, box.adjusted(4.5, 4.5, -4.5, -4.5), 3, mark, mark);
     else if (on)
         Symbols::draw(painter, Symbol::checkmark, box, mark);
 }
@@ -71,7 +65,8 @@ void drawMenuRow(QPainter& painter, const QStyleOptionMenuItem& row) {
         row.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
     const QColor ink = enabled && !selected ? row.palette.color(QPalette::Text) : quiet;
     if (selected)
-        plate(painter, row.rect, 4, row.palette.color(QPalette::Highlight), row.palette.color(QPalette::Highlight));
+        Look::drawPlate(painter, row.rect, 4, row.palette.color(QPalette::Highlight),
+                        row.palette.color(QPalette::Highlight));
 
     const double markTop = QRectF(row.rect).center().y() - 7;
     if (row.checked)
@@ -90,13 +85,35 @@ void drawMenuRow(QPainter& painter, const QStyleOptionMenuItem& row) {
     painter.restore();
 }
 
-/// A thin bar along the middle, from the left to that share of the width.
-void drawBar(QPainter& painter, const QStyleOption& option, double share, QPalette::ColorRole role) {
-    constexpr double thickness = 6;
-    const QRectF area = option.rect;
-    const QColor color = option.palette.color(QPalette::Active, role);
-    plate(painter, {area.x(), area.center().y() - thickness / 2, std::max(thickness, area.width() * share), thickness},
-          thickness / 2, color, color);
+/// A scroll bar has no arrows: its thumb travels the whole length.
+QRect scrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part) {
+    const bool upright = bar.orientation == Qt::Vertical;
+    const int length = upright ? bar.rect.height() : bar.rect.width();
+    const double shown = bar.pageStep / std::max(1.0, 1.0 * bar.maximum - bar.minimum + bar.pageStep);
+    const int thumb = std::min(length, std::max(shortestThumb, qRound(shown * length)));
+    const int start =
+        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - thumb, bar.upsideDown);
+    const auto stretch = [&](int from, int to) {
+        return upright ? QRect(0, from, bar.rect.width(), to - from) : QRect(from, 0, to - from, bar.rect.height());
+    };
+    switch (part) {
+    case QStyle::SC_ScrollBarGroove:
+        return stretch(0, length);
+    case QStyle::SC_ScrollBarSubPage:
+        return stretch(0, start);
+    case QStyle::SC_ScrollBarSlider:
+        return stretch(start, start + thumb);
+    case QStyle::SC_ScrollBarAddPage:
+        return stretch(start + thumb, length);
+    default:
+        return {};
+    }
+}
+
+void drawScrollBar(QPainter& painter, const QStyleOptionSlider& bar) {
+    if (bar.maximum > bar.minimum)
+        Look::drawPlate(painter, scrollBarPart(bar, QStyle::SC_ScrollBarSlider).adjusted(3, 3, -3, -3), 3,
+                        bar.palette.color(QPalette::Dark));
 }
 
 class FlatStyle final : public QProxyStyle {
@@ -114,13 +131,19 @@ public:
             return drawTick(*painter, *option, element == PE_IndicatorRadioButton);
         case PE_PanelLineEdit:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->lineWidth > 0)
-                return plate(*painter, option->rect, cornerRadius, palette.color(QPalette::Base),
-                             palette.color(has(*option, State_HasFocus) ? QPalette::Highlight : QPalette::Mid));
+                return Look::drawPlate(
+                    *painter, option->rect, cornerRadius, palette.color(QPalette::Base),
+                    palette.color(has(*option, State_HasFocus) ? QPalette::Highlight : QPalette::Mid));
+            break;
+        case PE_Frame:
+            if (qobject_cast<const QAbstractScrollArea*>(widget))
+                return Look::drawPlate(*painter, option->rect, 0, palette.color(QPalette::Base),
+                                       palette.color(QPalette::Mid));
             break;
         case PE_PanelMenu:
         case PE_PanelTipLabel:
-            return plate(*painter, option->rect, 0, palette.color(QPalette::AlternateBase),
-                         palette.color(QPalette::Mid));
+            return Look::drawPlate(*painter, option->rect, 0, palette.color(QPalette::AlternateBase),
+                                   palette.color(QPalette::Mid));
         case PE_FrameMenu:
             return;
         default:
@@ -132,16 +155,10 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* row = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
         if (element == CE_MenuItem && row) {
             if (qobject_cast<const QComboBox*>(widget))
                 painter->fillRect(row->rect, row->palette.alternateBase());
             return drawMenuRow(*painter, *row);
-        }
-        if (element == CE_ProgressBar && bar && bar->maximum > bar->minimum) {
-            drawBar(*painter, *bar, 1, QPalette::Midlight);
-            return drawBar(*painter, *bar, 1.0 * (bar->progress - bar->minimum) / (bar->maximum - bar->minimum),
-                           QPalette::Highlight);
         }
         if (element == CE_PushButtonLabel && isDefaultButton(*option)) {
             QStyleOptionButton onAccent = *qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -149,6 +166,20 @@ public:
             return QProxyStyle::drawControl(element, &onAccent, painter, widget);
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); bar && control == CC_ScrollBar)
+            return drawScrollBar(*painter, *bar);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); bar && control == CC_ScrollBar)
+            return scrollBarPart(*bar, part);
+        return QProxyStyle::subControlRect(control, option, part, widget);
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
@@ -181,6 +212,8 @@ public:
         case PM_ExclusiveIndicatorWidth:
         case PM_ExclusiveIndicatorHeight:
             return 15;
+        case PM_ScrollBarExtent:
+            return scrollBarWidth;
         case PM_ToolTipLabelFrameWidth:
             return 4;
         default:

@@ -2,7 +2,6 @@
 
 #include "QMCore/model/FirstRun.h"
 #include "QMCore/support/Addresses.h"
-#include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMPlatform/model/Accessibility.h"
 #include "Quillmar/shell/Look.h"
@@ -83,14 +82,12 @@ QLayout* besideAtTheTop(QWidget* picture, int spacing, QVBoxLayout* column) {
 }
 
 QLayout* topRow() {
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(iconSide));
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
     column->addWidget(Look::label("Welcome to Quillmar", {.points = Look::standardSize + 2, .weight = QFont::Bold}));
     column->addWidget(withIcon("Quillmar runs in your menu bar. Look for ",
                                " up by the clock. Its menu has everything, Settings included."));
-    return besideAtTheTop(icon, iconSpacing, column);
+    return besideAtTheTop(Look::iconLabel(iconSide), iconSpacing, column);
 }
 
 QLayout* step(QWidget* mark, int number, std::string_view title, std::string_view detail, QWidget* extra = nullptr) {
@@ -208,11 +205,7 @@ void GettingStartedWindow::place(const std::optional<BottomLeftRect>& near) {
     constexpr double sideGap = 12;
     constexpr double topGap = 8;
     const double firstScreenHeight = services.desktop.firstScreenHeight();
-    const std::vector<host::Screen> screens = services.desktop.screens();
-    const host::Screen* screen =
-        firstWhere(screens, [&](const host::Screen& each) { return near && each.frame.contains(near->center()); });
-
-    if (screen) {
+    if (const auto screen = near ? services.desktop.screenAt(near->center()) : std::nullopt) {
         const TopLeftRect visible = flipped(screen->visibleFrame, firstScreenHeight);
         const double left =
             clamped(near->midX() - width / 2.0, visible.minX() + sideGap, visible.maxX() - width - sideGap);

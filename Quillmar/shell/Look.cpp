@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
@@ -117,8 +118,24 @@ QLabel* label(std::string_view text, const LabelStyle& style) {
     return label;
 }
 
+QLabel* iconLabel(int side) {
+    auto* label = new QLabel;
+    label->setPixmap(Symbols::applicationIcon().pixmap(side));
+    return label;
+}
+
 QString literalTitle(std::string_view text) {
     return QString::fromUtf8(text.data(), std::ssize(text)).replace('&', "&&");
+}
+
+void drawPlate(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& outline) {
+    const double inset = outline.alpha() > 0 ? 0.5 : 0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(outline);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
 }
 
 void bringForward(QWidget& window) {

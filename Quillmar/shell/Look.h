@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 
 #include <string_view>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 /// How all of the application's windows look.
@@ -38,8 +40,14 @@ struct LabelStyle {
 
 /// Plain text, whatever it holds. The layout that it is added to takes it over.
 QLabel* label(std::string_view text, const LabelStyle& style = {});
+/// The application's icon, as a square of that side.
+QLabel* iconLabel(int side);
 /// For a button's or a menu row's title, in which Qt would take "&" for a mnemonic.
 QString literalTitle(std::string_view text);
+
+/// Draws a rounded rectangle with its outline, which lies within it.
+void drawPlate(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+               const QColor& outline = Qt::transparent);
 
 /// Shows the window in front, with the keyboard.
 void bringForward(QWidget& window);

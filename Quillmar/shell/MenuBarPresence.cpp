@@ -5,14 +5,6 @@
 #include "QMCore/support/Unicode.h"
 
 namespace qm {
-namespace {
-
-std::string capitalized(const std::string& text) {
-    const std::string first = firstCharacters(text, 1);
-    return uppercased(first) + text.substr(first.size());
-}
-
-} // namespace
 
 MenuBarPresence::MenuBarPresence(FollowEngine& engine, const EngineHost& services, const WindowServices& windows,
                                  const UpdateKeeper* updates, StatusMenu::Actions actions)
@@ -59,11 +51,9 @@ void MenuBarPresence::refreshHover() {
 }
 
 std::optional<BottomLeftRect> MenuBarPresence::hoverFrame() const {
-    if (const auto icon = iconFrame())
-        for (const host::Screen& screen : services.desktop.screens())
-            if (screen.frame.contains(icon->center()))
-                return ProxyWait::frameBelow(*icon, screen.visibleFrame, ProxyWait::width);
-    return std::nullopt;
+    const auto icon = iconFrame();
+    const auto screen = icon ? services.desktop.screenAt(icon->center()) : std::nullopt;
+    return screen ? std::optional(ProxyWait::frameBelow(*icon, screen->visibleFrame, ProxyWait::width)) : std::nullopt;
 }
 
 std::string MenuBarPresence::hoverDetail() const {

@@ -10,14 +10,11 @@ namespace {
 constexpr int rowHeight = 38;
 constexpr int leftInset = 21;
 constexpr int bothInsets = 35;
-constexpr int barSteps = 1000;
 
 } // namespace
 
 ProxyMenuView::ProxyMenuView(int width) {
     setMinimumSize(width, rowHeight);
-    bar.setRange(0, barSteps);
-    bar.setTextVisible(false);
 }
 
 void ProxyMenuView::show(const std::string& text, std::optional<double> progress) {
@@ -26,11 +23,11 @@ void ProxyMenuView::show(const std::string& text, std::optional<double> progress
         update();
     }
     bar.setVisible(progress.has_value());
-    bar.setValue(qRound(progress.value_or(0) * barSteps));
+    bar.setFraction(progress.value_or(0));
 }
 
 void ProxyMenuView::resizeEvent(QResizeEvent*) {
-    bar.setGeometry(leftInset, 23, width() - bothInsets, 10);
+    bar.setGeometry(leftInset, 23, width() - bothInsets, bar.height());
 }
 
 void ProxyMenuView::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProgressBar>
+#include "Quillmar/shell/ProgressBar.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -22,7 +23,7 @@ private:
     void paintEvent(QPaintEvent* event) override;
 
     QString label;
-    QProgressBar bar{this};
+    ProgressBar bar{this};
 };
 
 } // namespace qm

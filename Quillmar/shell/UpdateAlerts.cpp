@@ -1,15 +1,13 @@
 #include "Quillmar/shell/UpdateAlerts.h"
 
-#include "QMCore/support/Numbers.h"
 #include "Quillmar/shell/Alert.h"
 #include "Quillmar/shell/Look.h"
-#include "Quillmar/shell/Symbols.h"
+#include "Quillmar/shell/ProgressBar.h"
 
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include <fmt/core.h>
@@ -22,15 +20,11 @@ namespace {
 using host::UpdateAnswer;
 using host::UpdateItem;
 
-constexpr int progressSteps = 1000;
-
 std::string versionWords(const UpdateItem& item) {
     return fmt::format("{} (build {})", item.displayVersion, item.version);
 }
 
-void layOutProgress(QDialog& window, const std::string& title, QProgressBar* bar) {
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::applicationIcon().pixmap(56));
+void layOutProgress(QDialog& window, const std::string& title, ProgressBar* bar) {
     auto* cancel = new QPushButton("Cancel");
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, &window, &QDialog::reject);
@@ -41,7 +35,7 @@ void layOutProgress(QDialog& window, const std::string& title, QProgressBar* bar
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(14);
     grid->setColumnMinimumWidth(1, 340);
-    grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    grid->addWidget(Look::iconLabel(Alert::iconSide), 0, 0, 3, 1, Qt::AlignTop);
     grid->addWidget(Look::label(title, {.weight = QFont::Bold}), 0, 1);
     grid->addWidget(bar, 1, 1);
     grid->addWidget(cancel, 2, 1, Qt::AlignRight);
@@ -62,10 +56,8 @@ Subscription UpdateAlerts::showDownloading(const UpdateItem& item, std::function
 }
 
 void UpdateAlerts::setDownloaded(double fraction) {
-    if (!bar)
-        return;
-    bar->setRange(0, progressSteps);
-    bar->setValue(static_cast<int>(clamped(fraction, 0, 1) * progressSteps));
+    if (bar)
+        bar->setFraction(fraction);
 }
 
 UpdateAnswer UpdateAlerts::offer(const UpdateItem& item, host::UpdateStage stage) {
@@ -102,9 +94,7 @@ void UpdateAlerts::showFailure(const host::UpdateError& error) {
 Subscription UpdateAlerts::showProgress(const std::string& title, std::function<void()> cancel) {
     auto* window = new QDialog;
     window->setWindowTitle("Quillmar");
-    bar = new QProgressBar;
-    bar->setTextVisible(false);
-    bar->setRange(0, 0);
+    bar = new ProgressBar;
     layOutProgress(*window, title, bar);
     const auto cancelling = QObject::connect(window, &QDialog::rejected, std::move(cancel));
     Look::bringForward(*window);

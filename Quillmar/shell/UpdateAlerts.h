@@ -5,9 +5,9 @@
 
 #include <string>
 
-class QProgressBar;
-
 namespace qm {
+
+class ProgressBar;
 
 /// The windows of a check that the user has asked for.
 class UpdateAlerts final : public host::UpdateDialogs {
@@ -27,7 +27,7 @@ private:
 
     host::UpdateItem running;
     /// Of the progress window, while there is one.
-    QProgressBar* bar = nullptr;
+    ProgressBar* bar = nullptr;
 };
 
 } // namespace qm

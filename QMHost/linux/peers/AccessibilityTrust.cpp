@@ -31,8 +31,9 @@ bool AccessibilityTrust::reset(std::string_view bundleID) {
 void AccessibilityTrust::showPrompt() {
     if (!prompt) {
         const std::string question = fmt::format("{} would like to read other applications' windows.", applicant.name);
-        prompt = std::make_unique<QMessageBox>(QMessageBox::Question, "Accessibility Access",
+        prompt = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Accessibility Access",
                                                QString::fromStdString(question));
+        prompt->setIconPixmap(prompt->windowIcon().pixmap(56));
         prompt->setTextFormat(Qt::PlainText);
         prompt->setModal(false);
         prompt->addButton("Deny", QMessageBox::RejectRole);
@@ -41,6 +42,7 @@ void AccessibilityTrust::showPrompt() {
         QObject::connect(allow, &QPushButton::clicked, [this] { reset(applicant.bundleID); });
     }
     prompt->show();
+    prompt->raise();
 }
 
 } // namespace qm::host

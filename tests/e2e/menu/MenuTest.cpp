@@ -101,20 +101,25 @@ TEST(StatusMenu, LeadsToAccessibilityTheChangelogAndTheCredits) {
     Controls& controls = studio.controls;
     studio.stage.setTrusted(false);
     studio.launch();
-    const auto opens = [&](const std::string& address) {
-        return eventually([&] { return contains(join(studio.stage.opened(), "\n"), address); });
-    };
+    const auto says = [&](const char* line) { return eventually([&] { return holds(controls.menuTitles(), line); }); };
 
+    controls.click("Deny");
     controls.chooseFromMenu({"Allow Accessibility…"});
     controls.click("Open System Settings");
-    EXPECT_TRUE(opens("Privacy_Accessibility"));
+    controls.click("Allow");
+    EXPECT_TRUE(says("Accessibility: allowed"));
+
+    studio.app.quit();
+    studio.stage.setTrusted(false);
+    studio.launch();
     controls.chooseFromMenu({"Allow Accessibility…"});
     controls.click("It's Already On");
     studio.app.waitForLog("ACCESSIBILITY · old permission cleared and asked again");
-    EXPECT_TRUE(eventually([&] { return holds(controls.menuTitles(), "Accessibility: allowed"); }));
+    EXPECT_TRUE(says("Accessibility: allowed"));
 
     controls.chooseFromMenu({"Changelog…"});
-    EXPECT_TRUE(opens(std::string(addresses::website) + "#changelog"));
+    EXPECT_TRUE(
+        eventually([&] { return holds(studio.stage.opened(), std::string(addresses::website) + "#changelog"); }));
     controls.chooseFromMenu({"About Quillmar · build "});
     controls.waitFor({.containing = "FFmpeg " + host::Libraries::inUse().ffmpegVersion, .window = "About Quillmar"});
     EXPECT_TRUE(host::PosixFileSystem().exists(studio.app.bundle / "Contents/Resources/ffmpeg/copyright"));
