@@ -4,6 +4,7 @@
 #include "QMCore/support/Text.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 #include <fmt/core.h>
 
@@ -78,6 +79,12 @@ void ProTools::addSessionCommands(Script& script) {
         log->videoTrackDeleted();
         publish();
         return {};
+    });
+    script.add("place X Y WIDTH HEIGHT", "Puts the window's contents there",
+               [this](int x, int y, int width, int height) { window.setGeometry(x, y, width, height); });
+    script.add("screen", "Gives X Y WIDTH HEIGHT of the room for windows on its screen", [this] {
+        const QRect room = window.screen()->availableGeometry();
+        return fmt::format("{} {} {} {}", room.x(), room.y(), room.width(), room.height());
     });
     script.add("front", "Brings the window to the front", [this] {
         window.raise();

@@ -34,6 +34,11 @@ Peer started(Stage& stage, const std::optional<ProToolsSession>& session, const 
     return stage.start("protools", arguments);
 }
 
+TopLeftRect rectangle(const std::string& reply) {
+    const std::vector<double> values = numbersIn(reply);
+    return {values.at(0), values.at(1), values.at(2), values.at(3)};
+}
+
 } // namespace
 
 ProToolsPeer::ProToolsPeer(Stage& stage, const std::optional<ProToolsSession>& session, const ProToolsOptions& options)
@@ -45,6 +50,10 @@ void ProToolsPeer::open(const ProToolsSession& session) {
 
 void ProToolsPeer::update(const ProToolsSession& session) {
     tell("update", written(session, sessionFile));
+}
+
+ProToolsSession ProToolsPeer::session() {
+    return Json::parse(tell("session")).and_then(ProToolsSession::fromJson).value();
 }
 
 void ProToolsPeer::select(std::int64_t in, std::int64_t out, const std::vector<std::string>& tracks) {
@@ -82,9 +91,12 @@ ProToolsPeer::Connections ProToolsPeer::connections() {
     return {.accepted = roundedInt(counts.at(0)), .open = roundedInt(counts.at(1))};
 }
 
+TopLeftRect ProToolsPeer::screen() {
+    return rectangle(tell("screen"));
+}
+
 TopLeftRect ProToolsPeer::videoWindowBounds() {
-    const std::vector<double> bounds = numbersIn(tell("video bounds"));
-    return {bounds.at(0), bounds.at(1), bounds.at(2), bounds.at(3)};
+    return rectangle(tell("video bounds"));
 }
 
 std::optional<std::int64_t> ProToolsPeer::videoMicroseconds() {

@@ -57,6 +57,8 @@ public:
     void open(const ProToolsSession& session);
     /// Edits the open session into this one. The log tells of a new rate, new movies and a changed video track.
     void update(const ProToolsSession& session);
+    /// The open session, with the selection as it is now.
+    ProToolsSession session();
     void close() { tell("close"); }
     /// With no tracks named, those that are selected stay so.
     void select(std::int64_t in, std::int64_t out, const std::vector<std::string>& tracks = {});
@@ -69,6 +71,9 @@ public:
     std::vector<VideoUpdate> videoUpdates();
     void forgetCalls() { tell("forget-calls"); }
     Connections connections();
+
+    /// The room for windows on its screen, without the desktop's panels.
+    TopLeftRect screen();
 
     bool videoWindowIsOpen() { return tell("video window") == "on"; }
     void setVideoWindowOpen(bool open) { tell("video window", open); }

@@ -15,8 +15,6 @@ namespace qm::testing {
 namespace {
 
 constexpr const char* pictureTitle = "Quillmar Picture";
-/// Clear of Pro Tools' windows, and so of the picture over its video window.
-constexpr TopLeftRect editorFrame{40, 560, 860, 380};
 
 std::int64_t samples(double seconds) {
     return roundedInt(seconds * Studio::sampleRate);
@@ -51,7 +49,8 @@ Studio::Studio(StudioOptions options)
     : stage(options.stage), movie(options.movie), movieFile(written(options, stage)),
       session(sessionOf(options, movieFile, stage)), proTools(stage, session, options.proTools),
       editor(stage, options.editor) {
-    editor.place(editorFrame);
+    if (options.editorFrame)
+        editor.place(*options.editorFrame);
     options.defaults.emplace(InstallPlace::suppressKey, true);
     if (options.settings)
         options.defaults.emplace(AppSettings::key, PropertyData{options.settings->encoded()});
@@ -84,15 +83,21 @@ std::vector<Clip> Studio::select(std::size_t firstClip, std::size_t lastClip) {
     lastClip = std::max(firstClip, lastClip);
     session.select(track.clips.at(firstClip).start, track.clips.at(lastClip).end);
     proTools.select(session.in, session.out);
+    return selectedTabs();
+}
 
+std::vector<Clip> Studio::selectedTabs() {
     std::vector<Clip> tabs;
     tabStarts.clear();
-    for (std::size_t index = firstClip; index <= lastClip; ++index) {
-        const ProToolsSession::Clip& clip = track.clips[index];
-        tabs.push_back(
-            {.frames = clip.end - clip.start + 2 * samples(handle), .channels = track.channels, .stamp = session.in});
-        tabStarts.push_back(static_cast<double>(clip.start) / sampleRate - handle);
-    }
+    for (const ProToolsSession::Track& track : session.tracks)
+        for (const ProToolsSession::Clip& clip : track.clips) {
+            const std::int64_t start = std::max(clip.start, session.in);
+            const std::int64_t length = std::min(clip.end, session.out) - start;
+            if (!track.selected || length <= 0)
+                continue;
+            tabs.push_back({.frames = length + 2 * samples(handle), .channels = track.channels, .stamp = session.in});
+            tabStarts.push_back(static_cast<double>(start) / sampleRate - handle);
+        }
     return tabs;
 }
 

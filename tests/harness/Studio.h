@@ -30,6 +30,8 @@ struct StudioOptions {
     ProToolsOptions proTools = {.videoWindowOpen = true};
     /// The stand-in editor's command line; without one it is RX.
     std::vector<std::string> editor = {};
+    /// Clear of Pro Tools' windows, and so of the picture over its video window. Absent leaves it where it opens.
+    std::optional<TopLeftRect> editorFrame = TopLeftRect{40, 560, 860, 380};
     StageOptions stage = {};
 };
 
@@ -73,7 +75,9 @@ public:
 
     /// Selects these clips of the first track, counted from 0, and gives the tabs that the editor would get.
     std::vector<Clip> select(std::size_t firstClip = 0, std::size_t lastClip = 0);
-    /// Sends them with the editor in front, and sets the log's mark. Doesn't wait for Quillmar.
+    /// The tabs for whatever `session` has selected: one for each clip on a selected track, cut to the selection.
+    std::vector<Clip> selectedTabs();
+    /// Sends those clips with the editor in front, and sets the log's mark. Doesn't wait for Quillmar.
     void beginSend(std::size_t firstClip = 0, std::size_t lastClip = 0);
     /// The same, and waits until Quillmar follows it and has read the editor.
     void send(std::size_t firstClip = 0, std::size_t lastClip = 0);
