@@ -54,13 +54,16 @@ using AXValue = std::variant<std::string, double, TopLeftPoint, Size, AXElement,
 template <class T = void>
 using AXResult = Result<T, AXError>;
 
-/// Reads other applications' interfaces. Any thread may use it; each call is one message and blocks for at most the
+/// Reads other applications' interfaces. Any thread may use it; each message blocks for at most the
 /// element's time-out.
 class AccessibilityService {
 public:
     virtual ~AccessibilityService() = default;
 
     virtual AXResult<AXValue> attribute(const AXElement& element, std::string_view name) = 0;
+    /// One outcome for each of these elements, which are one application's. Where the messages can travel together,
+    /// they cost one wait between them.
+    virtual std::vector<AXResult<AXValue>> attributeOfEach(const std::vector<AXElement>& elements, std::string_view name);
     virtual AXResult<std::int64_t> childCount(const AXElement& element) = 0;
     /// At most `count` children, from the one at index `first`.
     virtual AXResult<std::vector<AXElement>> children(const AXElement& element, std::int64_t first,

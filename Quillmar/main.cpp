@@ -5,6 +5,7 @@
 #include "QMHost/linux/ExchangePaths.h"
 #include "QMHost/linux/InotifyFolderWatcher.h"
 #include "QMHost/linux/LinuxMidiDrivers.h"
+#include "QMHost/linux/MemorySetup.h"
 #include "QMHost/linux/ProcSystemInfo.h"
 #include "QMHost/linux/SingleInstance.h"
 #include "QMHost/linux/ThreadSetup.h"
@@ -178,6 +179,7 @@ void run() {
 } // namespace qm
 
 int main(int, char** argv) {
+    qm::host::setUpMemory();
     // A closed connection and a file that may not grow are errors like any other.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

@@ -182,7 +182,7 @@ void FollowPlayerWindow::setBorderColor(BorderColor color) {
 
 void FollowPlayerWindow::setLabel(const std::string& text) {
     if (window)
-        window->view.label.setText(QString::fromStdString(text));
+        window->view.setLabel(text);
 }
 
 void FollowPlayerWindow::setNotice(const std::optional<std::string>& text) {

@@ -18,8 +18,13 @@ Caption::Caption(QWidget* parent, float groundAlpha, int flags)
 }
 
 void Caption::setText(const QString& text) {
-    if (std::exchange(text_, text) != text)
+    text_ = text;
+    if (text != painted)
         update();
+}
+
+void Caption::setTextForNextPaint(const QString& text) {
+    text_ = text;
 }
 
 int Caption::heightForWidth(int width) const {
@@ -31,6 +36,7 @@ void Caption::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Drawing::black(groundAlpha));
     painter.setPen(Qt::white);
     painter.drawText(rect() - textMargins, flags, text_);
+    painted = text_;
 }
 
 GripView::GripView(QWidget* parent) : QWidget(parent) {

@@ -13,12 +13,15 @@ public:
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
+    /// Leaves the painting to whoever paints what lies beneath.
+    void setTextForNextPaint(const QString& text);
     int heightForWidth(int width) const override;
 
 private:
     void paintEvent(QPaintEvent* event) override;
 
     QString text_;
+    QString painted;
     float groundAlpha;
     int flags;
 };

@@ -56,6 +56,13 @@ void PictureView::setPictureHidden(bool hidden) {
     update();
 }
 
+void PictureView::setLabel(const std::string& text) {
+    if (player.rate() > 0 && !pictureHidden)
+        label.setTextForNextPaint(QString::fromStdString(text));
+    else
+        label.setText(QString::fromStdString(text));
+}
+
 void PictureView::setNotice(const std::optional<std::string>& text) {
     notice.setText(QString::fromStdString(text.value_or("")));
     notice.setVisible(text.has_value());

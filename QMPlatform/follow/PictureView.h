@@ -22,6 +22,8 @@ public:
     void setBorderColor(BorderColor color);
     /// Black in place of the picture.
     void setPictureHidden(bool hidden);
+    /// While the picture plays, it shows with the next frame, which halves the paints.
+    void setLabel(const std::string& text);
     void setNotice(const std::optional<std::string>& text);
     /// Paints the player's new picture before it returns.
     void showPicture();

@@ -1,5 +1,7 @@
 #include "QMPlatform/model/AX.h"
 
+#include "QMCore/support/Collections.h"
+
 #include <fmt/core.h>
 
 #include <array>
@@ -33,13 +35,20 @@ std::string_view errorName(host::AXError code) {
     return index >= 0 && index < std::ssize(errorNames) ? errorNames[static_cast<std::size_t>(index)] : "AXError";
 }
 
-} // namespace
-
-std::string string(host::AccessibilityService& service, const host::AXElement& element, std::string_view attribute) {
-    const auto read = service.attribute(element, attribute);
+std::string textOf(const host::AXResult<host::AXValue>& read) {
     if (const auto number = as<double>(read))
         return fmt::format("{}", *number);
     return as<std::string>(read).value_or("");
+}
+
+} // namespace
+
+std::string string(host::AccessibilityService& service, const host::AXElement& element, std::string_view attribute) {
+    return textOf(service.attribute(element, attribute));
+}
+
+std::vector<std::string> strings(host::AccessibilityService& service, const std::vector<host::AXElement>& elements, std::string_view attribute) {
+    return mapped(service.attributeOfEach(elements, attribute), textOf);
 }
 
 std::vector<host::AXElement> children(host::AccessibilityService& service, const host::AXElement& element) {

@@ -69,15 +69,15 @@ std::string RXReadout::readoutText(bool whole) {
 bool RXReadout::readDigits() {
     if (found.clockValues.size() != found.clockChars.size())
         return false;
-    bool anyText = false;
-    for (std::size_t index = 0; index < found.clockChars.size(); ++index) {
-        std::string& text = found.clockValues[index];
-        if (RXReadThrift::isSeparator(text))
-            continue;
-        text = value(found.clockChars[index]);
-        anyText = anyText || !text.empty();
-    }
-    return anyText;
+    std::vector<std::size_t> places;
+    for (std::size_t index = 0; index < found.clockChars.size(); ++index)
+        if (!RXReadThrift::isSeparator(found.clockValues[index]))
+            places.push_back(index);
+    const std::vector<std::string> digits =
+        values(mapped(places, [this](std::size_t place) { return found.clockChars[place]; }));
+    for (std::size_t index = 0; index < places.size(); ++index)
+        found.clockValues[places[index]] = digits[index];
+    return !join(digits, "").empty();
 }
 
 const std::string& RXReadout::labels(bool read) {
@@ -101,7 +101,8 @@ std::string RXReadout::value(const host::AXElement& element) {
 }
 
 std::vector<std::string> RXReadout::values(const std::vector<host::AXElement>& elements) {
-    return mapped(elements, [this](const host::AXElement& element) { return value(element); });
+    elementReads_ += std::ssize(elements);
+    return AX::strings(accessibility, elements, "AXValue");
 }
 
 } // namespace qm

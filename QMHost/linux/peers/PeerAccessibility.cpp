@@ -1,5 +1,6 @@
 #include "QMHost/linux/peers/PeerAccessibility.h"
 
+#include "QMCore/support/Collections.h"
 #include "QMHost/linux/peers/PeerProtocol.h"
 
 #include <algorithm>
@@ -37,6 +38,13 @@ AXResult<AXValue> PeerAccessibility::attribute(const AXElement& element, std::st
     return valueIn(send(element, "attribute", Json().set("name", name)), element);
 }
 
+std::vector<AXResult<AXValue>> PeerAccessibility::attributeOfEach(const std::vector<AXElement>& elements, std::string_view name) {
+    if (elements.empty())
+        return {};
+    return mapped(sendToEach(elements, "attribute", Json().set("name", name)),
+                  [&](const AXResult<Json>& outcome) { return valueIn(outcome, elements.front()); });
+}
+
 AXResult<std::int64_t> PeerAccessibility::childCount(const AXElement& element) {
     return send(element, "childCount").and_then([](const Json& value) -> AXResult<std::int64_t> {
         if (const std::int64_t count = value.as<std::int64_t>().value_or(-1); count >= 0)
@@ -60,17 +68,26 @@ AXResult<> PeerAccessibility::press(const AXElement& element) {
 }
 
 AXResult<Json> PeerAccessibility::send(const AXElement& element, std::string_view operation, Json arguments) {
+    return sendToEach({element}, operation, std::move(arguments)).front();
+}
+
+std::vector<AXResult<Json>> PeerAccessibility::sendToEach(const std::vector<AXElement>& elements, std::string_view operation, Json arguments) {
     if (!trust.isTrusted())
-        return failWith(axError::apiDisabled);
-    const double deadline = clock.uptime() + element.timeout;
-    std::optional<Json> answer;
-    if (std::unique_ptr<PeerChannel> channel = borrowChannel(element.pid)) {
-        answer = channel->exchange(arguments.set("op", operation).set("element", element.handle), deadline);
+        return {elements.size(), failWith(axError::apiDisabled)};
+    const ProcessID pid = elements.front().pid;
+    const double deadline = clock.uptime() + elements.front().timeout;
+    arguments.set("op", operation);
+    std::vector<Json> answers(elements.size());
+    if (std::unique_ptr<PeerChannel> channel = borrowChannel(pid)) {
+        const auto message = [&](const AXElement& element) -> Json { return arguments.set("element", element.handle); };
+        answers = channel->exchange(mapped(elements, message), deadline);
         returnChannel(std::move(channel));
     }
-    if (!answer)
-        return failWith(peers.isRunning(element.pid) ? axError::cannotComplete : axError::invalidElement);
-    return outcomeOf(*answer);
+    return mapped(answers, [&](const Json& answer) -> AXResult<Json> {
+        if (answer.isNull())
+            return failWith(peers.isRunning(pid) ? axError::cannotComplete : axError::invalidElement);
+        return outcomeOf(answer);
+    });
 }
 
 std::unique_ptr<PeerChannel> PeerAccessibility::borrowChannel(ProcessID pid) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 
 namespace qm::host {
@@ -18,16 +19,19 @@ constexpr double longestWait = 86'400;
 
 } // namespace
 
-std::optional<Json> PeerChannel::exchange(Json message, double deadline) {
+std::vector<Json> PeerChannel::exchange(std::vector<Json> messages, double deadline) {
+    std::string lines;
+    for (Json& message : messages)
+        lines += message.set("id", ++lastID).dump() + '\n';
     // Half a message would spoil the next one.
-    broken = !send(message.set("id", ++lastID).dump() + '\n', deadline);
+    broken = !send(lines, deadline);
+    std::vector<Json> answers(messages.size());
     while (!broken && receive(deadline)) {
-        if (std::optional<Json> answer = takeAnswer())
-            return answer;
-        if (clock.uptime() >= deadline)
+        takeAnswers(answers);
+        if (std::ranges::none_of(answers, &Json::isNull) || clock.uptime() >= deadline)
             break;
     }
-    return std::nullopt;
+    return answers;
 }
 
 bool PeerChannel::isClosed() const {
@@ -56,14 +60,14 @@ bool PeerChannel::receive(double deadline) {
     return !broken;
 }
 
-std::optional<Json> PeerChannel::takeAnswer() {
+void PeerChannel::takeAnswers(std::vector<Json>& answers) {
+    const std::int64_t firstID = lastID - std::ssize(answers) + 1;
     for (std::size_t end = received.find('\n'); end != std::string::npos; end = received.find('\n')) {
-        Result<Json> answer = Json::parse(std::string_view(received).substr(0, end));
+        Json answer = Json::parse(std::string_view(received).substr(0, end)).value_or(Json());
         received.erase(0, end + 1);
-        if (answer && (*answer)["id"].as<std::int64_t>() == lastID)
-            return std::move(*answer);
+        if (const std::int64_t id = answer["id"].as<std::int64_t>().value_or(0); id >= firstID && id <= lastID)
+            answers[static_cast<std::size_t>(id - firstID)] = std::move(answer);
     }
-    return std::nullopt;
 }
 
 bool PeerChannel::waitFor(short events, double deadline) const {

@@ -5,20 +5,21 @@
 #include "QMHost/Clock.h"
 #include "QMHost/linux/peers/PeerFolder.h"
 
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace qm::host {
 
-/// One connection to a peer, for one message at a time. Messages are numbered, so the channel outlives a time-out:
+/// One connection to a peer, for one exchange at a time. Messages are numbered, so the channel outlives a time-out:
 /// the late answer is passed over.
 class PeerChannel {
 public:
     PeerChannel(PeerSocket socket, const Clock& clock) : socket(std::move(socket)), clock(clock) {}
 
     ProcessID pid() const { return socket.pid; }
-    /// The whole answer; absent when none has come by that uptime, or the channel has broken.
-    std::optional<Json> exchange(Json message, double deadline);
+    /// Sends the messages in one go and gives each one's whole answer; null where none has come by that uptime, or the
+    /// channel has broken.
+    std::vector<Json> exchange(std::vector<Json> messages, double deadline);
     bool isBroken() const { return broken; }
     /// Asks the system, where isBroken() only knows of what an exchange has met.
     bool isClosed() const;
@@ -26,7 +27,8 @@ public:
 private:
     bool send(std::string_view bytes, double deadline);
     bool receive(double deadline);
-    std::optional<Json> takeAnswer();
+    /// `answers` has a place for each of the latest messages.
+    void takeAnswers(std::vector<Json>& answers);
     bool waitFor(short events, double deadline) const;
 
     PeerSocket socket;

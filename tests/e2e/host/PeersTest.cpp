@@ -74,6 +74,11 @@ TEST_F(Peers, TheirTreesAreReadHitTestedAndPressed) {
     ASSERT_EQ(range.size(), 2U);
     EXPECT_EQ(range[0].timeout, patience);
     EXPECT_EQ(read<std::string>(range[0], "AXValue"), "two \"quoted\"\nlines \\ é");
+    const auto together = accessibility.attributeOfEach({range[1], list.reaching(9999), list}, "AXValue");
+    ASSERT_EQ(together.size(), 3U);
+    EXPECT_EQ(together[0], AXValue(std::string("three")));
+    EXPECT_EQ(errorOf(together[1]), axError::invalidElement);
+    EXPECT_EQ(together[2], AXValue(3.0));
     EXPECT_EQ(errorOf(accessibility.attribute(list, "AXTitle")), axError::attributeUnsupported);
     EXPECT_EQ(errorOf(accessibility.press(list)), axError::actionUnsupported);
     EXPECT_EQ(errorOf(accessibility.elementAt(applicationOf(notes), {-5, -5})), axError::noValue);
@@ -131,13 +136,18 @@ TEST_F(Peers, OddAnswersAreErrorsAndSpoilNothing) {
     PeerChannel channel({Descriptor(ends[0])}, real.clock);
     const auto exchange = [&](std::string_view answers) {
         must(peer.writeAll(answers));
-        return channel.exchange({}, real.clock.uptime() + 0.05).value_or(Json())["value"];
+        return channel.exchange({Json()}, real.clock.uptime() + 0.05).at(0)["value"];
     };
     EXPECT_EQ(exchange("no JSON\n[]\n{\"id\":7,\"value\":7}\n{\"id\":1,\"value\":1}\n"), Json(1));
     EXPECT_EQ(exchange("{\"id\":2,\"val"), Json());
     EXPECT_EQ(exchange("ue\":2}\n{\"id\":3,\"value\":3}\n"), Json(3));
+    must(peer.writeAll("{\"id\":6,\"value\":6}\n{\"id\":3,\"value\":3}\n{\"id\":4,\"value\":4}\n"));
+    const std::vector<Json> several = channel.exchange(std::vector<Json>(3), real.clock.uptime() + 0.05);
+    EXPECT_EQ(several.at(0)["value"], Json(4));
+    EXPECT_TRUE(several.at(1).isNull());
+    EXPECT_EQ(several.at(2)["value"], Json(6));
     peer.close();
-    EXPECT_FALSE(channel.exchange({}, real.clock.uptime() + patience));
+    EXPECT_TRUE(channel.exchange({Json()}, real.clock.uptime() + patience).at(0).isNull());
     EXPECT_TRUE(channel.isBroken());
 
     for (const char* odd : {"[1]", "{}", R"({"x":1})", R"({"element":-1})", R"({"elements":[1,"2"]})"})
