@@ -4,7 +4,8 @@
 
 namespace qm::host {
 
-std::vector<AXResult<AXValue>> AccessibilityService::attributeOfEach(const std::vector<AXElement>& elements, std::string_view name) {
+std::vector<AXResult<AXValue>> AccessibilityService::attributeOfEach(const std::vector<AXElement>& elements,
+                                                                     std::string_view name) {
     return mapped(elements, [&](const AXElement& element) { return attribute(element, name); });
 }
 

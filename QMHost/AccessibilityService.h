@@ -63,7 +63,8 @@ public:
     virtual AXResult<AXValue> attribute(const AXElement& element, std::string_view name) = 0;
     /// One outcome for each of these elements, which are one application's. Where the messages can travel together,
     /// they cost one wait between them.
-    virtual std::vector<AXResult<AXValue>> attributeOfEach(const std::vector<AXElement>& elements, std::string_view name);
+    virtual std::vector<AXResult<AXValue>> attributeOfEach(const std::vector<AXElement>& elements,
+                                                           std::string_view name);
     virtual AXResult<std::int64_t> childCount(const AXElement& element) = 0;
     /// At most `count` children, from the one at index `first`.
     virtual AXResult<std::vector<AXElement>> children(const AXElement& element, std::int64_t first,

@@ -17,7 +17,8 @@ constexpr double titleBar = 24;
 constexpr double topMargin = 44;
 
 testing::StudioOptions optionsFor(const std::string& editor, testing::StageOptions::Display display) {
-    return {.movie = {.rate = {25, 1}, .width = 960, .height = 540, .frames = 900, .codec = testing::TestMovie::Codec::h264},
+    return {.movie =
+                {.rate = {25, 1}, .width = 960, .height = 540, .frames = 900, .codec = testing::TestMovie::Codec::h264},
             .editor = {"--as", editor},
             .editorFrame = std::nullopt,
             .stage = {.display = display, .screen = largestLayout}};
@@ -50,7 +51,9 @@ void Scene::offerSelection() {
 void Scene::openSession() {
     studio.session.tracks = {
         {.name = "Dialog", .clips = {clip("Take 1", 4, 11), clip("Take 2", 13, 19), clip("Take 3", 22, 32)}},
-        {.name = "Foley", .clips = {clip("Steps", 3, 8), clip("Door", 16, 20), clip("Keys", 26, 30.5)}, .selected = false},
+        {.name = "Foley",
+         .clips = {clip("Steps", 3, 8), clip("Door", 16, 20), clip("Keys", 26, 30.5)},
+         .selected = false},
         {.name = "Ambience", .clips = {clip("Harbour", 2.5, 33)}, .channels = 2, .selected = false}};
     studio.proTools.update(studio.session);
     studio.editor.offer(studio.select(0, 1));

@@ -47,7 +47,8 @@ std::string string(host::AccessibilityService& service, const host::AXElement& e
     return textOf(service.attribute(element, attribute));
 }
 
-std::vector<std::string> strings(host::AccessibilityService& service, const std::vector<host::AXElement>& elements, std::string_view attribute) {
+std::vector<std::string> strings(host::AccessibilityService& service, const std::vector<host::AXElement>& elements,
+                                 std::string_view attribute) {
     return mapped(service.attributeOfEach(elements, attribute), textOf);
 }
 

@@ -17,7 +17,8 @@ inline constexpr double messagingTimeout = 0.25;
 /// A text as it is, a number as text, and anything else as the empty text.
 std::string string(host::AccessibilityService& service, const host::AXElement& element, std::string_view attribute);
 /// That of each of one application's elements.
-std::vector<std::string> strings(host::AccessibilityService& service, const std::vector<host::AXElement>& elements, std::string_view attribute);
+std::vector<std::string> strings(host::AccessibilityService& service, const std::vector<host::AXElement>& elements,
+                                 std::string_view attribute);
 std::vector<host::AXElement> children(host::AccessibilityService& service, const host::AXElement& element);
 std::optional<host::AXElement> mainWindow(host::AccessibilityService& service, const host::AXElement& application);
 std::optional<Box> frame(host::AccessibilityService& service, const host::AXElement& element);

@@ -15,7 +15,8 @@ testing::TestMovie movieLasting(double seconds) {
 
 } // namespace
 
-FollowScene::FollowScene(double tabSeconds) : Studio({.movie = movieLasting(tabSeconds + 1), .stage = {.screen = {2080, 1000}}}) {
+FollowScene::FollowScene(double tabSeconds)
+    : Studio({.movie = movieLasting(tabSeconds + 1), .stage = {.screen = {2080, 1000}}}) {
     const auto samples = [](double seconds) { return roundedInt(seconds * sampleRate); };
     session.tracks.at(0).clips = {{"Long", samples(handle), samples(tabSeconds - handle)},
                                   {"Short", samples(tabSeconds - handle), samples(tabSeconds - 1)}};

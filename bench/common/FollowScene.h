@@ -5,7 +5,8 @@
 namespace qm::bench {
 
 /// The real application, watching, with the proxy made of a grainy 720-line movie at 23.976. Pro Tools' video window,
-/// whose place the picture takes, is 960 by 540, with room for another to its left. Its track has a long clip and a short one.
+/// whose place the picture takes, is 960 by 540, with room for another to its left. Its track has a long clip and a
+/// short one.
 class FollowScene : public testing::Studio {
 public:
     static constexpr std::size_t longClip = 0;

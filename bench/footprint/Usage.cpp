@@ -37,10 +37,10 @@ double cpuSecondsOf(host::ProcessID process) {
 Usage Usage::of(host::ProcessID process) {
     const std::filesystem::path folder = fmt::format("/proc/{}", process);
     return {.uptime = host::SystemClock().uptime(),
-                .cpuSeconds = cpuSecondsOf(process),
-                .residentMegabytes = statusField(folder, "VmRSS:") / 1024,
-                .threads = statusField(folder, "Threads:"),
-                .descriptors = static_cast<double>(std::distance(Folder(folder / "fd"), Folder()))};
+            .cpuSeconds = cpuSecondsOf(process),
+            .residentMegabytes = statusField(folder, "VmRSS:") / 1024,
+            .threads = statusField(folder, "Threads:"),
+            .descriptors = static_cast<double>(std::distance(Folder(folder / "fd"), Folder()))};
 }
 
 } // namespace qm::bench

@@ -38,7 +38,8 @@ AXResult<AXValue> PeerAccessibility::attribute(const AXElement& element, std::st
     return valueIn(send(element, "attribute", Json().set("name", name)), element);
 }
 
-std::vector<AXResult<AXValue>> PeerAccessibility::attributeOfEach(const std::vector<AXElement>& elements, std::string_view name) {
+std::vector<AXResult<AXValue>> PeerAccessibility::attributeOfEach(const std::vector<AXElement>& elements,
+                                                                  std::string_view name) {
     if (elements.empty())
         return {};
     return mapped(sendToEach(elements, "attribute", Json().set("name", name)),
@@ -71,7 +72,8 @@ AXResult<Json> PeerAccessibility::send(const AXElement& element, std::string_vie
     return sendToEach({element}, operation, std::move(arguments)).front();
 }
 
-std::vector<AXResult<Json>> PeerAccessibility::sendToEach(const std::vector<AXElement>& elements, std::string_view operation, Json arguments) {
+std::vector<AXResult<Json>> PeerAccessibility::sendToEach(const std::vector<AXElement>& elements,
+                                                          std::string_view operation, Json arguments) {
     if (!trust.isTrusted())
         return {elements.size(), failWith(axError::apiDisabled)};
     const ProcessID pid = elements.front().pid;

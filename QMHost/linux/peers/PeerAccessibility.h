@@ -18,7 +18,8 @@ public:
         : peers(peers), trust(trust), clock(clock) {}
 
     AXResult<AXValue> attribute(const AXElement& element, std::string_view name) override;
-    std::vector<AXResult<AXValue>> attributeOfEach(const std::vector<AXElement>& elements, std::string_view name) override;
+    std::vector<AXResult<AXValue>> attributeOfEach(const std::vector<AXElement>& elements,
+                                                   std::string_view name) override;
     AXResult<std::int64_t> childCount(const AXElement& element) override;
     AXResult<std::vector<AXElement>> children(const AXElement& element, std::int64_t first,
                                               std::int64_t count) override;
@@ -33,7 +34,8 @@ private:
     /// The answer's value, or its error.
     AXResult<Json> send(const AXElement& element, std::string_view operation, Json arguments = {});
     /// The same message to each of one application's elements, within the first one's time-out.
-    std::vector<AXResult<Json>> sendToEach(const std::vector<AXElement>& elements, std::string_view operation, Json arguments);
+    std::vector<AXResult<Json>> sendToEach(const std::vector<AXElement>& elements, std::string_view operation,
+                                           Json arguments);
     std::unique_ptr<PeerChannel> borrowChannel(ProcessID pid);
     void returnChannel(std::unique_ptr<PeerChannel> channel);
 
