@@ -75,7 +75,7 @@ AXResult<Json> PeerAccessibility::send(const AXElement& element, std::string_vie
 std::vector<AXResult<Json>> PeerAccessibility::sendToEach(const std::vector<AXElement>& elements,
                                                           std::string_view operation, Json arguments) {
     if (!trust.isTrusted())
-        return {elements.size(), failWith(axError::apiDisabled)};
+        return std::vector<AXResult<Json>>(elements.size(), failWith(axError::apiDisabled));
     const ProcessID pid = elements.front().pid;
     const double deadline = clock.uptime() + elements.front().timeout;
     arguments.set("op", operation);
