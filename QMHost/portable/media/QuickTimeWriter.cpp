@@ -18,11 +18,11 @@ namespace {
 /// A timecode track keeps its frames per second in one byte, and has one sample that lasts as long as the picture.
 /// The muxer aborts the whole process over a longer one.
 constexpr double fastestTimecode = 255;
-constexpr std::int64_t longestSample = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t longestTimecodeSample = std::numeric_limits<std::int32_t>::max();
 
 /// With a second to spare for a last frame that outlasts its track.
 bool timecodeFits(AVRational frameRate, std::int64_t end, int timeScale) {
-    return av_q2d(frameRate) <= fastestTimecode && end <= longestSample - timeScale;
+    return av_q2d(frameRate) <= fastestTimecode && end <= longestTimecodeSample - timeScale;
 }
 
 MediaResult<> checked(int result) {
@@ -106,7 +106,7 @@ int QuickTimeWriter::writeHeld(std::int64_t end) {
     if (end > held->pts)
         held->duration = end - held->pts;
     // Only a movie that understated its length gets this far.
-    if (request.timecode && held->duration > longestSample - held->pts)
+    if (request.timecode && held->duration > longestTimecodeSample - held->pts)
         return AVERROR(EOVERFLOW);
     return av_write_frame(output.get(), held.get());
 }
