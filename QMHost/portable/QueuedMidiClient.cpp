@@ -13,7 +13,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds longestWait(200);
+constexpr std::chrono::milliseconds longestLook(200);
 /// Without a last answer to give. Joining the server comes first then, which takes several of its cycles.
 constexpr std::chrono::seconds longestFirstWait(2);
 /// Well before RtMidi's buffer for JACK is full, from when on sending would spin.
@@ -109,7 +109,7 @@ void QueuedMidiClient::ask(const std::string& question, bool hasLastAnswer, std:
     if (overdue)
         return;
     shared->silentSince = SteadyClock::now();
-    shared->answered.wait_for(lock, hasLastAnswer ? longestWait : longestFirstWait,
+    shared->answered.wait_for(lock, hasLastAnswer ? longestLook : longestFirstWait,
                               [this] { return shared->unanswered.empty(); });
 }
 
