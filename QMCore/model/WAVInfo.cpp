@@ -60,7 +60,7 @@ private:
             if (header->size() < chunkHeaderSize || littleEndian<std::uint32_t>(*header, 0) == 0)
                 break;
             const Chunk chunk{header->substr(0, 4), offset + chunkHeaderSize, littleEndian<std::uint32_t>(*header, 4)};
-            if (const auto taken = take(chunk); !taken)
+            if (auto taken = take(chunk); !taken)
                 return taken;
             const std::int64_t bytes = length(chunk);
             offset = saturatingAdd(chunk.body + bytes, bytes % 2);

@@ -27,11 +27,13 @@ std::string fromUnicode(const icu::UnicodeString& text) {
     return text.toUTF8String(bytes);
 }
 
-std::string normalized(std::string_view text, const icu::Normalizer2* (*form)(UErrorCode&)) {
+template <const icu::Normalizer2* (*Form)(UErrorCode&)>
+std::string normalized(std::string_view text) {
     if (isAscii(text) || !isValidUtf8(text))
         return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    return fromUnicode(form(status)->normalize(toUnicode(text), status));
+    static const icu::Normalizer2* const normalizer = Form(status);
+    return fromUnicode(normalizer->normalize(toUnicode(text), status));
 }
 
 std::string folded(std::string_view text) {
@@ -110,11 +112,11 @@ std::string lastCharacters(std::string_view text, std::size_t count) {
 }
 
 std::string nfc(std::string_view text) {
-    return normalized(text, icu::Normalizer2::getNFCInstance);
+    return normalized<icu::Normalizer2::getNFCInstance>(text);
 }
 
 std::string nfd(std::string_view text) {
-    return normalized(text, icu::Normalizer2::getNFDInstance);
+    return normalized<icu::Normalizer2::getNFDInstance>(text);
 }
 
 bool sameText(std::string_view a, std::string_view b) {

@@ -123,7 +123,7 @@ public:
     /// Starts a job, or does nothing while busy. The first report, Running or a refusal for room, comes inside the
     /// call; Done or Failed is the last.
     void make(const ProxyPlan& plan, std::optional<std::int64_t> estimate, std::int64_t height,
-              const std::string& startTimecode, OnUpdate onUpdate);
+              const std::string& startTimecode, const OnUpdate& onUpdate);
     /// Asks the running job to stop; it still ends with a report.
     void cancel();
 

@@ -33,7 +33,7 @@ ProxyManager::JobState putInPlace(host::FileSystem& files, const ProxyPlan& plan
 } // namespace
 
 void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estimate, std::int64_t height,
-                        const std::string& startTimecode, OnUpdate onUpdate) {
+                        const std::string& startTimecode, const OnUpdate& onUpdate) {
     if (isBusy())
         return;
     failureDetail_.reset();

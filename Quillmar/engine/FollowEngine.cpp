@@ -128,7 +128,7 @@ void FollowEngine::logLaunch() {
 void FollowEngine::connectWindows(const Notices::Panels& panels) {
     window_.onSeekFinished = lifetime.guard([this](double uptime) { run.seekFinished(uptime); });
     window_.onUserMoved = lifetime.guard([this](const BottomLeftRect& frame) { picture.userMoved(frame); });
-    window_.onLoadFailed = lifetime.guard([this](Path proxy, const std::string& reason) {
+    window_.onLoadFailed = lifetime.guard([this](const Path& proxy, const std::string& reason) {
         proxyFlow_.pictureNotOpened(proxy, reason);
         picture.updatePicture();
         picture.syncProToolsWindow();

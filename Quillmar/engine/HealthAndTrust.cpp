@@ -110,7 +110,7 @@ std::string HealthAndTrust::permissionWords(std::optional<Date> launched) const 
     if (!seen)
         return fmt::format("Accessibility already allowed when Quillmar first checked, {}{}", clockTime(at),
                            launched && at < *launched ? " (before it launched)" : "");
-    const std::string allowed = "Accessibility allowed at " + clockTime(at);
+    std::string allowed = "Accessibility allowed at " + clockTime(at);
     if (!launched)
         return allowed;
     return at < *launched ? fmt::format("{} ({} before it launched)", allowed, span(*launched - at))

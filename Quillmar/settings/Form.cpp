@@ -208,12 +208,12 @@ Item button(Live<Button> button, std::function<void()> action) {
             }};
 }
 
-Item toggle(Binding<bool> binding) {
+Item toggle(const Binding<bool>& binding) {
     auto* control = new Switch;
     return bound(control, &Switch::clicked, binding.set, [control, get = binding.get] { control->setChecked(get()); });
 }
 
-Item textField(Binding<std::string> binding) {
+Item textField(const Binding<std::string>& binding) {
     auto* field = new QLineEdit;
     field->setFixedSize(fieldWidth, formLineHeight);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -226,7 +226,7 @@ Item textField(Binding<std::string> binding) {
             }};
 }
 
-Item radioButton(Live<RadioRow> row, Live<bool> chosen, std::function<void()> choose) {
+Item radioButton(const Live<RadioRow>& row, Live<bool> chosen, std::function<void()> choose) {
     auto* control = new QRadioButton;
     control->setFocusPolicy(Qt::TabFocus);
     const auto refresh = [control, row, chosen = std::move(chosen)] {
@@ -249,7 +249,7 @@ Item radioButton(Live<RadioRow> row, Live<bool> chosen, std::function<void()> ch
     return item;
 }
 
-Item popUp(Live<std::vector<std::string>> titles, Binding<int> binding) {
+Item popUp(Live<std::vector<std::string>> titles, const Binding<int>& binding) {
     auto* control = new PopUpButton;
     const auto listed = std::make_shared<std::vector<std::string>>();
     return bound(control, &QComboBox::activated, binding.set,
@@ -264,7 +264,7 @@ Item popUp(Live<std::vector<std::string>> titles, Binding<int> binding) {
                  });
 }
 
-Item segments(const std::vector<std::string>& titles, Binding<int> binding) {
+Item segments(const std::vector<std::string>& titles, const Binding<int>& binding) {
     Items parts;
     for (int position = 0; position < std::ssize(titles); ++position) {
         auto* segment = new Segment(QString::fromStdString(titles[position]));

@@ -72,13 +72,13 @@ Item value(Live<std::string> text);
 Item progressBar(Live<double> fraction);
 
 Item button(Live<Button> button, std::function<void()> action);
-Item toggle(Binding<bool> binding);
+Item toggle(const Binding<bool>& binding);
 /// Hands on every change as it is typed.
-Item textField(Binding<std::string> binding);
-Item radioButton(Live<RadioRow> row, Live<bool> chosen, std::function<void()> choose);
+Item textField(const Binding<std::string>& binding);
+Item radioButton(const Live<RadioRow>& row, Live<bool> chosen, std::function<void()> choose);
 /// The binding is to a position among the titles; one outside them selects nothing.
-Item popUp(Live<std::vector<std::string>> titles, Binding<int> binding);
-Item segments(const std::vector<std::string>& titles, Binding<int> binding);
+Item popUp(Live<std::vector<std::string>> titles, const Binding<int>& binding);
+Item segments(const std::vector<std::string>& titles, const Binding<int>& binding);
 
 /// What a picker offers, in order.
 template <class T>

@@ -31,9 +31,9 @@ QPainterPath filmStrip(const QRectF& body, bool solidFrames) {
     return path;
 }
 
-void stroke(QPainter& painter, const QPolygonF& points, const QColor& color, double width) {
+void stroke(QPainter& painter, const QList<QPointF>& points, const QColor& color, double width) {
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(points);
+    painter.drawPolyline(QPolygonF(points));
 }
 
 void drawGear(QPainter& painter, const QColor& color) {
@@ -47,7 +47,7 @@ void drawGear(QPainter& painter, const QColor& color) {
 }
 
 void drawKeyboard(QPainter& painter, const QColor& color) {
-    stroke(painter, {{{5.5, 11.8}, {12.5, 11.8}}}, color, 1.2);
+    stroke(painter, {{5.5, 11.8}, {12.5, 11.8}}, color, 1.2);
     painter.drawRoundedRect(QRectF(0.6, 3.4, 16.8, 11.2), 2, 2);
     for (int column = 0; column < 5; ++column)
         for (const double y : {5.6, 8.2})
@@ -58,31 +58,31 @@ QPainterPath crossedDisc() {
     QPainterPath disc;
     disc.addEllipse(middle, 8.5, 8.5);
     QPainterPath cross;
-    cross.addPolygon(QPolygonF{{{6, 6}, {12, 12}}});
-    cross.addPolygon(QPolygonF{{{12, 6}, {6, 12}}});
+    cross.addPolygon(QList<QPointF>{{6, 6}, {12, 12}});
+    cross.addPolygon(QList<QPointF>{{12, 6}, {6, 12}});
     disc.addPath(
         QPainterPathStroker(QPen(Qt::black, 1.7, Qt::SolidLine, Qt::RoundCap)).createStroke(cross).simplified());
     return disc;
 }
 
 void drawShape(QPainter& painter, Symbol symbol, const QColor& color) {
-    const QPolygonF tick{{{5, 9.4}, {7.8, 12.4}, {13, 5.8}}};
+    const QList<QPointF> tick{{5, 9.4}, {7.8, 12.4}, {13, 5.8}};
     switch (symbol) {
     case Symbol::film:
     case Symbol::filmFill:
         return painter.fillPath(filmStrip({1, 2, 16, 13}, symbol == Symbol::filmFill), color);
     case Symbol::filmStack:
-        stroke(painter, {{{5.5, 2.5}, {12.5, 2.5}}}, color, 1);
-        stroke(painter, {{{3.5, 4.5}, {14.5, 4.5}}}, color, 1);
+        stroke(painter, {{5.5, 2.5}, {12.5, 2.5}}, color, 1);
+        stroke(painter, {{3.5, 4.5}, {14.5, 4.5}}, color, 1);
         return painter.fillPath(filmStrip({1, 6, 16, 10}, false), color);
     case Symbol::pauseRectangle:
-        stroke(painter, {{{7, 6.8}, {7, 11.2}}}, color, 2);
-        stroke(painter, {{{11, 6.8}, {11, 11.2}}}, color, 2);
+        stroke(painter, {{7, 6.8}, {7, 11.2}}, color, 2);
+        stroke(painter, {{11, 6.8}, {11, 11.2}}, color, 2);
         painter.setPen(QPen(color, 1.2));
         return painter.drawRoundedRect(QRectF(1.6, 3.6, 14.8, 10.8), 2, 2);
     case Symbol::exclamationmarkTriangle:
-        stroke(painter, {{{9, 2.4}, {16.3, 15.3}, {1.7, 15.3}, {9, 2.4}}}, color, 1.4);
-        stroke(painter, {{{9, 7.2}, {9, 10.2}}}, color, 1.7);
+        stroke(painter, {{9, 2.4}, {16.3, 15.3}, {1.7, 15.3}, {9, 2.4}}, color, 1.4);
+        stroke(painter, {{9, 7.2}, {9, 10.2}}, color, 1.7);
         return painter.drawPoint(QPointF(9, 12.8));
     case Symbol::checkmark:
         return stroke(painter, tick, color, 2);
@@ -95,17 +95,17 @@ void drawShape(QPainter& painter, Symbol symbol, const QColor& color) {
         painter.setPen(QPen(color, 1.3));
         return painter.drawEllipse(QRectF(1.15, 1.15, 15.7, 15.7));
     case Symbol::chevronRight:
-        return stroke(painter, {{{7, 4.5}, {11.5, 9}, {7, 13.5}}}, color, 1.9);
+        return stroke(painter, {{7, 4.5}, {11.5, 9}, {7, 13.5}}, color, 1.9);
     case Symbol::chevronUpChevronDown:
-        stroke(painter, {{{5.5, 7}, {9, 3.5}, {12.5, 7}}}, color, 1.9);
-        return stroke(painter, {{{5.5, 11}, {9, 14.5}, {12.5, 11}}}, color, 1.9);
+        stroke(painter, {{5.5, 7}, {9, 3.5}, {12.5, 7}}, color, 1.9);
+        return stroke(painter, {{5.5, 11}, {9, 14.5}, {12.5, 11}}, color, 1.9);
     case Symbol::gearshape:
         return drawGear(painter, color);
     case Symbol::keyboard:
         return drawKeyboard(painter, color);
     case Symbol::infoCircle:
         drawShape(painter, Symbol::circle, color);
-        stroke(painter, {{{9, 8.4}, {9, 12.8}}}, color, 1.8);
+        stroke(painter, {{9, 8.4}, {9, 12.8}}, color, 1.8);
         return painter.drawPoint(QPointF(9, 5.3));
     case Symbol::recordCircle:
         drawShape(painter, Symbol::circle, color);
@@ -142,7 +142,7 @@ void drawApplicationShapes(QPainter& painter) {
             painter.drawRoundedRect(QRectF(3.6 + 2.35 * hole, y, 1.4, 1.2), 0.3, 0.3);
     double x = 4.2;
     for (const double level : {0.5, 1.5, 0.9, 2.9, 1.3, 2.0, 0.6}) {
-        stroke(painter, {{{x, 9 - level}, {x, 9 + level}}}, level > 2.5 ? QColor(120, 224, 150) : Qt::white, 0.9);
+        stroke(painter, {{x, 9 - level}, {x, 9 + level}}, level > 2.5 ? QColor(120, 224, 150) : Qt::white, 0.9);
         x += 1.6;
     }
 }

@@ -142,10 +142,13 @@ Control Controls::waitFor(const ControlQuery& query) const {
 Control Controls::waitFor(const Test& test, const std::string& wanted) const {
     std::vector<Control> showing;
     const Control* found = nullptr;
+    std::optional<TopLeftRect> lastFrame;
     const bool came = eventually([&] {
         showing = all();
         found = firstWhere(showing, test);
-        return found && isOnScreen(*found);
+        const auto frame = found && isOnScreen(*found) ? std::optional(found->frame) : std::nullopt;
+        // A window that has just opened may still be laid out or placed anew, so one look isn't enough.
+        return std::exchange(lastFrame, frame) == frame && frame;
     });
     if (came)
         return *found;

@@ -2,10 +2,11 @@
 
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
+#include "QMHost/portable/PosixProcessLauncher.h"
+#include "tests/support/Must.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 
 #include <fmt/core.h>
 
@@ -125,22 +126,6 @@ std::vector<std::string> argumentsOf(const TestMovie& movie, const Path& file) {
     return arguments;
 }
 
-void start(QProcess& ffmpeg, const std::vector<std::string>& arguments) {
-    QStringList list{"-v", "error"};
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    ffmpeg.start("ffmpeg", list);
-    if (!ffmpeg.waitForStarted(-1))
-        throw std::runtime_error("the ffmpeg program didn't start");
-}
-
-void finish(QProcess& ffmpeg) {
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(-1);
-    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
-}
-
 bool resembles(QRgb pixel, QRgb color) {
     constexpr int slack = 90;
     return std::abs(qRed(pixel) - qRed(color)) < slack && std::abs(qGreen(pixel) - qGreen(color)) < slack &&
@@ -186,17 +171,32 @@ std::optional<std::int64_t> numberInRow(const QRgb* row, int width) {
 
 } // namespace
 
+std::string runFFmpeg(std::vector<std::string> arguments, const std::function<void(host::ChildProcess&)>& feed) {
+    arguments.insert(arguments.begin(), {"-v", "error"});
+    host::ProcessOutput said;
+    const auto ffmpeg = must(host::PosixProcessLauncher().launch(
+        {.program = Path("ffmpeg"), .arguments = std::move(arguments), .takesInput = true},
+        {.onOutput = [&](std::string_view bytes) { said.output += bytes; },
+         .onErrorOutput = [&](std::string_view bytes) { said.errorOutput += bytes; }}));
+    if (feed)
+        feed(*ffmpeg);
+    ffmpeg->closeInput();
+    if (!must(ffmpeg->wait(INFINITY)).succeeded())
+        throw std::runtime_error("ffmpeg failed: " + said.errorOutput);
+    return said.output;
+}
+
 Path TestMovie::write(const Path& file) const {
     QDir().mkpath(QString::fromStdString(file.parent().string()));
-    QProcess ffmpeg;
-    start(ffmpeg, argumentsOf(*this, file));
-    QImage image = emptyGrid();
-    for (std::int64_t number = 0; number < frames && ffmpeg.state() == QProcess::Running; ++number) {
-        drawNumber(image, number);
-        ffmpeg.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-        ffmpeg.waitForBytesWritten(-1);
-    }
-    finish(ffmpeg);
+    runFFmpeg(argumentsOf(*this, file), [this](host::ChildProcess& ffmpeg) {
+        QImage image = emptyGrid();
+        for (std::int64_t number = 0; number < frames; ++number) {
+            drawNumber(image, number);
+            const auto* pixels = reinterpret_cast<const char*>(image.constBits());
+            if (!ffmpeg.write({pixels, pixels + image.sizeInBytes()}))
+                break;
+        }
+    });
     return file;
 }
 
@@ -219,15 +219,17 @@ std::optional<std::int64_t> TestMovie::frameNumber(const QImage& image, const QR
 
 std::vector<std::int64_t> TestMovie::frameNumbers(const Path& file) {
     constexpr QSize size(256, 100);
-    QProcess ffmpeg;
-    start(ffmpeg, {"-i", "file:" + file.string(), "-map", "0:v:0", "-fps_mode", "passthrough", "-s",
+    const std::string pixels =
+        runFFmpeg({"-i", "file:" + file.string(), "-map", "0:v:0", "-fps_mode", "passthrough", "-s",
                    fmt::format("{}x{}", size.width(), size.height()), "-pix_fmt", "rgb24", "-f", "rawvideo", "-"});
-    finish(ffmpeg);
 
     std::vector<std::int64_t> numbers;
-    QImage image(size, QImage::Format_RGB888);
-    while (ffmpeg.read(reinterpret_cast<char*>(image.bits()), image.sizeInBytes()) == image.sizeInBytes())
+    constexpr std::size_t frameBytes = size.width() * size.height() * 3;
+    for (std::size_t offset = 0; offset + frameBytes <= pixels.size(); offset += frameBytes) {
+        const QImage image(reinterpret_cast<const uchar*>(&pixels[offset]), size.width(), size.height(),
+                           QImage::Format_RGB888);
         numbers.push_back(frameNumber(image).value_or(-1));
+    }
     return numbers;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "QMCore/support/Path.h"
+#include "QMHost/ProcessLauncher.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,5 +74,9 @@ struct TestMovie {
     /// The colour in the middle of a patch, in an image that the frame fills.
     static Color patchColor(const QImage& image, int index);
 };
+
+/// Runs the ffmpeg program, with `feed` writing its input, and gives its output. Throws when it fails.
+std::string runFFmpeg(std::vector<std::string> arguments,
+                      const std::function<void(host::ChildProcess&)>& feed = nullptr);
 
 } // namespace qm::testing

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include <gmock/gmock.h>
 
@@ -198,8 +197,7 @@ TEST_F(FFmpegPlayerTest, FitsThePictureAsItIsMeantToBeSeen) {
     EXPECT_EQ(image().size(), QSize(320, 120));
 
     const Path upright = folder / "upright.mov";
-    QProcess::execute("ffmpeg", {"-v", "error", "-i", squeezed.c_str(), "-c", "copy", "-metadata:s:v", "rotate=270",
-                                 upright.c_str()});
+    testing::runFFmpeg({"-i", squeezed.c_str(), "-c", "copy", "-metadata:s:v", "rotate=270", upright.c_str()});
     open(upright);
     EXPECT_EQ(player.presentationSize(), (Size{180, 480}));
     EXPECT_EQ(image().size(), QSize(180, 68));

@@ -195,8 +195,29 @@ TEST_F(X11, AtDoubleScaleEverythingIsInPoints) {
     EXPECT_EQ(overTheEdge.pixel(220, 0), 0xff3060c0);
 }
 
+/// In the application a launcher outlives its children's handlers; this one sees to that by waiting for them.
+class PatientLauncher final : public ProcessLauncher {
+public:
+    ~PatientLauncher() override {
+        for (const auto& child : withHandlers)
+            child->wait(patience);
+    }
+
+    Result<std::shared_ptr<ChildProcess>> launch(const Command& command, ProcessHandlers handlers) override {
+        auto child = processes.launch(command, handlers);
+        if (child && handlers.onExit)
+            withHandlers.push_back(*child);
+        return child;
+    }
+
+private:
+    PosixProcessLauncher processes;
+    std::vector<std::shared_ptr<ChildProcess>> withHandlers;
+};
+
 TEST_F(X11, FilesAreOpenedRevealedAndTrashed) {
-    XdgOpener opener(real.processes);
+    PatientLauncher launcher;
+    XdgOpener opener(launcher);
     const Path file = stage.home() / "Desktop/Log pack, $1.zip";
     must(real.files.makeFolders(file.parent()));
     must(real.files.writeAtomically(file, "zip"));
