@@ -2,6 +2,7 @@
 
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
+#include "QMCore/support/Unicode.h"
 #include "QMCore/support/WideInt.h"
 
 #include <fmt/core.h>
@@ -46,6 +47,10 @@ std::optional<Timecode> Timecode::parse(std::string_view text) {
     if (!hours || !minutes || !seconds || !frames || *minutes > 59 || *seconds > 59)
         return std::nullopt;
     return Timecode{*hours, *minutes, *seconds, *frames};
+}
+
+std::string Timecode::withoutSubframes(std::string_view text) {
+    return firstCharacters(text, std::string_view("00:00:00:00").size());
 }
 
 Timecode Timecode::fromFrameIndex(std::int64_t index, FrameRate rate) {

@@ -18,6 +18,8 @@ struct Timecode {
 
     /// Four integers separated by ":", ";" or ".", minutes and seconds at most 59.
     static std::optional<Timecode> parse(std::string_view text);
+    /// The timecode in a position of Pro Tools', which may go on with subframes.
+    static std::string withoutSubframes(std::string_view text);
     /// A negative index gives negative fields, without the drop rule.
     static Timecode fromFrameIndex(std::int64_t index, FrameRate rate);
     static Timecode fromTotalFrames(std::int64_t total, std::int64_t nominal);

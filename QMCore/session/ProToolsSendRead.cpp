@@ -1,7 +1,6 @@
 #include "QMCore/session/ProToolsSendRead.h"
 
 #include "QMCore/support/Json.h"
-#include "QMCore/support/Unicode.h"
 
 #include <fmt/core.h>
 
@@ -10,8 +9,7 @@ namespace qm {
 namespace {
 
 std::int64_t sampleAtStart(const std::optional<std::string>& sessionStart, const TimecodeMath& math) {
-    constexpr std::size_t timecodeLength = 11;
-    const auto timecode = sessionStart ? Timecode::parse(firstCharacters(*sessionStart, timecodeLength)) : std::nullopt;
+    const auto timecode = sessionStart ? Timecode::parse(Timecode::withoutSubframes(*sessionStart)) : std::nullopt;
     return timecode ? math.sampleAt(*timecode) : 0;
 }
 

@@ -59,7 +59,6 @@ struct RectIn {
         const RectIn shared{left, low, std::min(maxX(), other.maxX()) - left, std::min(maxY(), other.maxY()) - low};
         return shared.isEmpty() ? std::nullopt : std::optional(shared);
     }
-    bool intersects(const RectIn& other) const { return intersection(other).has_value(); }
     RectIn insetBy(double dx, double dy) const { return {x + dx, y + dy, width - 2 * dx, height - 2 * dy}; }
 
     bool operator==(const RectIn&) const = default;

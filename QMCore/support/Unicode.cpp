@@ -105,12 +105,6 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, bounds[std::min(count, bounds.size() - 1)]));
 }
 
-std::string lastCharacters(std::string_view text, std::size_t count) {
-    const std::vector<std::size_t> bounds = characterBounds(text);
-    const std::size_t total = bounds.size() - 1;
-    return std::string(text.substr(bounds[total - std::min(count, total)]));
-}
-
 std::string nfc(std::string_view text) {
     return normalized<icu::Normalizer2::getNFCInstance>(text);
 }
@@ -138,10 +132,6 @@ std::string uppercased(std::string_view text) {
 std::string capitalized(std::string_view text) {
     const std::string first = firstCharacters(text, 1);
     return uppercased(first).append(text.substr(first.size()));
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return folded(a) == folded(b);
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {

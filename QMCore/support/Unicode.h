@@ -17,7 +17,6 @@ std::string utf8(std::u32string_view points);
 std::vector<std::string> characters(std::string_view text);
 std::size_t characterCount(std::string_view text);
 std::string firstCharacters(std::string_view text, std::size_t count);
-std::string lastCharacters(std::string_view text, std::size_t count);
 
 /// The composed and decomposed normal forms. Bytes that aren't UTF-8 come back unchanged.
 std::string nfc(std::string_view text);
@@ -34,7 +33,6 @@ std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 /// With its first character in upper case.
 std::string capitalized(std::string_view text);
-bool equalIgnoringCase(std::string_view a, std::string_view b);
 bool containsIgnoringCase(std::string_view text, std::string_view part);
 
 bool isLetter(char32_t point);

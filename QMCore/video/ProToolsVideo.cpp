@@ -4,7 +4,6 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
-#include "QMCore/support/Unicode.h"
 #include "QMCore/support/Variant.h"
 #include "QMCore/video/VideoSyncClock.h"
 
@@ -99,7 +98,7 @@ std::optional<std::int64_t> microseconds(double seconds) {
 }
 
 std::optional<double> startSeconds(const std::optional<std::string>& text, FrameRate rate) {
-    const auto timecode = text ? Timecode::parse(firstCharacters(*text, 11)) : std::nullopt;
+    const auto timecode = text ? Timecode::parse(Timecode::withoutSubframes(*text)) : std::nullopt;
     if (!timecode)
         return std::nullopt;
     return static_cast<double>(timecode->frameIndex(rate)) * rate.frameSeconds();

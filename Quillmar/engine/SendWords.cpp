@@ -84,7 +84,7 @@ std::string readLine(const ProToolsSendRead& read, const TimecodeMath& math,
         {read.proTools ? "PRO TOOLS " + *read.proTools : "PRO TOOLS", read.session.value_or("?"),
          read.tcRate.value_or("?"),
          "session starts " +
-             (read.sessionStart ? firstCharacters(*read.sessionStart, 11) : "not read (counted as 00:00:00:00)"),
+             (read.sessionStart ? Timecode::withoutSubframes(*read.sessionStart) : "not read (counted as 00:00:00:00)"),
          fmt::format("selection {} → {}", label(math, read.inSample, start), label(math, read.outSample, start)),
          fmt::format("{} clip(s) on {} track(s) inside{}", expected.perClip, expected.perTrack,
                      expected.perChannel == expected.perClip ? ""

@@ -64,7 +64,7 @@ void SessionFacts::noteSessionStart(double seconds, const std::optional<std::str
     traceSessionStart_ = seconds;
     if (worthALine)
         context.log(fmt::format("PRO TOOLS session starts {} · the video track counts from there",
-                                text ? firstCharacters(*text, 11) : "00:00:00:00 (not read)"));
+                                text ? Timecode::withoutSubframes(*text) : "00:00:00:00 (not read)"));
 }
 
 bool SessionFacts::noteSessionFile(const std::optional<Answer>& answer) {

@@ -9,6 +9,13 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::SizeIs;
 
+/// Plays tab 2 from its start, until the send's link message is too old to vouch for a new file.
+void playUntilTheLinkIsStale(Studio& studio) {
+    studio.editor.play();
+    EXPECT_TRUE(eventually([&] { return studio.frameOnScreen() > studio.frameAt(3.5, 2); }));
+    studio.editor.stop();
+}
+
 TEST(Acoustica, FollowsMonoTabsByTheirLengthsInEveryTimeFormat) {
     Studio studio({.editor = {"--as", "acoustica"}});
     studio.start();
@@ -32,6 +39,8 @@ TEST(Acoustica, FollowsMonoTabsByTheirLengthsInEveryTimeFormat) {
     studio.app.waitForLog("needs the document's tempo");
     studio.editor.setUnit("H:M:S:MS");
 
+    EXPECT_EQ(studio.frameAfterSeek(0), studio.frameAt(0, 2));
+    playUntilTheLinkIsStale(studio);
     studio.editor.open("Room tone", {.frames = 960'000});
     studio.app.waitForLog("PICTURE · hidden · \"a tab outside this send\"");
     studio.waitForNoPicture();
@@ -62,11 +71,8 @@ TEST(Acoustica, TellsAZoomedStereoTabByPlaybackAndTakesNoEditForASend) {
     studio.app.waitForLog("this tab isn't identified yet");
     EXPECT_EQ(studio.frameOnScreen(), std::nullopt);
 
-    studio.editor.play();
+    playUntilTheLinkIsStale(studio);
     studio.app.waitForLog("playback read tab 2's file");
-    // By then the link message is too old to vouch for an edit's file.
-    EXPECT_TRUE(eventually([&] { return studio.frameOnScreen() > studio.frameAt(3.5, 2); }));
-    studio.editor.stop();
     studio.editor.tell("edit");
     EXPECT_EQ(studio.frameAfterSeek(2), 325);
 
