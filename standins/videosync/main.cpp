@@ -2,6 +2,7 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
 #include "QMHost/linux/LinuxMidiDrivers.h"
+#include "QMHost/portable/QtScheduler.h"
 #include "QMHost/portable/SystemClock.h"
 #include "standins/common/StandIn.h"
 #include "standins/videosync/TimecodeDecoder.h"
@@ -77,7 +78,7 @@ private:
                 if (const auto position = (decoder.*take)(message, uptime))
                     display(*position);
             };
-            QMetaObject::invokeMethod(this, decode, Qt::QueuedConnection);
+            scheduler.main().post(decode);
         };
     }
 
@@ -92,6 +93,7 @@ private:
     QLabel time{"--:--:--:--"};
     QLabel state;
     host::SystemClock clock;
+    host::QtScheduler scheduler{clock};
     TimecodeDecoder decoder;
     std::vector<std::string> received;
     std::list<VirtualInput> inputs;

@@ -106,6 +106,8 @@ TEST_P(Following, ShowsTheFrameOfTheEditorsPlayheadFromSendToSendBack) {
 
     expectDragThrough({editor.rulerPoint(2), editor.rulerPoint(3.3), editor.rulerPoint(6.1), editor.rulerPoint(4.7)},
                       [&] { return studio.frameAt(std::round(editor.playhead().seconds * 1000) / 1000); });
+    // A reading between the two drags, or they would pass for one.
+    expectParkedAt(2.2, BorderTint::clip);
     expectDragThrough({editor.waveformPoint(2.5), editor.waveformPoint(3.7), editor.waveformPoint(6.3)}, [&] {
         return studio.frameAt(std::round(editor.selection().value_or(std::pair(0, 0)).second * 1000) / 1000);
     });
