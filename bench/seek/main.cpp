@@ -126,7 +126,9 @@ std::vector<double> timeBare(host::Clock& clock, const Path& file) {
             const double timestamp = movie.middleOf(frameOfSeek(seek)) / av_q2d(stream.time_base);
             av_seek_frame(input.get(), stream.index, std::llround(timestamp), AVSEEK_FLAG_BACKWARD);
             if (ffmpeg::decodeNext(*input, stream, *decoder, *frame) < 0 ||
-                !scaler.scale(*frame, {movie.width, movie.height}))
+                !scaler.scale(*frame, {movie.width, movie.height}, [&](int count, const std::function<void(int)>& job) {
+                    ffmpeg::runOnSliceThreads(*decoder, count, job);
+                }))
                 throw std::runtime_error("the movie doesn't decode");
         }));
     }

@@ -28,7 +28,10 @@ struct FFmpegPlayer::Source {
     Rendered render(Ticks time, Urgency urgency, PixelSize viewport) {
         const FrameReader::Found found = reader->frameAt(time, urgency);
         const PixelSize size = turned(fitted(turned(reader->displaySize()), viewport));
-        std::optional<Picture> picture = found.frame ? scaler.scale(*found.frame, size) : std::nullopt;
+        const auto shareSlices = [this](int count, const std::function<void(int)>& job) {
+            reader->shareSlices(count, job);
+        };
+        std::optional<Picture> picture = found.frame ? scaler.scale(*found.frame, size, shareSlices) : std::nullopt;
         if (picture)
             picture->quarterTurns = reader->quarterTurns();
         return {std::move(picture), found.span, viewport};

@@ -84,6 +84,10 @@ int FrameReader::quarterTurns() const {
     return static_cast<int>(floorModulo(roundedInt(-counterclockwise / 90), 4));
 }
 
+void FrameReader::shareSlices(int count, const std::function<void(int job)>& job) {
+    ffmpeg::runOnSliceThreads(*decoder, count, job);
+}
+
 void FrameReader::chooseThreads(Urgency urgency) {
     const bool alone =
         urgency == Urgency::ahead && intraOnly && !ffmpeg::needsThreadsToPlay(decoder->width, decoder->height);

@@ -26,6 +26,8 @@ public:
     Size displaySize() const { return ffmpeg::displaySize(stream); }
     /// How often the picture is to be turned clockwise.
     int quarterTurns() const;
+    /// Runs jobs as the last frame was decoded: on the decoder's threads, or alone while playing a light movie.
+    void shareSlices(int count, const std::function<void(int job)>& job);
 
 private:
     struct Decoded {

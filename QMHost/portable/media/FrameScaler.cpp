@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace qm::host {
 namespace {
@@ -24,21 +25,38 @@ void narrowRows(const std::uint16_t* __restrict upper, const std::uint16_t* __re
 }
 
 /// A proxy at its own size needs no scaling, and this takes a quarter of the time that the library's scaler would.
-void narrow(const AVFrame& proxy, AVFrame& planes) {
+/// The rows are the picture's, from an even one to an even one.
+void narrow(const AVFrame& proxy, AVFrame& planes, int top, int bottom) {
     for (const int plane : {0, 1, 2}) {
         const int step = plane == 0 ? 1 : 2;
         const auto row = [&](std::ptrdiff_t y) {
             return reinterpret_cast<const std::uint16_t*>(proxy.data[plane] + y * proxy.linesize[plane]);
         };
-        for (std::ptrdiff_t y = 0; y < planes.height / step; ++y)
+        for (std::ptrdiff_t y = top / step; y < bottom / step; ++y)
             narrowRows(row(y * step), row(y * step + step - 1), planes.data[plane] + y * planes.linesize[plane],
                        planes.width / step);
     }
 }
 
+/// As many as the threads that may share them, of an even height that is large enough to be worth a thread.
+std::vector<int> bandTops(int height) {
+    constexpr int leastHeight = 128;
+    const int count = std::clamp(height / leastHeight, 1, ffmpeg::lowLatencyThreads());
+    const int bandHeight = FFALIGN((height + count - 1) / count, 2);
+    std::vector<int> tops;
+    for (int top = 0; top < height; top += bandHeight)
+        tops.push_back(top);
+    return tops;
+}
+
 } // namespace
 
-std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size) {
+void FrameScaler::oneAfterAnother(int count, const std::function<void(int job)>& job) {
+    for (int number = 0; number < count; ++number)
+        job(number);
+}
+
+std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, const Jobs& jobs) {
     if (size.isEmpty())
         return std::nullopt;
     // An odd size would take the library off its fast path; the spare row or column is simply not shown.
@@ -50,27 +68,41 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size) 
         between = scaled;
         prepare();
     }
-    if (!colorer || !buffers || !fillPlanes(frame))
+    if (bands.empty() || !buffers || !fillPlanes(frame, jobs))
         return std::nullopt;
 
     const std::shared_ptr<AVBufferRef> buffer(av_buffer_pool_get(buffers.get()),
                                               [](AVBufferRef* used) { av_buffer_unref(&used); });
-    if (!buffer)
-        return std::nullopt;
-    const std::array<std::uint8_t*, 4> pixels{buffer->data};
-    const std::array<int, 4> strides{bytesPerRow()};
-    if (sws_scale(colorer.get(), planes->data, planes->linesize, 0, between.height, pixels.data(), strides.data()) < 0)
+    if (!buffer || !color(buffer->data, jobs))
         return std::nullopt;
     return Picture{size, bytesPerRow(), {buffer, buffer->data}};
 }
 
-bool FrameScaler::fillPlanes(const AVFrame& frame) {
+bool FrameScaler::fillPlanes(const AVFrame& frame, const Jobs& jobs) {
     if (!planes->buf[0])
         return false;
     if (!needsOnlyNarrowing())
         return scaler && sws_scale_frame(scaler.get(), planes.get(), &frame) >= 0;
-    narrow(frame, *planes);
+    jobs(static_cast<int>(bands.size()), [&](int number) {
+        const Band& band = bands[number];
+        narrow(frame, *planes, band.top, band.top + band.height);
+    });
     return true;
+}
+
+bool FrameScaler::color(std::uint8_t* pixels, const Jobs& jobs) {
+    std::atomic<bool> failed = false;
+    jobs(static_cast<int>(bands.size()), [&](int number) {
+        const Band& band = bands[number];
+        std::array<const std::uint8_t*, 4> from{};
+        for (const int plane : {0, 1, 2})
+            from[plane] = planes->data[plane] + (plane == 0 ? band.top : band.top / 2) * planes->linesize[plane];
+        const std::array<std::uint8_t*, 4> to{pixels + std::ptrdiff_t{band.top} * bytesPerRow()};
+        const std::array<int, 4> strides{bytesPerRow()};
+        if (sws_scale(band.colorer.get(), from.data(), planes->linesize, 0, band.height, to.data(), strides.data()) < 0)
+            failed = true;
+    });
+    return !failed;
 }
 
 bool FrameScaler::needsOnlyNarrowing() const {
@@ -86,7 +118,20 @@ void FrameScaler::prepare() {
     planes->height = between.height;
     planes->format = between.pixels;
     av_frame_get_buffer(planes.get(), rowAlignment);
-    colorer = ffmpeg::makeScaler(between, {between.width, between.height, AV_PIX_FMT_RGB32, between.matrix, true});
+    bands.clear();
+    const std::vector<int> tops = bandTops(between.height);
+    for (std::size_t number = 0; number < tops.size(); ++number) {
+        const int top = tops[number];
+        const int height = (number + 1 < tops.size() ? tops[number + 1] : between.height) - top;
+        ffmpeg::Coding band = between;
+        band.height = height;
+        ffmpeg::Scaler colorer = ffmpeg::makeScaler(band, {band.width, height, AV_PIX_FMT_RGB32, band.matrix, true});
+        if (!colorer) {
+            bands.clear();
+            break;
+        }
+        bands.push_back({top, height, std::move(colorer)});
+    }
     buffers.reset(av_buffer_pool_init(static_cast<std::size_t>(bytesPerRow()) * (between.height + 1), nullptr));
 }
 

@@ -7,18 +7,31 @@ namespace qm::host {
 
 /// Turns decoded frames into the screen's pixels, by each frame's own matrix and range. It scales their planes first
 /// and colours them afterwards: the library has far better vector code for each of these than for both at once.
-/// Belongs to one queue; the pictures may go anywhere, and hand their memory back for the next ones.
+/// Belongs to one queue; the pictures may go anywhere, and hand their memory back for the next ones. A large picture is
+/// made in bands, which may be given to other threads.
 class FrameScaler {
 public:
+    /// Runs jobs 0 to count - 1 and returns when all have run.
+    using Jobs = std::function<void(int count, const std::function<void(int job)>& job)>;
+
     /// Absent for an empty size, and when the frame can't be converted.
-    std::optional<Picture> scale(const AVFrame& frame, PixelSize size);
+    std::optional<Picture> scale(const AVFrame& frame, PixelSize size, const Jobs& jobs = oneAfterAnother);
+
+    static void oneAfterAnother(int count, const std::function<void(int job)>& job);
 
 private:
     struct ReleasePool {
         void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
     };
 
-    bool fillPlanes(const AVFrame& frame);
+    struct Band {
+        int top = 0;
+        int height = 0;
+        ffmpeg::Scaler colorer;
+    };
+
+    bool fillPlanes(const AVFrame& frame, const Jobs& jobs);
+    bool color(std::uint8_t* pixels, const Jobs& jobs);
     bool needsOnlyNarrowing() const;
     void prepare();
     int bytesPerRow() const;
@@ -27,7 +40,7 @@ private:
     ffmpeg::Coding between;
     ffmpeg::Scaler scaler;
     ffmpeg::Frame planes = ffmpeg::makeFrame();
-    ffmpeg::Scaler colorer;
+    std::vector<Band> bands;
     std::unique_ptr<AVBufferPool, ReleasePool> buffers;
 };
 

@@ -167,7 +167,9 @@ TEST_F(FFmpegPlayerTest, CatchesUpWithItsClockAfterAStallOrAnAbsence) {
 }
 
 TEST_F(FFmpegPlayerTest, ShowsColoursByTheMoviesMatrixAndRange) {
+    // The larger one is made in bands, at its own size and scaled.
     const TestMovie movies[]{{.matrix = "bt709"},
+                             {.width = 640, .height = 360, .matrix = "bt709"},
                              {.matrix = "smpte170m"},
                              {.codec = Codec::h264, .matrix = "bt709"},
                              {.codec = Codec::h264, .matrix = "bt709", .fullRange = true},
@@ -175,7 +177,7 @@ TEST_F(FFmpegPlayerTest, ShowsColoursByTheMoviesMatrixAndRange) {
     for (TestMovie movie : movies) {
         movie.frames = 2;
         open(movie.write(folder / "movie.mov"));
-        for (const PixelSize viewport : {PixelSize{320, 180}, PixelSize{533, 300}}) {
+        for (const PixelSize viewport : {PixelSize{movie.width, movie.height}, PixelSize{533, 300}}) {
             player.setViewport(viewport);
             scheduler.runUntilIdle();
             ASSERT_EQ(image().size(), QSize(viewport.width, viewport.height));

@@ -1,0 +1,80 @@
+#include "QMHost/portable/media/FrameScaler.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <thread>
+
+namespace qm::host {
+namespace {
+
+constexpr int width = 640;
+constexpr int height = 720;
+
+/// A proxy's frame whose colour changes from row to row, so that a band given another band's rows shows.
+ffmpeg::Frame rowsOfColour() {
+    ffmpeg::Frame frame = ffmpeg::makeFrame();
+    frame->width = width;
+    frame->height = height;
+    frame->format = AV_PIX_FMT_YUV422P10;
+    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        throw std::bad_alloc();
+    for (int y = 0; y < height; ++y)
+        for (const int plane : {0, 1, 2}) {
+            auto* row =
+                reinterpret_cast<std::uint16_t*>(frame->data[plane] + std::ptrdiff_t{y} * frame->linesize[plane]);
+            const int ramp = y * 876 / height;
+            const int value = plane == 0 ? 64 + ramp : plane == 1 ? 64 + ramp : 960 - ramp;
+            std::fill_n(row, plane == 0 ? width : width / 2, static_cast<std::uint16_t>(value));
+        }
+    return frame;
+}
+
+std::vector<std::uint8_t> pixelsOf(const Picture& picture) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < picture.size.height; ++y) {
+        const std::uint8_t* row = picture.pixels.get() + std::ptrdiff_t{y} * picture.bytesPerRow;
+        pixels.insert(pixels.end(), row, row + std::ptrdiff_t{picture.size.width} * 4);
+    }
+    return pixels;
+}
+
+/// The same frame coloured whole by the library, row for row.
+std::vector<std::uint8_t> colouredWhole(const AVFrame& frame) {
+    const ffmpeg::Coding from = ffmpeg::Coding::of(frame);
+    const ffmpeg::Scaler whole = ffmpeg::makeScaler(from, {width, height, AV_PIX_FMT_RGB32, from.matrix, true});
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+    const std::array<std::uint8_t*, 4> to{pixels.data()};
+    const std::array<int, 4> strides{width * 4};
+    sws_scale(whole.get(), frame.data, frame.linesize, 0, height, to.data(), strides.data());
+    return pixels;
+}
+
+void onThreads(int count, const std::function<void(int)>& job) {
+    std::vector<std::jthread> threads;
+    for (int number = 0; number < count; ++number)
+        threads.emplace_back(job, number);
+}
+
+TEST(FrameScalerTest, BandsMeetWithoutASeamOnOneThreadOrMany) {
+    const ffmpeg::Frame frame = rowsOfColour();
+    const std::vector<std::uint8_t> wanted = colouredWhole(*frame);
+    FrameScaler alone;
+    FrameScaler shared;
+    const std::optional<Picture> one = alone.scale(*frame, {width, height});
+    const std::optional<Picture> many = shared.scale(*frame, {width, height}, onThreads);
+    ASSERT_TRUE(one && many);
+    const std::vector<std::uint8_t> seen = pixelsOf(*one);
+    EXPECT_EQ(pixelsOf(*many), seen);
+
+    // Only the halving of the colour's rows may differ.
+    int worst = 0;
+    for (std::size_t index = 0; index < seen.size(); ++index)
+        worst = std::max(worst, std::abs(seen[index] - wanted[index]));
+    EXPECT_LE(worst, 6);
+}
+
+} // namespace
+} // namespace qm::host
