@@ -221,6 +221,18 @@ TEST_F(ProToolsVideoDriving, AnOldProToolsGetsOurOwnPicture) {
     EXPECT_FALSE(proTools.writesOn());
 }
 
+TEST_F(ProToolsVideoDriving, SaysThatAVideoTrackWithoutAClipLeavesItsWindowEmpty) {
+    const std::string empty = "Pro Tools' video: its video track has no clip, so its window has nothing to show";
+    switchOn();
+    logInProTools("ClientQ::Give: UME_StartOfPlaylist");
+    logInProTools("Sending: UME_EndOfPlaylist");
+    advance(10);
+    EXPECT_EQ(mode().proToolsVideoLine(), empty);
+    send();
+    EXPECT_TRUE(mode().isDriving());
+    EXPECT_EQ(mode().proToolsVideoLine(), empty);
+}
+
 TEST_F(ProToolsVideoDriving, StandsInUntilASendAfterTheProxyIsReady) {
     set(&AppSettings::proToolsVideo, false);
     movies.afterFrame = [this](double fraction) {
