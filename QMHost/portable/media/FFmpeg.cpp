@@ -89,7 +89,7 @@ bool macOSDecodes(AVCodecID codec) {
 }
 
 int lowLatencyThreads() {
-    return std::min(av_cpu_count(), 4);
+    return std::min(av_cpu_count(), 8);
 }
 
 bool needsThreadsToPlay(int width, int height) {

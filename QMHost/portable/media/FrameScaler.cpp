@@ -68,41 +68,36 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
         between = scaled;
         prepare();
     }
-    if (bands.empty() || !buffers || !fillPlanes(frame, jobs))
+    const bool narrowing = needsOnlyNarrowing();
+    if (bands.empty() || !buffers || !planes->buf[0] ||
+        (!narrowing && !(scaler && sws_scale_frame(scaler.get(), planes.get(), &frame) >= 0)))
         return std::nullopt;
-
     const std::shared_ptr<AVBufferRef> buffer(av_buffer_pool_get(buffers.get()),
                                               [](AVBufferRef* used) { av_buffer_unref(&used); });
-    if (!buffer || !color(buffer->data, jobs))
+    if (!buffer)
+        return std::nullopt;
+
+    // A band is narrowed and coloured by one job, so that the threads meet once a picture.
+    std::atomic<bool> failed = false;
+    jobs(static_cast<int>(bands.size()), [&](int number) {
+        const Band& band = bands[number];
+        if (narrowing)
+            narrow(frame, *planes, band.top, band.top + band.height);
+        if (!color(band, buffer->data))
+            failed = true;
+    });
+    if (failed)
         return std::nullopt;
     return Picture{size, bytesPerRow(), {buffer, buffer->data}};
 }
 
-bool FrameScaler::fillPlanes(const AVFrame& frame, const Jobs& jobs) {
-    if (!planes->buf[0])
-        return false;
-    if (!needsOnlyNarrowing())
-        return scaler && sws_scale_frame(scaler.get(), planes.get(), &frame) >= 0;
-    jobs(static_cast<int>(bands.size()), [&](int number) {
-        const Band& band = bands[number];
-        narrow(frame, *planes, band.top, band.top + band.height);
-    });
-    return true;
-}
-
-bool FrameScaler::color(std::uint8_t* pixels, const Jobs& jobs) {
-    std::atomic<bool> failed = false;
-    jobs(static_cast<int>(bands.size()), [&](int number) {
-        const Band& band = bands[number];
-        std::array<const std::uint8_t*, 4> from{};
-        for (const int plane : {0, 1, 2})
-            from[plane] = planes->data[plane] + (plane == 0 ? band.top : band.top / 2) * planes->linesize[plane];
-        const std::array<std::uint8_t*, 4> to{pixels + std::ptrdiff_t{band.top} * bytesPerRow()};
-        const std::array<int, 4> strides{bytesPerRow()};
-        if (sws_scale(band.colorer.get(), from.data(), planes->linesize, 0, band.height, to.data(), strides.data()) < 0)
-            failed = true;
-    });
-    return !failed;
+bool FrameScaler::color(const Band& band, std::uint8_t* pixels) const {
+    std::array<const std::uint8_t*, 4> rows{};
+    for (const int plane : {0, 1, 2})
+        rows[plane] = planes->data[plane] + (plane == 0 ? band.top : band.top / 2) * planes->linesize[plane];
+    const std::array<std::uint8_t*, 4> to{pixels + std::ptrdiff_t{band.top} * bytesPerRow()};
+    const std::array<int, 4> strides{bytesPerRow()};
+    return sws_scale(band.colorer.get(), rows.data(), planes->linesize, 0, band.height, to.data(), strides.data()) >= 0;
 }
 
 bool FrameScaler::needsOnlyNarrowing() const {

@@ -30,8 +30,7 @@ private:
         ffmpeg::Scaler colorer;
     };
 
-    bool fillPlanes(const AVFrame& frame, const Jobs& jobs);
-    bool color(std::uint8_t* pixels, const Jobs& jobs);
+    bool color(const Band& band, std::uint8_t* pixels) const;
     bool needsOnlyNarrowing() const;
     void prepare();
     int bytesPerRow() const;
