@@ -1,6 +1,7 @@
 // From a seek command until the frame's pixels are on the X server's screen: the picture window beside mpv, and
 // beside the decoding and converting that no player can do without. The ratio takes mpv's own word for when it is done.
 
+#include "QMHost/portable/media/BandThreads.h"
 #include "QMHost/portable/media/FFmpeg.h"
 #include "QMHost/portable/media/FrameScaler.h"
 #include "bench/common/Figures.h"
@@ -119,6 +120,7 @@ std::vector<double> timeBare(host::Clock& clock, const Path& file) {
     const ffmpeg::Codec decoder = ffmpeg::openDecoder(stream, ffmpeg::Threading::lowLatency).value();
     const ffmpeg::Frame frame = ffmpeg::makeFrame();
     host::FrameScaler scaler;
+    host::BandThreads threads(ffmpeg::lowLatencyThreads() - 1);
     std::vector<double> times;
     for (int seek = 0; seek < seeks; ++seek) {
         clock.sleep(pause);
@@ -126,9 +128,8 @@ std::vector<double> timeBare(host::Clock& clock, const Path& file) {
             const double timestamp = movie.middleOf(frameOfSeek(seek)) / av_q2d(stream.time_base);
             av_seek_frame(input.get(), stream.index, std::llround(timestamp), AVSEEK_FLAG_BACKWARD);
             if (ffmpeg::decodeNext(*input, stream, *decoder, *frame) < 0 ||
-                !scaler.scale(*frame, {movie.width, movie.height}, [&](int count, const std::function<void(int)>& job) {
-                    ffmpeg::runOnSliceThreads(*decoder, count, job);
-                }))
+                !scaler.scale(*frame, {movie.width, movie.height},
+                              [&](int count, const std::function<void(int)>& job) { threads.run(count, job); }))
                 throw std::runtime_error("the movie doesn't decode");
         }));
     }

@@ -172,12 +172,4 @@ Scaler makeScaler(const Coding& from, const Coding& to, int threads) {
     return scaler;
 }
 
-void runOnSliceThreads(AVCodecContext& decoder, int count, const std::function<void(int job)>& job) {
-    int (*const run)(AVCodecContext*, void*, int, int) = [](AVCodecContext*, void* each, int number, int) {
-        (*static_cast<const std::function<void(int)>*>(each))(number);
-        return 0;
-    };
-    decoder.execute2(&decoder, run, const_cast<std::function<void(int)>*>(&job), nullptr, count);
-}
-
 } // namespace qm::host::ffmpeg

@@ -10,7 +10,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,9 +90,5 @@ struct Coding {
 
 /// Null when there is no such conversion. Only sws_scale_frame() uses more than one thread.
 Scaler makeScaler(const Coding& from, const Coding& to, int threads = 1);
-
-/// Runs jobs 0 to count - 1 and returns when all have run: on the decoder's own slice threads, or one after another
-/// where it has none. Only between two uses of the decoder, on the queue that decodes.
-void runOnSliceThreads(AVCodecContext& decoder, int count, const std::function<void(int job)>& job);
 
 } // namespace qm::host::ffmpeg

@@ -1,5 +1,6 @@
 #include "QMHost/portable/media/FFmpegPlayer.h"
 
+#include "QMHost/portable/media/BandThreads.h"
 #include "QMHost/portable/media/FrameReader.h"
 #include "QMHost/portable/media/FrameScaler.h"
 
@@ -16,22 +17,28 @@ struct FFmpegPlayer::Rendered {
 struct FFmpegPlayer::Source {
     std::unique_ptr<FrameReader> reader;
     FrameScaler scaler;
+    /// The picture's bands are shared out as its frame's slices were.
+    std::unique_ptr<BandThreads> bandThreads;
 
     MediaResult<Facts> open(const Path& file) {
         auto opened = FrameReader::open(file);
         if (!opened)
             return failWith(opened.error());
         reader = std::move(*opened);
+        bandThreads = std::make_unique<BandThreads>(ffmpeg::lowLatencyThreads() - 1);
         return Facts{reader->duration(), turned(reader->displaySize())};
     }
 
     Rendered render(Ticks time, Urgency urgency, PixelSize viewport) {
         const FrameReader::Found found = reader->frameAt(time, urgency);
         const PixelSize size = turned(fitted(turned(reader->displaySize()), viewport));
-        const auto shareSlices = [this](int count, const std::function<void(int)>& job) {
-            reader->shareSlices(count, job);
+        const auto shareBands = [this](int count, const std::function<void(int)>& job) {
+            if (reader->decodedAlone())
+                FrameScaler::oneAfterAnother(count, job);
+            else
+                bandThreads->run(count, job);
         };
-        std::optional<Picture> picture = found.frame ? scaler.scale(*found.frame, size, shareSlices) : std::nullopt;
+        std::optional<Picture> picture = found.frame ? scaler.scale(*found.frame, size, shareBands) : std::nullopt;
         if (picture)
             picture->quarterTurns = reader->quarterTurns();
         return {std::move(picture), found.span, viewport};

@@ -84,13 +84,8 @@ int FrameReader::quarterTurns() const {
     return static_cast<int>(floorModulo(roundedInt(-counterclockwise / 90), 4));
 }
 
-void FrameReader::shareSlices(int count, const std::function<void(int job)>& job) {
-    ffmpeg::runOnSliceThreads(*decoder, count, job);
-}
-
 void FrameReader::chooseThreads(Urgency urgency) {
-    const bool alone =
-        urgency == Urgency::ahead && intraOnly && !ffmpeg::needsThreadsToPlay(decoder->width, decoder->height);
+    alone = urgency == Urgency::ahead && intraOnly && !ffmpeg::needsThreadsToPlay(decoder->width, decoder->height);
     decoder->execute2 = alone ? avcodec_default_execute2 : sharingSlices;
 }
 

@@ -26,8 +26,8 @@ public:
     Size displaySize() const { return ffmpeg::displaySize(stream); }
     /// How often the picture is to be turned clockwise.
     int quarterTurns() const;
-    /// Runs jobs as the last frame was decoded: on the decoder's threads, or alone while playing a light movie.
-    void shareSlices(int count, const std::function<void(int job)>& job);
+    /// Whether the last frame was decoded on one thread, as the frames of a light movie are while it plays.
+    bool decodedAlone() const { return alone; }
 
 private:
     struct Decoded {
@@ -61,6 +61,7 @@ private:
     /// Decoded when only its start can tell where the current one ends.
     Decoded next;
     bool atEnd = false;
+    bool alone = false;
 };
 
 } // namespace qm::host

@@ -1,5 +1,7 @@
 #include "QMHost/portable/media/FrameScaler.h"
 
+#include "QMHost/portable/media/BandThreads.h"
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -52,19 +54,15 @@ std::vector<std::uint8_t> colouredWhole(const AVFrame& frame) {
     return pixels;
 }
 
-void onThreads(int count, const std::function<void(int)>& job) {
-    std::vector<std::jthread> threads;
-    for (int number = 0; number < count; ++number)
-        threads.emplace_back(job, number);
-}
-
 TEST(FrameScalerTest, BandsMeetWithoutASeamOnOneThreadOrMany) {
     const ffmpeg::Frame frame = rowsOfColour();
     const std::vector<std::uint8_t> wanted = colouredWhole(*frame);
     FrameScaler alone;
     FrameScaler shared;
     const std::optional<Picture> one = alone.scale(*frame, {width, height});
-    const std::optional<Picture> many = shared.scale(*frame, {width, height}, onThreads);
+    BandThreads threads(3);
+    const std::optional<Picture> many = shared.scale(
+        *frame, {width, height}, [&](int count, const std::function<void(int)>& job) { threads.run(count, job); });
     ASSERT_TRUE(one && many);
     const std::vector<std::uint8_t> seen = pixelsOf(*one);
     EXPECT_EQ(pixelsOf(*many), seen);
