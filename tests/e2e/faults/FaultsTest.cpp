@@ -171,7 +171,11 @@ TEST_P(Faults, ProToolsHangsAndCrashes) {
     EXPECT_TRUE(eventually([&] { return proTools.videoWindowIsOpen(); }));
     stage.user().activate(stage.screen().waitForWindow({.owner = proTools.pid()}).number);
     editor.activate();
-    expectFollowedTo(3);
+    // The new Pro Tools' log makes the engine forget the old session's start, so until the next send the movie
+    // counts from its own timecode; the follow itself goes on.
+    editor.stop();
+    editor.seek(middleOfFrameAt(3));
+    expectInMenu("01:00:05:00");
 
     // In one mode only, since a send that Pro Tools can't describe takes over ten seconds to count as complete.
     if (mode == Mode::proToolsVideo) {
