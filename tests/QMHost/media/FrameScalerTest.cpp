@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include <array>
-#include <thread>
 
 namespace qm::host {
 namespace {

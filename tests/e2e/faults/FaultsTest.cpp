@@ -81,11 +81,15 @@ protected:
 
     /// Without Pro Tools its video can't follow, but the menu's timecode does.
     void expectFollowedWithoutProTools(double seconds, std::string_view timecode) {
+        expectTimecodeFollowedTo(seconds, timecode);
+        if (mode != Mode::proToolsVideo)
+            expectFollowedTo(seconds);
+    }
+
+    void expectTimecodeFollowedTo(double seconds, std::string_view timecode) {
         editor.stop();
         editor.seek(middleOfFrameAt(seconds));
         expectInMenu(timecode);
-        if (mode != Mode::proToolsVideo)
-            expectFollowedTo(seconds);
     }
 
     void expectInMenu(std::string_view text) {
@@ -173,9 +177,7 @@ TEST_P(Faults, ProToolsHangsAndCrashes) {
     editor.activate();
     // The new Pro Tools' log makes the engine forget the old session's start, so until the next send the movie
     // counts from its own timecode; the follow itself goes on.
-    editor.stop();
-    editor.seek(middleOfFrameAt(3));
-    expectInMenu("01:00:05:00");
+    expectTimecodeFollowedTo(3, "01:00:05:00");
 
     // In one mode only, since a send that Pro Tools can't describe takes over ten seconds to count as complete.
     if (mode == Mode::proToolsVideo) {
