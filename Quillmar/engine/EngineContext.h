@@ -3,7 +3,7 @@
 #include "QMCore/model/AppSettings.h"
 #include "QMPlatform/model/EventLog.h"
 #include "Quillmar/engine/EngineHost.h"
-#include "Quillmar/engine/EngineStatus.h"
+#include "Quillmar/engine/notices/EngineStatus.h"
 
 #include <memory>
 

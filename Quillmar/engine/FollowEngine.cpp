@@ -3,7 +3,7 @@
 #include "QMCore/model/FirstRun.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
-#include "Quillmar/engine/BuildWords.h"
+#include "Quillmar/engine/notices/BuildWords.h"
 
 #include <fmt/core.h>
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Quillmar/engine/EditorDiagnostics.h"
-#include "Quillmar/engine/FollowRun.h"
-#include "Quillmar/engine/FrontAppFollower.h"
-#include "Quillmar/engine/HealthAndTrust.h"
-#include "Quillmar/engine/MovieRangeCheck.h"
-#include "Quillmar/engine/Notices.h"
 #include "Quillmar/engine/PeerFactory.h"
-#include "Quillmar/engine/PictureModes.h"
-#include "Quillmar/engine/ProxyFlow.h"
-#include "Quillmar/engine/ProxyNotices.h"
-#include "Quillmar/engine/SendIntake.h"
-#include "Quillmar/engine/SessionWatch.h"
+#include "Quillmar/engine/follow/FollowRun.h"
+#include "Quillmar/engine/modes/PictureModes.h"
+#include "Quillmar/engine/movie/MovieRangeCheck.h"
+#include "Quillmar/engine/notices/EditorDiagnostics.h"
+#include "Quillmar/engine/notices/HealthAndTrust.h"
+#include "Quillmar/engine/notices/Notices.h"
+#include "Quillmar/engine/picture/FrontAppFollower.h"
+#include "Quillmar/engine/proxies/ProxyFlow.h"
+#include "Quillmar/engine/proxies/ProxyNotices.h"
+#include "Quillmar/engine/sends/SendIntake.h"
+#include "Quillmar/engine/session/SessionWatch.h"
 
 namespace qm {
 

@@ -3,8 +3,8 @@
 #include "QMCore/proxies/ProxyWait.h"
 #include "QMCore/support/Variant.h"
 #include "Quillmar/engine/FollowEngine.h"
-#include "Quillmar/engine/LinkTrackNotice.h"
-#include "Quillmar/engine/SendWords.h"
+#include "Quillmar/engine/sends/LinkTrackNotice.h"
+#include "Quillmar/engine/sends/SendWords.h"
 
 #include <fmt/core.h>
 

@@ -1,6 +1,6 @@
 #include "Quillmar/shell/AboutPanel.h"
 
-#include "Quillmar/engine/BuildWords.h"
+#include "Quillmar/engine/notices/BuildWords.h"
 #include "Quillmar/shell/Look.h"
 
 #include <QLabel>

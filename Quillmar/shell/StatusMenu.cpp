@@ -4,7 +4,7 @@
 #include "QMCore/support/Collections.h"
 #include "QMPlatform/follow/Drawing.h"
 #include "QMPlatform/model/ProcessMemory.h"
-#include "Quillmar/engine/BuildWords.h"
+#include "Quillmar/engine/notices/BuildWords.h"
 #include "Quillmar/shell/MoviePanel.h"
 #include "Quillmar/shell/ProxyMenuView.h"
 

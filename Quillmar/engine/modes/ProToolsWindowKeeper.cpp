@@ -1,0 +1,151 @@
+#include "Quillmar/engine/modes/ProToolsWindowKeeper.h"
+
+#include <fmt/core.h>
+
+namespace qm {
+namespace {
+
+std::string windowLine(std::string_view words) {
+    return fmt::format("PRO TOOLS VIDEO · Pro Tools' video window {}", words);
+}
+
+} // namespace
+
+ProToolsWindowKeeper::ProToolsWindowKeeper(const EngineContext& context, const VideoWindowController& video,
+                                           std::function<bool()> heldByPicture)
+    : context(context), video(video), heldByPicture(std::move(heldByPicture)),
+      cardReader(std::make_shared<AvidVideoCardReader>(context.files)) {}
+
+std::string ProToolsWindowKeeper::windowWords() const {
+    return ProToolsVideo::windowWords(context.settings.ptVideoWindow, ptCard.value_or(lastCard_));
+}
+
+void ProToolsWindowKeeper::readCard(bool thenLog) {
+    context.scheduler.ask(
+        context.work,
+        [reader = cardReader, folder = AvidVideoEngine::logFolder(context.places.home), &files = context.files] {
+            return reader->read(AvidVideoEngine::newestLog(folder, files));
+        },
+        lifetime.guard([this, thenLog](const ProToolsVideo::VideoCard& card) { cardRead(card, thenLog); }));
+}
+
+void ProToolsWindowKeeper::cardRead(const ProToolsVideo::VideoCard& card, bool thenLog) {
+    lastCard_ = card;
+    if (driving) {
+        ptCard = card;
+        if (thenLog)
+            context.log("PRO TOOLS VIDEO · its window: " + windowWords());
+        keepProToolsVideoOpen();
+    }
+    context.status.changed();
+}
+
+void ProToolsWindowKeeper::driveStarted() {
+    driving = true;
+    endedByBypass = false;
+    ptVideoSeenOpen = false;
+    ptUserClosedLogged = false;
+    ptCard.reset();
+    readCard(true);
+}
+
+host::Task ProToolsWindowKeeper::driveEnded(ProToolsVideo::End end) {
+    driving = false;
+    endedByBypass = end == ProToolsVideo::End::bypass;
+    return closesWindow(end, ptOpenInFlight || *ptOpenedByUs) ? closeOurWindow() : nullptr;
+}
+
+void ProToolsWindowKeeper::closeAfterBypass() {
+    if (std::exchange(endedByBypass, false))
+        context.work.post(closeOurWindow());
+}
+
+void ProToolsWindowKeeper::proToolsQuit() {
+    *ptOpenedByUs = false;
+    ptVideoSeenOpen = false;
+}
+
+void ProToolsWindowKeeper::keepProToolsVideoOpen() {
+    if (!driving || context.status.hidden() || ptOpenInFlight || heldByPicture())
+        return;
+    if (!ptCard || !ProToolsVideo::opensWindow(context.settings.ptVideoWindow, *ptCard))
+        return;
+    const auto frame = video.avidVideoFrame();
+    switch (ProToolsVideo::keepOpen(frame.has_value(), ptVideoSeenOpen)) {
+    case ProToolsVideo::KeepOpen::seen:
+        ptVideoSeenOpen = true;
+        ptUserClosedLogged = false;
+        ptLastPlace = frame;
+        break;
+    case ProToolsVideo::KeepOpen::leaveClosed:
+        noteClosedByUser();
+        break;
+    case ProToolsVideo::KeepOpen::open:
+        open();
+        break;
+    }
+}
+
+void ProToolsWindowKeeper::noteClosedByUser() {
+    if (std::exchange(ptUserClosedLogged, true))
+        return;
+    context.work.post([video = video, ours = ptOpenedByUs, log = context.sharedLog] {
+        const auto ticked = video.videoTicked();
+        // One that is still ticked is only out of sight, such as on another desktop.
+        if (ticked != true)
+            *ours = false;
+        if (ticked == false)
+            (*log)(windowLine("closed by you: left closed for this send (Window → Video in Pro Tools brings it back)"));
+    });
+}
+
+void ProToolsWindowKeeper::open() {
+    ptOpenInFlight = true;
+    context.scheduler.ask(
+        context.work,
+        [video = video, ours = ptOpenedByUs] {
+            const auto pressed = video.openIfClosed();
+            if (pressed == true)
+                *ours = true;
+            return Press{pressed, video.avidVideoFrame()};
+        },
+        lifetime.guard([this](const Press& press) { opened(press); }));
+}
+
+void ProToolsWindowKeeper::opened(const Press& press) {
+    ptOpenInFlight = false;
+    if (!press.pressed) {
+        if (!std::exchange(ptOpenFailedLogged, true))
+            context.log(windowLine("is closed and Window → Video couldn't be pressed: open it in Pro Tools"));
+        return;
+    }
+    ptVideoSeenOpen = true;
+    if (!*press.pressed)
+        return;
+    const std::string place = press.frame ? ProToolsVideo::placeWords(*press.frame, ptLastPlace) : "place not read";
+    context.log(windowLine(
+        fmt::format("opened (it was closed), {}: the picture shows there; it closes again when the send ends", place)));
+}
+
+/// It logs from the work queue, since at quit the main queue doesn't run again.
+host::Task ProToolsWindowKeeper::closeOurWindow() {
+    const auto notePlace = lifetime.guard([this](const TopLeftRect& frame) { ptLastPlace = frame; });
+    return [video = video, ours = ptOpenedByUs, log = context.sharedLog, &main = context.mainQueue(), notePlace] {
+        if (!*ours)
+            return;
+        const auto frame = video.avidVideoFrame();
+        const auto pressed = video.closeIfOpen();
+        if (!pressed) {
+            (*log)(windowLine("couldn't be closed (Window → Video not pressed): close it in Pro Tools"));
+            return;
+        }
+        *ours = false;
+        if (frame)
+            main.post([notePlace = notePlace, frame]() mutable { notePlace(*frame); });
+        if (*pressed)
+            (*log)(windowLine("closed: this app opened it for the send") +
+                   (frame ? " · it was at " + ProToolsVideo::rectangleWords(*frame) : ""));
+    };
+}
+
+} // namespace qm
