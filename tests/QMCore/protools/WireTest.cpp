@@ -103,7 +103,18 @@ TEST(HPACK, WritesLongLengthsAfterAFullPrefix) {
         const std::string value(length, 'v');
         EXPECT_EQ(HPACK::encode({{"n", value}}), hexBytes("00 01 6E") + hexBytes(prefix) + value);
     }
-    EXPECT_EQ(HPACK::ptslRequest("localhost:31416").size(), 155U);
+}
+
+TEST(HPACK, WritesAScriptingCallsHeadersInOrder) {
+    // Each header is 00, the name's length and name, the value's length and value.
+    const std::string expected = hexBytes("00 07") + ":method" + hexBytes("04") + "POST" + //
+                                 hexBytes("00 07") + ":scheme" + hexBytes("04") + "http" + //
+                                 hexBytes("00 05") + ":path" + hexBytes("1A") + "/ptsl.PTSL/SendGrpcRequest" +
+                                 hexBytes("00 0A") + ":authority" + hexBytes("0F") + "localhost:31416" + //
+                                 hexBytes("00 0C") + "content-type" + hexBytes("10") + "application/grpc" +
+                                 hexBytes("00 02") + "te" + hexBytes("08") + "trailers" + //
+                                 hexBytes("00 0A") + "user-agent" + hexBytes("08") + "Quillmar";
+    EXPECT_EQ(HPACK::ptslRequest("localhost:31416"), expected);
 }
 
 TEST(PTSLBody, IsWrittenInAscii) {
