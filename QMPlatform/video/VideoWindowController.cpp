@@ -98,6 +98,13 @@ bool VideoWindowController::swapOut() const {
     return true;
 }
 
+std::optional<SwapRestoreNote> VideoWindowController::cancelSwapOut() const {
+    auto note = pendingNote();
+    if (note)
+        deleteNote();
+    return note;
+}
+
 std::optional<host::AXElement> VideoWindowController::videoMenuItem() const {
     const auto proTools = services.workspace.application(proToolsBundleID);
     if (!proTools)

@@ -82,6 +82,8 @@ public:
     SwapIn swapIn() const;
     /// Reopens the window if the note says it was open. False leaves the note for another try.
     bool swapOut() const;
+    /// Removes the note, so that no swap-out reopens the window; gives the note that was pending.
+    std::optional<SwapRestoreNote> cancelSwapOut() const;
 
 private:
     enum class Wanted { open, closed };

@@ -9,6 +9,13 @@ std::string windowLine(std::string_view words) {
     return fmt::format("PRO TOOLS VIDEO · Pro Tools' video window {}", words);
 }
 
+std::optional<TopLeftRect> notedFrame(const SwapRestoreNote& note) {
+    if (!note.frame || note.frame->size() != 4)
+        return std::nullopt;
+    const std::vector<double>& frame = *note.frame;
+    return TopLeftRect{frame[0], frame[1], frame[2], frame[3]};
+}
+
 } // namespace
 
 ProToolsWindowKeeper::ProToolsWindowKeeper(const EngineContext& context, const VideoWindowController& video,
@@ -140,11 +147,14 @@ host::Task ProToolsWindowKeeper::closeOurWindow() {
             return;
         }
         *ours = false;
-        if (frame)
-            main.post([notePlace = notePlace, frame]() mutable { notePlace(*frame); });
-        if (*pressed)
+        // A Hide may have closed it already, by a swap whose swap-back comes after this and would reopen it.
+        const auto note = video.cancelSwapOut();
+        const auto place = frame ? frame : note ? notedFrame(*note) : std::nullopt;
+        if (place)
+            main.post([notePlace = notePlace, place]() mutable { notePlace(*place); });
+        if (*pressed || note)
             (*log)(windowLine("closed: this app opened it for the send") +
-                   (frame ? " · it was at " + ProToolsVideo::rectangleWords(*frame) : ""));
+                   (place ? " · it was at " + ProToolsVideo::rectangleWords(*place) : ""));
     };
 }
 

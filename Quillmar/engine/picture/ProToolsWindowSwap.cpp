@@ -22,8 +22,12 @@ void ProToolsWindowSwap::swapOutIfNeeded() {
     context.scheduler.ask(
         context.work,
         [video = video, log = context.sharedLog] {
-            (*log)(video.swapOut() ? "SWAP OUT · Pro Tools video window restored"
-                                   : "SWAP OUT · could not restore; the note stays for the menu's Restore item");
+            // Closing a window that we opened for the send takes its note away.
+            if (!video.pendingNote())
+                (*log)("SWAP OUT · nothing to reopen: Pro Tools' video window stays closed");
+            else
+                (*log)(video.swapOut() ? "SWAP OUT · Pro Tools video window restored"
+                                       : "SWAP OUT · could not restore; the note stays for the menu's Restore item");
         },
         lifetime.guard([this] { --restoresInFlight; }));
 }

@@ -156,6 +156,88 @@ TEST_F(ProToolsVideoDriving, ClosesTheWindowThatWeOpenedWhateverCameBetween) {
     }
 }
 
+TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheEnd) {
+    struct Order {
+        std::string name;
+        std::function<void()> act;
+        /// Whether our window is open afterwards: only a new send opens it again.
+        bool oursOpenAfter = false;
+    };
+    const auto hide = [&] {
+        engine().setHidden(true);
+        scheduler.runUntilIdle();
+    };
+    const auto show = [&] {
+        engine().setHidden(false);
+        scheduler.runUntilIdle();
+    };
+    const auto clear = [&] {
+        engine().clearSend();
+        scheduler.runUntilIdle();
+    };
+    const auto bypass = [&] {
+        engine().setBypass(true);
+        advance(1);
+    };
+    const auto off = [&] {
+        engine().setOn(false);
+        scheduler.runUntilIdle();
+    };
+    const auto quit = [&] { engine().shutdown(); };
+    const auto newSend = [&] { send(); };
+    const auto keptPictureSendBack = [&] {
+        set(&AppSettings::closeOnSendBack, false);
+        sendBack();
+    };
+    const auto whileTheHideIsOnItsWay = [&](const std::function<void()>& end) {
+        return [&, end] {
+            scheduler.hold(workQueue, true);
+            engine().setHidden(true);
+            end();
+            scheduler.hold(workQueue, false);
+            scheduler.runUntilIdle();
+        };
+    };
+    const std::vector<Order> orders = {
+        {"Clear", clear},
+        {"Hide, Clear", [&] { hide(), clear(); }},
+        {"Hide, Clear before the window has gone", whileTheHideIsOnItsWay(clear)},
+        {"Hide, Show, Clear", [&] { hide(), show(), clear(); }},
+        {"Hide, opened again in Pro Tools, Clear", [&] { hide(), setVideoWindow(videoWindowBounds), clear(); }},
+        {"a new send", newSend, true},
+        {"Hide, a new send", [&] { hide(), newSend(); }, true},
+        {"send-back", [&] { sendBack(); }},
+        {"Hide, send-back", [&] { hide(), sendBack(); }},
+        {"Hide, send-back keeping the picture, Clear", [&] { hide(), keptPictureSendBack(), clear(); }},
+        {"Hide, send-back keeping the picture, Show, Clear", [&] { hide(), keptPictureSendBack(), show(), clear(); }},
+        {"Bypass, Clear", [&] { bypass(), clear(); }},
+        {"Hide, Bypass, Clear", [&] { hide(), bypass(), clear(); }},
+        {"Hide, Bypass, quit", [&] { hide(), bypass(), quit(); }},
+        {"Off", off},
+        {"Hide, Off", [&] { hide(), off(); }},
+        {"Hide, Off before the window has gone", whileTheHideIsOnItsWay(off)},
+        {"Hide, send-back begun, Off", [&] { hide(), report(SendBackStarted{}), off(); }},
+        {"quit", quit},
+        {"Hide, quit", [&] { hide(), quit(); }},
+        {"Hide, send-back begun, quit", [&] { hide(), report(SendBackStarted{}), quit(); }}};
+    const Path note = VideoWindowController::defaultNoteURL(places.home);
+    for (const bool ours : {true, false}) {
+        for (const Order& order : orders) {
+            SCOPED_TRACE(order.name + (ours ? " · our window" : " · the user's window"));
+            kill();
+            set(&AppSettings::closeOnSendBack, true);
+            setVideoWindow(ours ? std::nullopt : std::optional(videoWindowBounds));
+            startFollowing();
+            ASSERT_TRUE(videoWindowOpen());
+
+            order.act();
+            EXPECT_EQ(videoWindowOpen(), !ours || order.oursOpenAfter);
+            EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? 1 : 0);
+            EXPECT_EQ(scratch.read(note), "") << "no swap-back is left pending";
+        }
+    }
+}
+
 TEST_F(ProToolsVideoDriving, TheWindowOfARestartedProToolsIsNotOurs) {
     setVideoWindow(std::nullopt);
     startFollowing();

@@ -125,6 +125,25 @@ TEST(ProToolsVideoScene, Method3HeedsTheEngineAndQuittingMidPlayHandsBack) {
     scene.expectHandedBack("quit");
 }
 
+TEST(ProToolsVideoScene, ClosesTheWindowThatItOpenedAlsoWhileHidden) {
+    AppSettings settings{.proToolsVideo = true};
+    settings.shortcuts = {{"hidePicture", {4, Shortcut::control | Shortcut::shift, "H"}}};
+    Scene scene(std::move(settings));
+    scene.launch();
+    scene.send();
+    scene.app.waitForLog("video window opened (it was closed)");
+    scene.stage.user().key("ctrl+shift+h");
+    scene.app.waitForLog("SWAP IN · Pro Tools video window closed: hidden by you");
+    EXPECT_FALSE(scene.proTools.videoWindowIsOpen());
+
+    scene.moveCursor();
+    scene.controls.chooseFromMenu({"Clear This Send's Picture"});
+    scene.app.waitForLog("SWAP OUT · ");
+    scene.expectHandedBack("Clear This Send's Picture");
+    EXPECT_EQ(scene.app.logLines("window closed: this app opened it for the send").size(), 1U);
+    EXPECT_FALSE(scene.proTools.videoWindowIsOpen());
+}
+
 TEST(ProToolsVideoScene, StandsInWhileTheProxyIsMade) {
     Scene scene({}, TestMovie::Codec::dnxhr);
     // The ffmpeg program makes this movie's proxy, and here it waits for a file before it does.
