@@ -82,6 +82,8 @@ public:
     void logInProTools(std::string_view text);
     void logSessionOpened(std::string_view name);
     void logVideoTrack(std::string_view movie, std::int64_t frame);
+    /// Pro Tools' Window menu with its Video item, as at the start; again after the application was removed.
+    void addVideoMenu();
     bool videoWindowOpen() const { return videoWindow.has_value(); }
     /// Opens it there, or closes it, as the user would.
     void setVideoWindow(std::optional<TopLeftRect> bounds);
@@ -106,8 +108,6 @@ public:
     void forgetLog() { linesForgotten += logLines().size(); }
 
 private:
-    void addVideoMenu();
-
     std::optional<host::WindowNumber> videoWindow;
     TopLeftRect videoWindowPlace = videoWindowBounds;
     std::size_t linesForgotten = 0;

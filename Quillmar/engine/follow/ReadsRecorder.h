@@ -17,16 +17,22 @@ public:
     /// Adds an event when the buttons held have changed.
     void noteButtons(double now, unsigned buttons, TopLeftPoint pointer, const EditorReader& reader,
                      PlayerSnapshot player);
-    /// Closes the trace and, when it has rows, writes it in the background. The newest few files are kept.
+    /// Closes the trace and, when it has rows, writes it in the background to a file of its own. The newest few files
+    /// are kept.
     void writeReads();
 
 private:
+    Path newTraceFile();
+
     const EngineContext& context;
 
     std::optional<ReadTrace> reads;
     double readsFrom = 0;
     EditorKind readsEditor = EditorKind::rx;
     unsigned readsButtons = 0;
+    /// The name of the last trace file without its extension or number, and its number.
+    std::string lastTraceStem;
+    std::int64_t lastTraceNumber = 0;
 };
 
 } // namespace qm

@@ -1,9 +1,12 @@
 #include "Quillmar/engine/picture/PicturePresenter.h"
 
 #include "QMCore/support/Numbers.h"
+#include "QMCore/support/Text.h"
 #include "QMCore/support/Variant.h"
 
 #include <fmt/core.h>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -18,6 +21,9 @@ namespace WindowRule = PictureGeometry::WindowRule;
 /// Seconds from a change to the check of the windows, and between the tick's checks.
 constexpr double checkDelay = 1.5;
 constexpr double checkInterval = 1;
+/// Seconds before closing Pro Tools' window is tried again after it failed, doubled at each failure in a row.
+constexpr double firstRetry = 2;
+constexpr double longestRetry = 60;
 
 std::string closedLine(std::string_view why, const std::optional<TopLeftRect>& frame) {
     return fmt::format("SWAP IN · Pro Tools video window closed{} · was at {}", why,
@@ -131,21 +137,37 @@ void PicturePresenter::comeBackOverProToolsVideo() {
         [](const PictureGeometry::Stay&) {});
 }
 
-void PicturePresenter::closeProToolsVideoIfUncovered() {
+void PicturePresenter::closeProToolsVideoIfUncovered(std::string repaired) {
     if (context.settings.placement == VideoPlacement::behind || swap.swapped() || swap.frontSwapInFlight())
         return;
     if (!window.isVisible() || !context.status.isFollowing() || !window.anchor || covers(window.anchor))
         return;
-    swap.swapIn(Purpose::clear, [this](const SwapIn& result) {
+    if (context.clock.uptime() < closeRetry.notBefore)
+        return;
+    swap.swapIn(Purpose::clear, [this, repaired = std::move(repaired)](const SwapIn& result) {
         if (const auto* closed = std::get_if<Closed>(&result)) {
+            closeRetry = {};
             if (closed->frame)
                 window.anchor = onScreen(closed->frame);
+            if (!repaired.empty())
+                context.log(repaired);
             context.log(closedLine(": the picture was moved off it", closed->frame));
             giveBackIfUnwanted();
-        } else if (const auto* failed = std::get_if<Failed>(&result)) {
-            context.log(staysOpenLine("picture moved", *failed));
+        } else {
+            const auto* failed = std::get_if<Failed>(&result);
+            closeFailed(failed ? staysOpenLine("picture moved", *failed) : "");
         }
     });
+}
+
+/// Pro Tools' window stays open, and the same failure is told once: its menu can't be read or pressed, or its Video
+/// item isn't ticked though the window is on screen.
+void PicturePresenter::closeFailed(std::string line) {
+    closeRetry.wait = closeRetry.wait > 0 ? std::min(closeRetry.wait * 2, longestRetry) : firstRetry;
+    closeRetry.notBefore = context.clock.uptime() + closeRetry.wait;
+    if (!line.empty() && line != closeRetry.told)
+        context.log(line);
+    closeRetry.told = std::move(line);
 }
 
 void PicturePresenter::hideProToolsVideo() {
@@ -225,6 +247,7 @@ void PicturePresenter::applyPlacement() {
 }
 
 void PicturePresenter::userMoved(const BottomLeftRect& frame) {
+    closeRetry = {};
     const bool backOver = place_.userMoved(frame, window.anchor);
     context.log(fmt::format("WINDOW · placed by you · {}{}", PicturePlace::text(frame),
                             backOver ? " · back over Pro Tools' video window" : ""));
@@ -280,21 +303,25 @@ void PicturePresenter::repairTwoWindows(const TopLeftRect& theirs) {
                                      .placement = context.settings.placement,
                                      .closedByUs = swap.swapped(),
                                      .placedByUser = place_.placedByUser()};
-    logOnce(fmt::format("WINDOWS · ⚠ two video windows on screen · ours {} · Pro Tools' {} · {}",
-                        PicturePlace::text(two.ours), PicturePlace::text(two.theirs),
-                        two.placement == VideoPlacement::front ? "video in front" : "video behind"));
+    const WindowRule::Repair repair = WindowRule::repairTwo(two);
+    std::vector<std::string> verdict{fmt::format(
+        "WINDOWS · ⚠ two video windows on screen · ours {} · Pro Tools' {} · {}", PicturePlace::text(two.ours),
+        PicturePlace::text(two.theirs), two.placement == VideoPlacement::front ? "video in front" : "video behind")};
+    if (const auto* leave = std::get_if<PictureGeometry::Leave>(&repair))
+        verdict.push_back("WINDOWS · left as it is: " + leave->why);
+    logOnce(verdict);
     match(
-        WindowRule::repairTwo(two),
+        repair,
         [&](const PictureGeometry::OursOver&) {
             context.log("WINDOWS · repaired: the picture goes over Pro Tools' video window where it is now");
             present(theirs);
         },
         [&](const PictureGeometry::CloseTheirs& close) {
-            context.log("WINDOWS · repaired: the picture stays where you put it; Pro Tools' video window closes");
             window.anchor = close.frame;
-            closeProToolsVideoIfUncovered();
+            closeProToolsVideoIfUncovered(
+                "WINDOWS · repaired: the picture stays where you put it; Pro Tools' video window closes");
         },
-        [&](const PictureGeometry::Leave& leave) { logOnce("WINDOWS · left as it is: " + leave.why); });
+        [](const PictureGeometry::Leave&) {});
 }
 
 void PicturePresenter::repairNoWindow() {
@@ -302,24 +329,28 @@ void PicturePresenter::repairNoWindow() {
         context.log("WINDOWS · ⚠ no video window on screen · Pro Tools' was closed by Quillmar: reopening it");
         swap.swapOutIfNeeded();
     } else if (content.isReady()) {
-        logOnce(fmt::format("WINDOWS · no video window on screen · {}",
-                            pictureAside(front_.choice, front_.away)
-                                ? "another app is in front (Pro Tools' video window may be on another desktop)"
-                                : "Pro Tools' video window is closed or hidden in Pro Tools (Quillmar reopens only a "
-                                  "window it closed)"));
+        logOnce({fmt::format("WINDOWS · no video window on screen · {}",
+                             pictureAside(front_.choice, front_.away)
+                                 ? "another app is in front (Pro Tools' video window may be on another desktop)"
+                                 : "Pro Tools' video window is closed or hidden in Pro Tools (Quillmar reopens only a "
+                                   "window it closed)")});
     }
 }
 
-void PicturePresenter::logOnce(std::string line) {
-    if (line != lastWindowsLogged)
+void PicturePresenter::logOnce(const std::vector<std::string>& lines) {
+    std::string verdict = join(lines, "\n");
+    if (verdict == lastWindowsLogged)
+        return;
+    for (const std::string& line : lines)
         context.log(line);
-    lastWindowsLogged = std::move(line);
+    lastWindowsLogged = std::move(verdict);
 }
 
 void PicturePresenter::close() {
     windowCheck.cancel();
     lastWindowWatch = 0;
     lastWindowsLogged.reset();
+    closeRetry = {};
     window.hide();
     swap.swapOutIfNeeded();
     place_.reset();

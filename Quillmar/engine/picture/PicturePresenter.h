@@ -62,14 +62,17 @@ private:
     void swappedInToShow(const VideoWindowController::SwapIn& result);
     void present(const std::optional<TopLeftRect>& over, std::optional<VideoPlacement> placement = std::nullopt);
     void comeBackOverProToolsVideo();
-    void closeProToolsVideoIfUncovered();
+    /// Logs `repaired` once it has closed.
+    void closeProToolsVideoIfUncovered(std::string repaired = {});
+    void closeFailed(std::string line);
     void hideProToolsVideo();
     void giveBackIfUnwanted();
 
     void checkWindows();
     void repairTwoWindows(const TopLeftRect& theirs);
     void repairNoWindow();
-    void logOnce(std::string line);
+    /// Logs the lines of a verdict on the windows unless they are the last verdict's.
+    void logOnce(const std::vector<std::string>& lines);
 
     bool noVideoByChoice() const;
     bool covers(const std::optional<BottomLeftRect>& frame) const;
@@ -91,6 +94,13 @@ private:
     host::Timer windowCheck;
     double lastWindowWatch = 0;
     std::optional<std::string> lastWindowsLogged;
+    /// After closing Pro Tools' window failed, it isn't tried again before `notBefore` (an uptime); `wait` doubles at
+    /// each failure in a row, and `told` is the failure last logged.
+    struct CloseRetry {
+        double wait = 0;
+        double notBefore = 0;
+        std::string told;
+    } closeRetry;
 };
 
 } // namespace qm

@@ -177,6 +177,28 @@ TEST_F(Follow, WritesItsTraceAndKeepsTheNewestEight) {
     EXPECT_EQ(logged("SUMMARY · "), 1);
 }
 
+TEST_F(Follow, GivesTwoFollowsThatEndInTheSameSecondATraceEach) {
+    for (const char* old : {"2025-01-01 09.00.00 RX.tsv", "2025-01-01 09.00.00 RX 2.tsv", "2025-01-02 09.00.00 RX.tsv",
+                            "2025-01-03 09.00.00 RX.tsv", "2025-01-04 09.00.00 RX.tsv", "2025-01-05 09.00.00 RX.tsv",
+                            "2025-01-06 09.00.00 RX.tsv"})
+        scratch.write(readsFolder() / old, "");
+    startFollowing();
+    report(SendStarted{});
+    editor.snapshot = EditorSnapshot{.tab = "Pro Tools 2", .tabNumber = 2, .clock = 1};
+    report(twoClips());
+    advance(0.2);
+    engine().clearSend();
+    scheduler.runUntilIdle();
+
+    EXPECT_TRUE(
+        loggedInOrder({"lines · Reads/2025-03-01 12.00.00 RX.tsv", "lines · Reads/2025-03-01 12.00.00 RX 2.tsv"}));
+    const std::vector<std::string> names = *files.names(readsFolder());
+    ASSERT_EQ(names.size(), 8U);
+    EXPECT_EQ(names[0], "2025-01-01 09.00.00 RX 2.tsv") << "the older of that second is let go";
+    EXPECT_THAT(scratch.read(readsFolder() / "2025-03-01 12.00.00 RX.tsv"), Not(HasSubstr("Pro Tools 2")));
+    EXPECT_THAT(scratch.read(readsFolder() / "2025-03-01 12.00.00 RX 2.tsv"), HasSubstr("Pro Tools 2"));
+}
+
 TEST_F(Follow, EndsWhenTheEditorQuitsButNotWhenProToolsDoes) {
     startFollowing();
     workspace.quit(proToolsApp);

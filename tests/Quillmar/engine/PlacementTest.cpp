@@ -140,6 +140,40 @@ TEST_F(Placement, ShowsInFrontWhenProToolsMenuCantBeRead) {
     EXPECT_EQ(engine().lastNote(), "Video behind: Pro Tools' Window menu can't be read; showing in front instead");
 }
 
+TEST_F(Placement, TellsOfARepairOnlyOnceItWorkedAndTriesLessOftenWhileItFails) {
+    startFollowing();
+    accessibility.removeApplication(proToolsApp.pid);
+    window.dragTo(elsewhere);
+    const std::int64_t menuReads = accessibility.reads["AXMenuBar"];
+    advance(60);
+    EXPECT_EQ(onScreen(), both);
+    EXPECT_EQ(logged("WINDOWS · ⚠ two video windows on screen · ours {{900.5, 100}, {480, 270}}"), 1);
+    EXPECT_EQ(logged("SWAP IN (picture moved) failed · Pro Tools' Window menu can't be read"), 1);
+    EXPECT_EQ(logged("repaired"), 0);
+    // At the drag, then 2, 4, 8 and 16 s after each failure.
+    EXPECT_EQ(accessibility.reads["AXMenuBar"] - menuReads, 5);
+
+    addVideoMenu();
+    advance(60);
+    EXPECT_EQ(onScreen(), ours);
+    EXPECT_TRUE(loggedInOrder({"WINDOWS · repaired: the picture stays where you put it; Pro Tools' video window closes",
+                               "SWAP IN · Pro Tools video window closed: the picture was moved off it"}));
+}
+
+TEST_F(Placement, TellsOfTwoWindowsOnceUntilTheyChange) {
+    startFollowingBehind();
+    setVideoWindow(videoWindowBounds);
+    advance(60);
+    EXPECT_EQ(onScreen(), both);
+    EXPECT_EQ(logged("WINDOWS · ⚠ two video windows on screen"), 1);
+    EXPECT_EQ(logged("WINDOWS · left as it is: video behind: Pro Tools' window was opened outside Quillmar"), 1);
+
+    setVideoWindow(movedBounds);
+    advance(60);
+    EXPECT_EQ(logged("WINDOWS · ⚠ two video windows on screen"), 2);
+    EXPECT_EQ(logged("WINDOWS · left as it is"), 2);
+}
+
 TEST_F(Placement, ChangesSidesDuringAFollow) {
     startFollowing();
     set(&AppSettings::placement, VideoPlacement::behind);
