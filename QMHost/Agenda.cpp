@@ -2,8 +2,10 @@
 
 #include "QMCore/support/Numbers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace qm::host {
@@ -12,6 +14,7 @@ struct Agenda::Entry {
     Task task;
     bool isTimer = false;
     std::optional<double> interval;
+    double leeway = 0;
     Slot slot;
     /// An alert's loop runs the queue from inside a task; a repeating timer must not enter itself.
     bool running = false;
@@ -22,11 +25,12 @@ void Agenda::addTask(double due, Task task) {
     insert(due, std::make_shared<Entry>(Entry{std::move(task)}));
 }
 
-Timer Agenda::addTimer(double due, std::optional<double> interval, Task task) {
+Timer Agenda::addTimer(double due, std::optional<double> interval, double leeway, Task task) {
     constexpr double shortestInterval = 0.0001;
     if (interval)
         interval = atLeast(*interval, shortestInterval);
-    const auto entry = std::make_shared<Entry>(Entry{std::move(task), true, interval});
+    const double slack = interval ? 0 : atLeast(leeway, 0);
+    const auto entry = std::make_shared<Entry>(Entry{std::move(task), true, interval, slack});
     const std::lock_guard lock(mutex);
     insert(due, entry);
     return Timer([weakAgenda = weak_from_this(), weakEntry = std::weak_ptr(entry)] {
@@ -50,6 +54,19 @@ void Agenda::dropTimers() {
 std::optional<Agenda::Slot> Agenda::next() const {
     const std::lock_guard lock(mutex);
     return entries.empty() ? std::nullopt : std::optional(entries.begin()->first);
+}
+
+std::optional<double> Agenda::wakeAt() const {
+    const std::lock_guard lock(mutex);
+    std::optional<double> wake;
+    double latest = std::numeric_limits<double>::infinity();
+    for (const auto& [slot, entry] : entries) {
+        if (slot.first > latest)
+            break;
+        wake = slot.first;
+        latest = std::min(latest, slot.first + entry->leeway);
+    }
+    return wake;
 }
 
 std::size_t Agenda::size() const {

@@ -18,10 +18,14 @@ public:
     using Slot = std::pair<double, std::uint64_t>;
 
     void addTask(double due, Task task);
-    Timer addTimer(double due, std::optional<double> interval, Task task);
+    /// A one-shot timer may run up to `leeway` seconds after it is due; a repeating one runs when due.
+    Timer addTimer(double due, std::optional<double> interval, double leeway, Task task);
     void dropTimers();
 
     std::optional<Slot> next() const;
+    /// When a queue with nothing due should wake: as late as the leeways allow, to run all that is due by then at
+    /// once, but no later than the last entry that it takes in, so that a timer on its own runs when due.
+    std::optional<double> wakeAt() const;
     std::size_t size() const;
     /// Takes the first entry off if it is due, and gives what to run for it; empty otherwise.
     Task takeDue(double now);

@@ -17,8 +17,11 @@ public:
         agenda->addTask(clock.uptime(), std::move(task));
         agendaChanged();
     }
-    Timer after(double seconds, Task task) override { return schedule(seconds, std::nullopt, std::move(task)); }
-    Timer every(double seconds, Task task) override { return schedule(seconds, seconds, std::move(task)); }
+    using Interface::after;
+    Timer after(double seconds, double leeway, Task task) override {
+        return schedule(seconds, std::nullopt, leeway, std::move(task));
+    }
+    Timer every(double seconds, Task task) override { return schedule(seconds, seconds, 0, std::move(task)); }
 
 protected:
     /// Called on the thread that added something.
@@ -28,8 +31,8 @@ protected:
     const std::shared_ptr<Agenda> agenda = std::make_shared<Agenda>();
 
 private:
-    Timer schedule(double delay, std::optional<double> interval, Task task) {
-        Timer timer = agenda->addTimer(dueAfter(clock.uptime(), delay), interval, std::move(task));
+    Timer schedule(double delay, std::optional<double> interval, double leeway, Task task) {
+        Timer timer = agenda->addTimer(dueAfter(clock.uptime(), delay), interval, leeway, std::move(task));
         agendaChanged();
         return timer;
     }

@@ -24,7 +24,9 @@ public:
     /// Never runs the task inside the call.
     virtual void post(Task task) = 0;
     /// Never runs early.
-    virtual Timer after(double seconds, Task task) = 0;
+    Timer after(double seconds, Task task) { return after(seconds, 0, std::move(task)); }
+    /// Never runs early, and may run up to `leeway` seconds late, so that one wake-up can serve several timers.
+    virtual Timer after(double seconds, double leeway, Task task) = 0;
     /// First after one interval, then at a steady pace; beats that were missed are dropped.
     virtual Timer every(double seconds, Task task) = 0;
 

@@ -57,7 +57,7 @@ std::string_view takeField(std::string_view& text) {
 } // namespace
 
 std::optional<Line> parse(std::string_view line) {
-    const std::vector<std::string> clock = splitDroppingEmpty(takeField(line), ":");
+    const std::vector<std::string> clock = split(takeField(line), ":");
     takeField(line);
     takeField(line);
     if (clock.size() != 3 || line.empty())

@@ -2,6 +2,7 @@
 
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Json.h"
+#include "QMCore/support/Numbers.h"
 #include "QMCore/support/Unicode.h"
 
 #include <array>
@@ -38,6 +39,8 @@ constexpr std::array<Modifier, 4> modifiersInDisplayOrder{{
 }};
 
 constexpr std::uint16_t escapeKeyCode = 53;
+/// The menu character of F1; F2 to F12 follow it.
+constexpr char32_t firstFunctionKey = 0xF704;
 /// Shift alone would take ordinary typing away from every application.
 constexpr std::uint64_t commandingModifiers = Shortcut::command | Shortcut::option | Shortcut::control;
 
@@ -99,6 +102,11 @@ std::uint32_t Shortcut::carbonModifiers() const {
 std::optional<std::string> Shortcut::menuKey() const {
     if (const auto* named = firstWhere(namedKeys, [&](const NamedKey& known) { return known.name == key; }))
         return utf8({&named->menuCharacter, 1});
+    if (const auto number = key.size() > 1 && key.starts_with('F') ? parseInt(key.substr(1)) : std::nullopt;
+        number && *number >= 1 && *number <= 12) {
+        const char32_t functionKey = firstFunctionKey + static_cast<char32_t>(*number - 1);
+        return utf8({&functionKey, 1});
+    }
     if (characterCount(key) == 1)
         return lowercased(key);
     return std::nullopt;

@@ -167,7 +167,8 @@ void ProToolsTraceReader::playlistLoaded(std::optional<double> time) {
     const auto mark = std::exchange(deletingAt, std::nullopt);
     if (!follows(time, mark, deletionWindow) || !placement_ || placement_->regions.empty())
         return;
-    placement_ = VideoTrackPlacement::make({.movies = placement_->movies, .facts = placement_->facts});
+    // Built without make(): the one movie linked is no longer on a track.
+    placement_ = VideoTrackPlacement{.movies = placement_->movies, .facts = placement_->facts};
     ++trackDeletions_;
 }
 

@@ -54,7 +54,7 @@ std::optional<EventRow> rowIn(std::string_view line) {
 }
 
 bool isEventNumber(std::string_view field) {
-    const auto numeric = [](const std::string& character) { return isNumber(codePoints(character).front()); };
+    const auto numeric = [](const std::string& character) { return hasNumericType(codePoints(character).front()); };
     return isAsciiDigits(field) || (!field.empty() && std::ranges::all_of(characters(field), numeric));
 }
 

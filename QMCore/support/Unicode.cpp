@@ -146,6 +146,10 @@ bool isNumber(char32_t point) {
     return (U_GET_GC_MASK(static_cast<UChar32>(point)) & U_GC_N_MASK) != 0;
 }
 
+bool hasNumericType(char32_t point) {
+    return u_getIntPropertyValue(static_cast<UChar32>(point), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
 bool isBlank(char32_t point) {
     return point == U' ' || point == U'\t' || (point >= 0x80 && u_isblank(static_cast<UChar32>(point)) != 0);
 }

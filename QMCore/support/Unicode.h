@@ -37,6 +37,8 @@ bool containsIgnoringCase(std::string_view text, std::string_view part);
 
 bool isLetter(char32_t point);
 bool isNumber(char32_t point);
+/// Has a numeric value of any kind, as the digits do and so do the ideographs for numbers, which are letters.
+bool hasNumericType(char32_t point);
 bool isBlank(char32_t point);
 bool isLineBreak(char32_t point);
 

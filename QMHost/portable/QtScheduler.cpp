@@ -45,9 +45,8 @@ private:
         timer.stop();
         if (const auto next = agenda->next(); next && next->first <= now)
             agendaChanged();
-        else if (next)
-            timer.start(static_cast<int>(std::ceil(std::min(next->first - now, longestWait) * 1000)), Qt::PreciseTimer,
-                        this);
+        else if (const auto wake = agenda->wakeAt())
+            timer.start(static_cast<int>(std::ceil(std::min(*wake - now, longestWait) * 1000)), Qt::PreciseTimer, this);
         if (task)
             task();
     }
@@ -83,8 +82,8 @@ public:
                     task();
                 if (released)
                     return;
-                const auto next = agenda->next();
-                released = signal->wait(next ? next->first - clock.uptime() : longestWait);
+                const auto wake = agenda->wakeAt();
+                released = signal->wait(wake ? *wake - clock.uptime() : longestWait);
             }
         };
     }

@@ -15,6 +15,8 @@ namespace {
 constexpr double busyDelay = 0.25;
 constexpr double acousticaRunningDelay = 0.5;
 constexpr double acousticaClosedDelay = 2;
+/// Its waits are never shorter than a quarter of a second, so its short ones can take a little more slack.
+constexpr double acousticaShortLeeway = 0.03;
 
 bool isTransfer(const std::string& name) {
     const AcousticaFile file{name};
@@ -26,7 +28,7 @@ bool isTransfer(const std::string& name) {
 class AcousticaTrailWatcher::Loop final : public WatchLoop {
 public:
     explicit Loop(Services services)
-        : WatchLoop(services.scheduler, "Quillmar.acoustica-watcher"), services(services),
+        : WatchLoop(services.scheduler, "Quillmar.acoustica-watcher", acousticaShortLeeway), services(services),
           folder(AcousticaProcess::temporaryFolder(services.files, services.places)) {}
 
     std::function<void(bool, const Path&)> onRefused;

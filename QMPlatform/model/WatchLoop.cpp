@@ -4,8 +4,9 @@
 
 namespace qm {
 
-WatchLoop::WatchLoop(host::Scheduler& scheduler, std::string queueName)
-    : scheduler(scheduler), queue(scheduler.makeSerialQueue(std::move(queueName), host::Priority::utility)) {}
+WatchLoop::WatchLoop(host::Scheduler& scheduler, std::string queueName, double shortLeeway)
+    : scheduler(scheduler), queue(scheduler.makeSerialQueue(std::move(queueName), host::Priority::utility)),
+      shortLeeway(shortLeeway) {}
 
 void WatchLoop::start(EventHandler handler) {
     post([this, stopsAtStart = stops.load(), handler = std::move(handler)] {
@@ -52,7 +53,7 @@ void WatchLoop::scan() {
 }
 
 void WatchLoop::schedule(double delay) {
-    timer = queue->after(delay, whileAlive([this] { scan(); }));
+    timer = queue->after(delay, delay >= 1 ? longLeeway : shortLeeway, whileAlive([this] { scan(); }));
 }
 
 Subscription WatchLoop::watch(host::FolderWatcher& watcher, const Path& folder,

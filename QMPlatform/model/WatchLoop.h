@@ -25,7 +25,12 @@ public:
     /// No scan is timed sooner than this many seconds ahead.
     static constexpr double shortestDelay = 0.05;
 
-    WatchLoop(host::Scheduler& scheduler, std::string queueName);
+    /// How late a scan may come, so that the system can wake once for it and other timers: a quarter of a second for
+    /// waits of a second or more, and for shorter ones `shortLeeway`.
+    static constexpr double longLeeway = 0.25;
+    static constexpr double usualShortLeeway = 0.02;
+
+    WatchLoop(host::Scheduler& scheduler, std::string queueName, double shortLeeway = usualShortLeeway);
     virtual ~WatchLoop() = default;
 
     /// Ignored while it runs.
@@ -70,6 +75,7 @@ private:
 
     host::Scheduler& scheduler;
     std::shared_ptr<host::SerialQueue> queue;
+    double shortLeeway;
     host::Timer timer;
     EventHandler onEvent;
     /// Counted by the caller, so that a stop holds at once; and the count at which the queue last began.

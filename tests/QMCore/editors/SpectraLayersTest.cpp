@@ -198,7 +198,8 @@ TEST_F(OneFile, WaitsForALateLogLineAndAsksFromTheFirstChange) {
 }
 
 TEST(SpectraLayersLog, ParsesATimeTwoFieldsAndAText) {
-    EXPECT_EQ(SpectraLayersLog::lines("12:00:01.250  a b  Read  it \r\n12:00 a b c\n12:00:01 a b\nnan:0:0 a b c\n"),
+    EXPECT_EQ(SpectraLayersLog::lines("12:00:01.250  a b  Read  it \r\n12:00 a b c\n12:00:01 a b\nnan:0:0 a b c\n"
+                                      "12:00::01.250 a b Ready\n:12:00:01 a b Ready\n"),
               (std::vector<SpectraLayersLog::Line>{{43201.25, "Read  it"}}));
     EXPECT_TRUE(SpectraLayersEdition::isLogFolder("SpectraLayers 12"));
     for (const char* name : {"SpectraLayers", "SpectraLayers ", "SpectraLayers Pro", "Cubase 12"})

@@ -99,12 +99,17 @@ TEST_F(FollowControllerTest, KeepsOneSeekInFlightAndSendsOnlyTheNewestBehindIt) 
 }
 
 TEST_F(FollowControllerTest, IsBlackOutsideTheMovieAndComesBackAsTheEditorMoves) {
-    EXPECT_EQ(read(0, 95), "pause; black; seek 100.000 (jump)");
-    EXPECT_EQ(read(1, 96), "");
+    EXPECT_EQ(read(0, 96), "pause; black; seek 100.000 (jump)");
+    EXPECT_EQ(read(1, 97), "");
     EXPECT_EQ(read(1, 94), "picture back");
     EXPECT_EQ(read(1, -6), "pause; black");
     EXPECT_EQ(finishSeek(), "") << "what was queued is dropped";
     EXPECT_EQ(controller.stats().outsidePicture, 2);
+
+    controller.reset();
+    read(1, 94.8);
+    finishSeek();
+    EXPECT_EQ(read(0.1, 94.9), "seek 100.000 then play (play start)") << "not beyond the movie's end";
 
     controller = FollowController();
     const auto preRoll = [&](double clock) { return send(0.1, {.tab = "A", .clock = clock, .movieOffset = -1}); };
@@ -129,15 +134,50 @@ TEST_F(FollowControllerTest, PausesOnceOnAnUnmappedTabAndJumpsToAnother) {
 TEST_F(FollowControllerTest, NudgesTheRateAgainstTheDrift) {
     startPlaying();
     controller.tuning.driftWeight = 1;
-    const std::pair<double, const char*> steps[]{
-        {0.02, ""},          {0.05, "rate 0.960"},  {0.054, ""}, {-0.05, "rate 1.040"},
-        {0.3, "rate 0.940"}, {-0.02, "rate 1.000"}, {NAN, ""}};
-    for (const auto& [drift, commands] : steps) {
+    const struct {
+        double after, drift;
+        const char* commands;
+    } steps[]{{0.3, 0.02, ""},
+              {0.3, 0.05, "rate 0.960"},
+              {0.1, -0.05, ""},
+              {0.2, 0.054, ""},
+              {0.1, -0.05, ""},
+              {0.2, -0.05, "rate 1.040"},
+              {0.3, 0.03, "rate 0.976"},
+              {0.3, 0.3, "rate 0.940"},
+              {0.3, -0.02, "rate 1.000"},
+              {0.3, NAN, ""}};
+    for (const auto& [after, drift, commands] : steps) {
         playerAheadBy = drift;
-        EXPECT_EQ(playOn(0.3), commands) << drift;
+        EXPECT_EQ(playOn(after), commands) << drift << " after " << after;
     }
-    EXPECT_EQ(controller.stats().rateNudges, 4);
-    EXPECT_EQ(controller.stats().drift.total, 5) << "not the first, so soon after the seek, nor the last";
+    EXPECT_EQ(controller.stats().rateNudges, 5);
+    EXPECT_EQ(controller.stats().drift.total, 8) << "not the first, so soon after the seek, nor the last";
+}
+
+TEST_F(FollowControllerTest, CountsEachReadingsDriftAndAveragesAfreshAfterASeekOrAStop) {
+    startPlaying();
+    playerAheadBy = 0.1;
+    EXPECT_EQ(playOn(0.3), "");
+    EXPECT_EQ(playOn(0.3), "rate 0.971");
+    EXPECT_NEAR(controller.smoothedDrift(), 0.036, 1e-9);
+    EXPECT_EQ(controller.stats().drift.total, 1);
+    EXPECT_NEAR(controller.stats().drift.maxMs, 100, 1e-9) << "the reading's drift, not the average";
+
+    EXPECT_EQ(read(0.03, 30), "seek 35.060 then play (jump while playing)");
+    EXPECT_EQ(finishSeek(), "play");
+    EXPECT_EQ(controller.smoothedDrift(), 0);
+    EXPECT_EQ(playOn(0.3), "");
+    EXPECT_NEAR(controller.smoothedDrift(), 0.02, 1e-9);
+    EXPECT_EQ(read(0.03, controller.lastClock(), false), "pause; seek 35.300 (stop)");
+    EXPECT_EQ(controller.smoothedDrift(), 0);
+}
+
+TEST_F(FollowControllerTest, TakesAClockThatOutrunsTheWallForAJumpDuringPlayWhateverTheEditorSays) {
+    startPlaying();
+    EXPECT_EQ(read(0.03, 10.4, true), "seek 15.460 then play (jump while playing)");
+    EXPECT_EQ(finishSeek(), "play");
+    EXPECT_EQ(read(0.03, 10.43, true), "");
 }
 
 TEST_F(FollowControllerTest, SeeksWhenTheSmoothedDriftIsTooLargeToNudge) {

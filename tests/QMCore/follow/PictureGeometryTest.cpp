@@ -41,18 +41,18 @@ TEST(PictureGeometryTest, PresetSizesStayOnTheScreen) {
               {Size::half, {320, 240}, 0, {180, 110, 240, 180}},
               {Size::doubled, {320, 180}, 4, {0, 16, 648, 368}},
               {Size::fillScreen, {640, 480}, 0, {120, 0, 1200, 900}},
-              {Size::fillScreen, {2048, 858}, 4, {0, 146, 1440, 608}}};
+              {Size::fillScreen, {2048, 858}, 4, {0, 146, 1440, 608}},
+              {Size::fillScreen, {1000, 701}, 0, {79, 0, 1283, 900}}};
     for (const auto& [size, movie, inset, expected] : cases)
         EXPECT_EQ(sized(size, {100, 100, 400, 200}, movie, {0, 0, 1440, 900}, inset), expected) << rawValue(size);
 }
 
 TEST(PictureGeometryTest, KeepsAWindowWithinReach) {
     const std::vector<Rect> screens{{0, 0, 1000, 800}, {1000, 0, 1000, 800}};
-    const std::pair<Rect, Rect> cases[]{{{1920, 760, 400, 300}, {1920, 760, 400, 300}},
-                                        {{1921, 100, 400, 300}, {1600, 100, 400, 300}},
-                                        {{900, 770, 400, 300}, {1000, 500, 400, 300}},
-                                        {{1500, -900, 1200, 300}, {1500, 0, 1200, 300}},
-                                        {{-900, 100, 400, 300}, {0, 100, 400, 300}}};
+    const std::pair<Rect, Rect> cases[]{
+        {{1920, 760, 400, 300}, {1920, 760, 400, 300}}, {{1921, 100, 400, 300}, {1600, 100, 400, 300}},
+        {{900, 770, 400, 300}, {1000, 500, 400, 300}},  {{1500, -900, 1200, 300}, {1500, 0, 1200, 300}},
+        {{-900, 100, 400, 300}, {0, 100, 400, 300}},    {{2100, 100, 400, 300}, {1600, 100, 400, 300}}};
     for (const auto& [frame, expected] : cases)
         EXPECT_EQ(keepReachable(frame, screens), expected) << frame.x;
 

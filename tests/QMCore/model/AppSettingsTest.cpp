@@ -185,6 +185,10 @@ TEST(Shortcut, KeysHaveANameAndAMenuCharacter) {
         EXPECT_EQ(Shortcut::keyName(keyCode, typed), name);
         EXPECT_EQ(Shortcut(keyCode, Shortcut::command, name).menuKey(), menuKey) << name;
     }
+    // Stored keys need not be the names given today.
+    for (const auto& [key, menuKey] : std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+             {"F05", "\uF708"}, {"F12", "\uF70F"}, {"F13", {}}, {"F0", {}}, {"F", "f"}, {"F5 ", {}}})
+        EXPECT_EQ(Shortcut(0, Shortcut::command, key).menuKey(), menuKey) << key;
 }
 
 } // namespace

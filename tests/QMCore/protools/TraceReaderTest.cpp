@@ -147,6 +147,11 @@ TEST(ProToolsTraceReader, SeesTheTrackDeletedOnlyRightAfterADeletion) {
     EXPECT_EQ(deleted.placement(),
               (VideoTrackPlacement{.movies = {"/A", "/B"}, .facts = fed(before).placement().value().facts}));
     EXPECT_EQ(fed(before + load(53) + load(51)).placement(), fed(before).placement());
+
+    const std::string alone = movieA + playlist(clip("M", 1000, 9)) + line("Progress: Deleting Tracks", 50);
+    EXPECT_EQ(fed(alone + load(51)).placement(),
+              (VideoTrackPlacement{.movies = {"/A"}, .facts = fed(alone).placement().value().facts}))
+        << "the one movie linked is on no track";
 }
 
 TEST(ProToolsTraceReader, FollowsSessionsAndTheirRates) {

@@ -25,7 +25,9 @@ constexpr std::string_view exported = "SESSION NAME:\tReel 1\r\n"
                                       "TRACK NAME:   Empty\n"
                                       "TRACK NAME:\tFx\n"
                                       "1\t1\tEnds at the in point\t0\t500\t500\n"
-                                      "1\t2\tDoor\t3000\t9000\t6000\n";
+                                      "1\t2\tDoor\t3000\t9000\t6000\n"
+                                      "1\t\u4e00\tNumbered in words\t9000\t9500\t500\n"
+                                      "1\tB\tLettered\t9500\t9600\t100\n";
 
 Result<ProToolsSendRead> decoded(std::string_view json) {
     return ProToolsSendRead::fromJson(Json::parse(json).value());
@@ -35,9 +37,12 @@ TEST(SessionInfoText, KeepsTheFirstChannelsClipsAndFadesAndSkipsTheRest) {
     const SessionInfoText info = SessionInfoText::parse(exported);
 
     EXPECT_EQ(info.sampleRate, 96000);
-    EXPECT_THAT(info.tracks,
-                ElementsAre(PTTrack{"Dialog", {{"Fader Ride", 1000, 2000}, {"Line 2", 2400, 5000}}}, PTTrack{"Empty"},
-                            PTTrack{"Fx", {{"Ends at the in point", 0, 500}, {"Door", 3000, 9000}}}));
+    EXPECT_THAT(
+        info.tracks,
+        ElementsAre(
+            PTTrack{"Dialog", {{"Fader Ride", 1000, 2000}, {"Line 2", 2400, 5000}}}, PTTrack{"Empty"},
+            PTTrack{"Fx",
+                    {{"Ends at the in point", 0, 500}, {"Door", 3000, 9000}, {"Numbered in words", 9000, 9500}}}));
     EXPECT_THAT(info.fades.at(0), ElementsAre(SessionInfoText::Fade{2000, 2400, "(cross fade)"},
                                               SessionInfoText::Fade{5000, 5100, "Fade Out"}));
     EXPECT_THAT(info.channelCounts, ElementsAre(2, 1, 1));

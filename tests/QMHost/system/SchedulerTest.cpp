@@ -1,3 +1,4 @@
+#include "QMHost/Agenda.h"
 #include "QMHost/manual/ManualScheduler.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Waiting.h"
@@ -36,6 +37,22 @@ TEST(ManualScheduler, RunsWorkInTheOrderItFallsDue) {
     EXPECT_EQ(order, "wbbl12");
 }
 
+TEST(Agenda, WakesOnceForTimersThatTheirLeewaysLetMeet) {
+    const auto wake = [](const std::vector<std::pair<double, double>>& timers) {
+        const auto agenda = std::make_shared<host::Agenda>();
+        std::vector<host::Timer> kept;
+        for (const auto& [due, leeway] : timers)
+            kept.push_back(agenda->addTimer(due, std::nullopt, leeway, [] {}));
+        return agenda->wakeAt();
+    };
+    EXPECT_EQ(wake({}), std::nullopt);
+    EXPECT_EQ(wake({{1, 0.25}}), 1) << "alone, on time";
+    EXPECT_EQ(wake({{1, 0}, {1.1, 0.25}}), 1);
+    EXPECT_EQ(wake({{1, 0.25}, {1.1, 0}, {1.2, 0.25}}), 1.1);
+    EXPECT_EQ(wake({{1, 0.25}, {1.2, 0.02}, {1.25, 0}}), 1.2);
+    EXPECT_EQ(wake({{1, 0.25}, {1.3, 0}}), 1);
+}
+
 TEST(QtScheduler, DelayedWorkNeverRunsEarly) {
     RealHost real;
     std::atomic<int> ran = 0;
@@ -43,13 +60,34 @@ TEST(QtScheduler, DelayedWorkNeverRunsEarly) {
     for (host::TaskQueue* queue : {&real.scheduler.main(), static_cast<host::TaskQueue*>(serial.get())}) {
         for (int i = 0; i < 20; ++i) {
             const double delay = i * 0.0013;
-            queue->postAfter(delay, [&, due = real.clock.uptime() + delay] {
-                EXPECT_GE(real.clock.uptime(), due);
-                ++ran;
-            });
+            queue
+                ->after(delay, i % 2 * 0.02,
+                        [&, due = real.clock.uptime() + delay] {
+                            EXPECT_GE(real.clock.uptime(), due);
+                            ++ran;
+                        })
+                .detach();
         }
     }
     EXPECT_TRUE(eventually([&] { return ran == 40; }));
+}
+
+TEST(QtScheduler, RunsATimerWithinItsLeewayAlongWithTheNextOne) {
+    RealHost real;
+    std::atomic<int> ran = 0;
+    const auto serial = real.scheduler.makeSerialQueue("work", Priority::userInitiated);
+    for (host::TaskQueue* queue : {&real.scheduler.main(), static_cast<host::TaskQueue*>(serial.get())}) {
+        const double onTime = real.clock.uptime() + 0.1;
+        queue->postAfter(0.1, [&] { ++ran; });
+        queue
+            ->after(0.05, 1,
+                    [&, onTime] {
+                        EXPECT_GE(real.clock.uptime(), onTime) << "ran on a wake-up of its own";
+                        ++ran;
+                    })
+            .detach();
+    }
+    EXPECT_TRUE(eventually([&] { return ran == 4; }));
 }
 
 TEST(QtScheduler, TheMainQueueRunsUnderAnAlertWithoutReenteringATimer) {

@@ -7,11 +7,14 @@
 #include "tests/support/FakeSystemInfo.h"
 #include "tests/support/FakeWorkspace.h"
 #include "tests/support/FaultyFiles.h"
+#include "tests/support/LeewayRecorder.h"
 #include "tests/support/Must.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace qm::testing {
 namespace {
@@ -53,6 +56,17 @@ TEST_F(Acoustica, ProbesItsSettingsAndItsOpenFiles) {
     EXPECT_EQ(AcousticaProcess::linkBytes(system, 1), 0);
     append(system.filesOpen[1], {{linkFile, 4096}, {linkFile, 100}});
     EXPECT_EQ(AcousticaProcess::linkBytes(system, 1), 4096);
+}
+
+TEST_F(Acoustica, WatcherLetsItsShortWaitsRunALittleLaterThanTheOtherEditorsDo) {
+    LeewayRecorder recorder(scheduler);
+    AcousticaTrailWatcher watcher({recorder, scheduler, files, workspace, system, places});
+    watcher.start([](const ConnectEvent&) {});
+    scheduler.advance(1);
+    launch();
+    scheduler.advance(3);
+    std::set<std::pair<double, double>> timers(recorder.timers.begin(), recorder.timers.end());
+    EXPECT_EQ(timers, (std::set<std::pair<double, double>>{{0.5, 0.03}, {2, 0.25}}));
 }
 
 TEST_F(Acoustica, WatcherMovesToTheFolderOfANewProcessAndReportsRefusals) {

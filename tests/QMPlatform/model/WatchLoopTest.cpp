@@ -1,5 +1,6 @@
 #include "QMPlatform/model/WatchLoop.h"
 
+#include "tests/support/LeewayRecorder.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Waiting.h"
 
@@ -48,6 +49,36 @@ TEST(WatchLoop, StopsWithoutWaitingForAHungScanAndHearsNoMoreOfIt) {
     ASSERT_TRUE(eventually([&] { return drained; }));
     EXPECT_TRUE(loop->ended);
     EXPECT_EQ(loop->scans, 1);
+}
+
+/// Times its scans by a list of delays.
+class PacedLoop final : public WatchLoop {
+public:
+    PacedLoop(host::Scheduler& scheduler, std::vector<double> delays)
+        : WatchLoop(scheduler, "paced"), delays(std::move(delays)) {}
+
+private:
+    void begin() override { look(); }
+    std::vector<ConnectEvent> look() override {
+        if (next < delays.size())
+            schedule(delays[next++]);
+        return {};
+    }
+    void expect(std::optional<ExpectedTabs>) override {}
+    void end() override {}
+
+    std::vector<double> delays;
+    std::size_t next = 0;
+};
+
+TEST(WatchLoop, LetsAWaitOfASecondOrMoreRunAQuarterOfASecondLate) {
+    host::ManualScheduler time;
+    LeewayRecorder recorder(time);
+    const auto loop = std::make_shared<PacedLoop>(recorder, std::vector<double>{0.05, 0.999, 1, 2});
+    loop->start([](const ConnectEvent&) {});
+    time.advance(5);
+    EXPECT_EQ(recorder.timers,
+              (std::vector<std::pair<double, double>>{{0.05, 0.02}, {0.999, 0.02}, {1, 0.25}, {2, 0.25}}));
 }
 
 } // namespace
