@@ -92,8 +92,12 @@ void LogPrivacy::add(std::string_view candidate, Kind kind) {
     const std::string code = standIn(name, kind);
     // Programs that make a file's name from another name turn its punctuation into underscores.
     for (const std::string& form : {name, flatten(name)})
-        if (names_.emplace(form, code).second)
+        if (names_.emplace(form, code).second) {
             matcher.add(form, code);
+            // As JSON may write it.
+            if (contains(form, "/"))
+                matcher.add(replaceAll(form, "/", "\\/"), code);
+        }
     notes.emplace(code, describe(name));
 }
 

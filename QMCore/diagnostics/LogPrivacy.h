@@ -27,6 +27,8 @@ public:
     void learnLog(std::string_view text);
     /// Pro Tools' log or the Avid Video Engine's.
     void learnTrace(std::string_view text);
+    /// One of Quillmar's crash reports, plain or in JSON, by its file's name and its text.
+    void learnCrash(std::string_view fileName, std::string_view text);
     /// A reads trace, which can outlive the log lines that named its tabs.
     void learnReads(std::string_view text);
     /// A path in a home or on a drive; any other teaches nothing.
@@ -48,6 +50,8 @@ private:
     void add(std::string_view candidate, Kind kind);
     std::string standIn(std::string_view name, Kind kind) const;
 
+    /// With plainly written slashes, and without what the user's folders give away.
+    std::string plain(std::string_view text) const;
     void learnLine(std::string_view line);
     void learnSessionRead(std::string_view line);
     void learnLinkedMovies(std::string_view line);

@@ -93,8 +93,12 @@ std::string without(const Regex& pattern, std::string_view text) {
 
 } // namespace
 
+std::string LogPrivacy::plain(std::string_view text) const {
+    return LoggedPaths::anonymous(LoggedPaths::withPlainSlashes(text), host);
+}
+
 void LogPrivacy::learnLog(std::string_view text) {
-    for (const std::string& line : splitDroppingEmpty(LoggedPaths::anonymous(text, host), "\n"))
+    for (const std::string& line : splitDroppingEmpty(plain(text), "\n"))
         learnLine(line);
 }
 
@@ -189,7 +193,7 @@ void LogPrivacy::learnTrace(std::string_view text) {
     static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
     static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
     static const Regex closePattern(R"(Closing session: ([^\n]+))");
-    const std::string trace = LoggedPaths::anonymous(text, host);
+    const std::string trace = plain(text);
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
     for (const std::string& path : LoggedPaths::paths(trace))
@@ -209,6 +213,19 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
     if (const std::string& file = parts.back(); lowercased(file).ends_with(extension))
         add(file.substr(0, file.size() - extension.size()), Kind::session);
     learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
+}
+
+/// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
+void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
+    static const Regex computer(R"(_\d{4}-\d{2}-\d{2}-\d{6}_([^./]+)\.[^/]+$)");
+    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
+    if (const auto named = computer.firstMatch(fileName))
+        add((*named)[1], Kind::file);
+    learnLog(text);
+    // In JSON a path stands between quote marks, wherever it leads.
+    if (const std::string report = plain(text); contains(report, "\"/"))
+        for (const RegexMatch& quoted : quotedPath.allMatches(report))
+            learnAnyPath(quoted[1]);
 }
 
 void LogPrivacy::learnReads(std::string_view text) {
