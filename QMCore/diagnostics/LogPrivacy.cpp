@@ -41,7 +41,10 @@ std::string LogPrivacy::newSecret() {
     return secret;
 }
 
-LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {}
+LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
+    if (this->host.bundle.isAbsolute())
+        bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
+}
 
 std::string LogPrivacy::scrub(std::string_view text) const {
     return matcher.replaced(LoggedPaths::anonymous(text, host));

@@ -61,11 +61,15 @@ private:
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
     void learnAnyPath(std::string_view path);
-    void learnPieces(const std::vector<std::string>& pieces);
+    std::size_t ownPieces(std::string_view path, std::size_t last) const;
+    /// Leaves out the first `own`, which are Quillmar's.
+    void learnPieces(const std::vector<std::string>& pieces, std::size_t own = 0);
     void learnLastPiece(std::string_view piece);
 
     std::string key;
     LoggedPaths::Host host;
+    /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
+    std::vector<std::string> bundlePieces;
     Names names_;
     /// By code: the description of the first name that got it.
     std::map<std::string, std::string> notes;

@@ -255,23 +255,35 @@ void LogPrivacy::learnPath(std::string_view path) {
         return;
     if (rooted->drive)
         add(*rooted->drive, Kind::drive);
-    learnPieces(rooted->pieces);
+    learnPieces(rooted->pieces, ownPieces(path, rooted->pieces.size()));
 }
 
 /// For what is known to be a path: a drive can be mounted anywhere.
 void LogPrivacy::learnAnyPath(std::string_view path) {
     if (LoggedPaths::Rooted::parse(path))
         learnPath(path);
-    else if (!LoggedPaths::isFixedPlace(path))
-        learnPieces(split(path, "/"));
+    else if (const auto pieces = split(path, "/"); !LoggedPaths::isFixedPlace(path))
+        learnPieces(pieces, ownPieces(path, pieces.size()));
 }
 
-void LogPrivacy::learnPieces(const std::vector<std::string>& pieces) {
-    for (const std::string& piece : pieces)
-        if (&piece == &pieces.back())
-            learnLastPiece(piece);
+/// Of the path's last pieces, how many (from the first of them on) lead to Quillmar's own bundle, or lie inside it.
+std::size_t LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
+    const std::vector<std::string> pieces = split(nfc(path), "/");
+    std::size_t shared = 0;
+    while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
+        ++shared;
+    if (!bundlePieces.empty() && shared == bundlePieces.size())
+        shared = pieces.size();
+    const std::size_t first = pieces.size() - std::min(last, pieces.size());
+    return shared > first ? shared - first : 0;
+}
+
+void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, std::size_t own) {
+    for (std::size_t at = own; at < pieces.size(); ++at)
+        if (at + 1 == pieces.size())
+            learnLastPiece(pieces[at]);
         else
-            add(piece, Kind::folder);
+            add(pieces[at], Kind::folder);
 }
 
 void LogPrivacy::learnLastPiece(std::string_view piece) {

@@ -180,8 +180,11 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
 }
 
 bool isFixedPlace(std::string_view path) {
-    constexpr std::array starts{"/Applications/",        "/Library/", "/System/", "/bin/", "/opt/homebrew/", "/usr/",
-                                "/tmp/ProTools_Data.wav"};
+    // The system's folders and those of installed software; /tmp and /private/tmp are the user's to fill.
+    constexpr std::array starts{
+        "/Applications/",        "/Library/",     "/System/", "/bin/",   "/sbin/", "/usr/", "/opt/", "/etc/", "/var/",
+        "/private/etc/",         "/private/var/", "/dev/",    "/cores/", "/proc/", "/sys/", "/run/", "/lib/", "/lib64/",
+        "/tmp/ProTools_Data.wav"};
     return std::ranges::any_of(starts, [&](const char* start) { return path.starts_with(start); });
 }
 

@@ -16,6 +16,8 @@ struct Host {
     std::string loginName = {};
     /// The folder under which /Volumes and the other machine-wide folders really are.
     Path root = Path("/");
+    /// Quillmar's own bundle, whose path says nothing of the user's work.
+    Path bundle = {};
 };
 
 /// With "USER" for the name of every user's folder, and without the host's root; also where the slashes are escaped.

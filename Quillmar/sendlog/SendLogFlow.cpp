@@ -112,8 +112,9 @@ LogPack::Order SendLogFlow::order(const SendLogPanel::Answer& answer) {
                          .to = desktopFolder(),
                          .now = services.clock.now()};
     if (!answer.keepNames)
-        order.privacy =
-            LogPrivacy(privacySecret(), {.home = places.home, .loginName = places.loginName, .root = places.root});
+        order.privacy = LogPrivacy(
+            privacySecret(),
+            {.home = places.home, .loginName = places.loginName, .root = places.root, .bundle = services.bundle.path});
     return order;
 }
 

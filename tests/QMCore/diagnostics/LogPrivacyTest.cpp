@@ -204,6 +204,25 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     EXPECT_THAT(privacy.names(), SizeIs(1));
 }
 
+TEST(LogPrivacy, LearnsNoPieceOfWhereQuillmarOrTheSystemKeepsThings) {
+    LogPrivacy apart = fresh({.home = Path("/home/jo"), .bundle = Path("/work/main/build/Quillmar.app")});
+    apart.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
+                   "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
+                   "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
+                   "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
+    apart.learnCrash("Quillmar-2026-03-14-090503.ips",
+                     R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
+    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov")),
+              "Quillmar build 1 on the main queue · /work/main/<FOLDER>/<MOVIE>.mov");
+    EXPECT_THAT(apart.names(), SizeIs(2));
+
+    LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
+    inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
+                    "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
+    inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
+    EXPECT_THAT(inHome.names(), IsEmpty());
+}
+
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     const Case traces[]{
         {"1.0: TODocCommand - \"Big Heist.ptx\"\n", "1.0: TODocCommand - \"<SESSION>\"\n"},
