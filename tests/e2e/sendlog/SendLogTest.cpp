@@ -52,6 +52,9 @@ struct Scene {
     Json::Array posts() { return must(Json::parse(drop.tell("posts"))).elements(); }
     static Path bodyOf(const Json& post) { return Path(must(post["file"].as<std::string>())); }
 
+    /// Where the user's folders file puts the desktop: ~/Desktop unless the test moves it.
+    Path desktop = stage.home() / "Desktop";
+
     void put(const Path& file, std::string_view text) {
         must(files.makeFolders(file.parent()));
         must(files.writeAtomically(file, text));
@@ -59,7 +62,6 @@ struct Scene {
 
     Path zipOnDesktop() {
         std::vector<std::string> names;
-        const Path desktop = stage.home() / "Desktop";
         const auto isZip = [](const std::string& name) {
             return name.starts_with("Quillmar log ") && name.ends_with(".zip");
         };
@@ -204,6 +206,8 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
 
 TEST(SendLog, AZipThatIsNotSentIsNeverLost) {
     Scene scene({.defaults = {{"logSenderEmail", std::string("al@post.example")}}});
+    scene.desktop = scene.stage.home() / "Bureau";
+    scene.put(scene.stage.home() / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     scene.studio.launch();
     const auto send = [&] {
         scene.openPanel();
