@@ -14,6 +14,8 @@ struct Places {
     std::string loginName;
     std::string fullName;
     Path temporary;
+    /// Where the user's desktop shows files: on Linux the XDG desktop folder, which need not be ~/Desktop.
+    Path desktop;
     Path currentFolder;
     /// "/", or QM_HOST_ROOT.
     Path root = Path("/");

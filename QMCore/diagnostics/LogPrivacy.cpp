@@ -41,7 +41,10 @@ std::string LogPrivacy::newSecret() {
     return secret;
 }
 
-LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {}
+LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
+    if (this->host.bundle.isAbsolute())
+        bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
+}
 
 std::string LogPrivacy::scrub(std::string_view text) const {
     return matcher.replaced(LoggedPaths::anonymous(text, host));
@@ -92,8 +95,12 @@ void LogPrivacy::add(std::string_view candidate, Kind kind) {
     const std::string code = standIn(name, kind);
     // Programs that make a file's name from another name turn its punctuation into underscores.
     for (const std::string& form : {name, flatten(name)})
-        if (names_.emplace(form, code).second)
+        if (names_.emplace(form, code).second) {
             matcher.add(form, code);
+            // As JSON may write it.
+            if (contains(form, "/"))
+                matcher.add(replaceAll(form, "/", "\\/"), code);
+        }
     notes.emplace(code, describe(name));
 }
 

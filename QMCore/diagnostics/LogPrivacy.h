@@ -27,6 +27,8 @@ public:
     void learnLog(std::string_view text);
     /// Pro Tools' log or the Avid Video Engine's.
     void learnTrace(std::string_view text);
+    /// One of Quillmar's crash reports, plain or in JSON, by its file's name and its text.
+    void learnCrash(std::string_view fileName, std::string_view text);
     /// A reads trace, which can outlive the log lines that named its tabs.
     void learnReads(std::string_view text);
     /// A path in a home or on a drive; any other teaches nothing.
@@ -48,6 +50,8 @@ private:
     void add(std::string_view candidate, Kind kind);
     std::string standIn(std::string_view name, Kind kind) const;
 
+    /// With plainly written slashes, and without what the user's folders give away.
+    std::string plain(std::string_view text) const;
     void learnLine(std::string_view line);
     void learnSessionRead(std::string_view line);
     void learnLinkedMovies(std::string_view line);
@@ -57,11 +61,15 @@ private:
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
     void learnAnyPath(std::string_view path);
-    void learnPieces(const std::vector<std::string>& pieces);
+    std::size_t ownPieces(std::string_view path, std::size_t last) const;
+    /// Leaves out the first `own`, which are Quillmar's.
+    void learnPieces(const std::vector<std::string>& pieces, std::size_t own = 0);
     void learnLastPiece(std::string_view piece);
 
     std::string key;
     LoggedPaths::Host host;
+    /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
+    std::vector<std::string> bundlePieces;
     Names names_;
     /// By code: the description of the first name that got it.
     std::map<std::string, std::string> notes;

@@ -93,8 +93,12 @@ std::string without(const Regex& pattern, std::string_view text) {
 
 } // namespace
 
+std::string LogPrivacy::plain(std::string_view text) const {
+    return LoggedPaths::anonymous(LoggedPaths::withPlainSlashes(text), host);
+}
+
 void LogPrivacy::learnLog(std::string_view text) {
-    for (const std::string& line : splitDroppingEmpty(LoggedPaths::anonymous(text, host), "\n"))
+    for (const std::string& line : splitDroppingEmpty(plain(text), "\n"))
         learnLine(line);
 }
 
@@ -189,7 +193,7 @@ void LogPrivacy::learnTrace(std::string_view text) {
     static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
     static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
     static const Regex closePattern(R"(Closing session: ([^\n]+))");
-    const std::string trace = LoggedPaths::anonymous(text, host);
+    const std::string trace = plain(text);
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
     for (const std::string& path : LoggedPaths::paths(trace))
@@ -209,6 +213,19 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
     if (const std::string& file = parts.back(); lowercased(file).ends_with(extension))
         add(file.substr(0, file.size() - extension.size()), Kind::session);
     learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
+}
+
+/// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
+void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
+    static const Regex computer(R"(_\d{4}-\d{2}-\d{2}-\d{6}_([^./]+)\.[^/]+$)");
+    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
+    if (const auto named = computer.firstMatch(fileName))
+        add((*named)[1], Kind::file);
+    learnLog(text);
+    // In JSON a path stands between quote marks, wherever it leads.
+    if (const std::string report = plain(text); contains(report, "\"/"))
+        for (const RegexMatch& quoted : quotedPath.allMatches(report))
+            learnAnyPath(quoted[1]);
 }
 
 void LogPrivacy::learnReads(std::string_view text) {
@@ -238,23 +255,35 @@ void LogPrivacy::learnPath(std::string_view path) {
         return;
     if (rooted->drive)
         add(*rooted->drive, Kind::drive);
-    learnPieces(rooted->pieces);
+    learnPieces(rooted->pieces, ownPieces(path, rooted->pieces.size()));
 }
 
 /// For what is known to be a path: a drive can be mounted anywhere.
 void LogPrivacy::learnAnyPath(std::string_view path) {
     if (LoggedPaths::Rooted::parse(path))
         learnPath(path);
-    else if (!LoggedPaths::isFixedPlace(path))
-        learnPieces(split(path, "/"));
+    else if (const auto pieces = split(path, "/"); !LoggedPaths::isFixedPlace(path))
+        learnPieces(pieces, ownPieces(path, pieces.size()));
 }
 
-void LogPrivacy::learnPieces(const std::vector<std::string>& pieces) {
-    for (const std::string& piece : pieces)
-        if (&piece == &pieces.back())
-            learnLastPiece(piece);
+/// Of the path's last pieces, how many (from the first of them on) lead to Quillmar's own bundle, or lie inside it.
+std::size_t LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
+    const std::vector<std::string> pieces = split(nfc(path), "/");
+    std::size_t shared = 0;
+    while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
+        ++shared;
+    if (!bundlePieces.empty() && shared == bundlePieces.size())
+        shared = pieces.size();
+    const std::size_t first = pieces.size() - std::min(last, pieces.size());
+    return shared > first ? shared - first : 0;
+}
+
+void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, std::size_t own) {
+    for (std::size_t at = own; at < pieces.size(); ++at)
+        if (at + 1 == pieces.size())
+            learnLastPiece(pieces[at]);
         else
-            add(piece, Kind::folder);
+            add(pieces[at], Kind::folder);
 }
 
 void LogPrivacy::learnLastPiece(std::string_view piece) {

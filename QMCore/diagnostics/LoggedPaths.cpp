@@ -33,29 +33,53 @@ std::string replacing(const Regex& pattern, std::string_view text, std::string_v
     return pattern.replaceAll(text, [&](const RegexMatch&) { return std::string(with); });
 }
 
-/// Where a path begins with this folder, in either normal form, and `ahead` follows.
+/// How a path's slashes are written: plainly, or escaped as JSON may have them ("\/Users\/al").
+struct Slash {
+    std::string_view text;
+    std::string_view pattern;
+
+    std::string inText(std::string_view plain) const { return replaceAll(plain, "/", text); }
+    /// For a pattern whose every slash stands for a path's separator.
+    std::string inPattern(std::string_view plain) const { return replaceAll(plain, "/", pattern); }
+};
+
+constexpr std::array<Slash, 2> slashes{{{"/", "/"}, {R"(\/)", R"(\\/)"}}};
+
+/// Where a path begins with this folder, in either normal form and either way of writing slashes, and `ahead` follows.
 std::string replacingFolder(std::string text, const Path& folder, std::string_view ahead, std::string_view with) {
     if (!folder.isAbsolute() || folder == Path("/"))
         return text;
-    for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
-        if (contains(text, form))
-            text = replacing(Regex(fmt::format(R"(/(?<![\w.-]/){}{})", Regex::escaped(form.substr(1)), ahead)), text,
-                             with);
+    for (const Slash& slash : slashes)
+        for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
+            if (contains(text, slash.inText(form)))
+                text =
+                    replacing(Regex(fmt::format(R"({}{}{})", slash.inPattern(R"(/(?<![\w.-]/))"),
+                                                Regex::escaped(slash.inText(form.substr(1))), slash.inPattern(ahead))),
+                              text, slash.inText(with));
     return text;
 }
 
 std::string withoutUserFolders(std::string text) {
     struct Rule {
-        std::string_view before;
+        std::string before;
         Regex pattern;
     };
-    static const std::array<Rule, 4> rules{{{"/Users/", Regex(R"(/Users/(?!Shared/|USER/)[^/\s"',]+)")},
-                                            {":Users:", Regex(R"(:Users:(?!Shared:|USER:)[^:\s"',]+)")},
-                                            {"/home/", Regex(R"(/(?<![\w.-]/)home/(?!USER/)[^/\s",]+)")},
-                                            {":home:", Regex(R"(:home:(?!USER:)[^:\s",]+(?=:))")}}};
+    static const std::vector<Rule> rules = [] {
+        constexpr std::array<std::pair<std::string_view, std::string_view>, 4> plain{
+            {{"/Users/", R"(/Users/(?!Shared/|USER/)[^/\s"',]+)"},
+             {":Users:", R"(:Users:(?!Shared:|USER:)[^:\s"',]+)"},
+             {"/home/", R"(/(?<![\w.-]/)home/(?!USER/)[^/\s",]+)"},
+             {":home:", R"(:home:(?!USER:)[^:\s",]+(?=:))"}}};
+        std::vector<Rule> all;
+        for (const Slash& slash : slashes)
+            for (const auto& [before, pattern] : plain)
+                if (&slash == &slashes.front() || contains(before, "/"))
+                    all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
+        return all;
+    }();
     for (const Rule& rule : rules)
         if (contains(text, rule.before))
-            text = replacing(rule.pattern, text, std::string(rule.before).append(anyUser));
+            text = replacing(rule.pattern, text, rule.before + std::string(anyUser));
     return text;
 }
 
@@ -114,6 +138,21 @@ std::string anonymous(std::string_view text, const Host& host) {
     return withoutUserFolders(std::move(result));
 }
 
+std::string withPlainSlashes(std::string_view text) {
+    if (!contains(text, slashes.back().text))
+        return std::string(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // An escaped backslash is kept whole, so that the slash after it stays as it was written.
+        if (text[at] == '\\' && at + 1 < text.size())
+            plain += text[++at] == '/' ? "/" : text.substr(at - 1, 2);
+        else
+            plain += text[at];
+    }
+    return plain;
+}
+
 std::optional<Rooted> Rooted::parse(std::string_view path) {
     const Root* root = firstWhere(roots, [&](const Root& each) { return path.starts_with(each.path); });
     if (!root)
@@ -141,8 +180,11 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
 }
 
 bool isFixedPlace(std::string_view path) {
-    constexpr std::array starts{"/Applications/",        "/Library/", "/System/", "/bin/", "/opt/homebrew/", "/usr/",
-                                "/tmp/ProTools_Data.wav"};
+    // The system's folders and those of installed software; /tmp and /private/tmp are the user's to fill.
+    constexpr std::array starts{
+        "/Applications/",        "/Library/",     "/System/", "/bin/",   "/sbin/", "/usr/", "/opt/", "/etc/", "/var/",
+        "/private/etc/",         "/private/var/", "/dev/",    "/cores/", "/proc/", "/sys/", "/run/", "/lib/", "/lib64/",
+        "/tmp/ProTools_Data.wav"};
     return std::ranges::any_of(starts, [&](const char* start) { return path.starts_with(start); });
 }
 

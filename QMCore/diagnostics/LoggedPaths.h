@@ -16,10 +16,14 @@ struct Host {
     std::string loginName = {};
     /// The folder under which /Volumes and the other machine-wide folders really are.
     Path root = Path("/");
+    /// Quillmar's own bundle, whose path says nothing of the user's work.
+    Path bundle = {};
 };
 
-/// With "USER" for the name of every user's folder, and without the host's root.
+/// With "USER" for the name of every user's folder, and without the host's root; also where the slashes are escaped.
 std::string anonymous(std::string_view text, const Host& host);
+/// With each slash that is escaped ("\/"), as JSON may write them, written plainly.
+std::string withPlainSlashes(std::string_view text);
 
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {

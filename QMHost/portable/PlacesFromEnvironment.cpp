@@ -2,6 +2,8 @@
 #include "QMCore/support/Text.h"
 #include "QMHost/Places.h"
 
+#include <QStandardPaths>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -29,6 +31,9 @@ Places Places::fromEnvironment() {
         places.home = Path(*home);
     places.loginName = variable("LOGNAME").value_or(places.loginName);
     places.temporary = Path(variable("TMPDIR").value_or("/tmp"));
+    // On Linux it is the XDG desktop folder, which the user's folders file can move and rename.
+    if (!places.home.empty())
+        places.desktop = Path(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
 
     std::error_code ignored;
     places.currentFolder = Path(std::filesystem::current_path(ignored).string());

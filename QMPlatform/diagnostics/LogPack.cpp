@@ -116,8 +116,15 @@ void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
     for (const auto& [path, text] : entries)
         if (path.starts_with("Reads/"))
             privacy.learnReads(text);
-    for (Entry& entry : entries)
+    for (const auto& [path, text] : entries)
+        if (path.starts_with("Crashes/"))
+            privacy.learnCrash(Path(path).name(), text);
+    for (Entry& entry : entries) {
         entry.bytes = privacy.scrub(entry.bytes);
+        // A crash report's name ends in the computer's.
+        const Path path(entry.path);
+        entry.path = (path.parent() / privacy.scrub(path.name())).string();
+    }
     entries.push_back({"Names.txt", privacy.legend()});
 }
 

@@ -112,8 +112,9 @@ LogPack::Order SendLogFlow::order(const SendLogPanel::Answer& answer) {
                          .to = desktopFolder(),
                          .now = services.clock.now()};
     if (!answer.keepNames)
-        order.privacy =
-            LogPrivacy(privacySecret(), {.home = places.home, .loginName = places.loginName, .root = places.root});
+        order.privacy = LogPrivacy(
+            privacySecret(),
+            {.home = places.home, .loginName = places.loginName, .root = places.root, .bundle = services.bundle.path});
     return order;
 }
 
@@ -127,7 +128,7 @@ std::string SendLogFlow::privacySecret() {
 }
 
 Path SendLogFlow::desktopFolder() const {
-    return services.places.home.empty() ? services.places.temporary : services.places.home / "Desktop";
+    return services.places.desktop.empty() ? services.places.temporary : services.places.desktop;
 }
 
 LogUpload::Sender SendLogFlow::senderOf(const SendLogPanel::Answer& answer) const {
@@ -179,7 +180,7 @@ void SendLogFlow::keepZip(const Upload& parcel, const LogUpload::FailureWords& w
     log("LOG · the zip is kept for email · not sent");
     services.opener.reveal(kept);
 
-    const bool onDesktop = kept.parent() == services.places.home / "Desktop";
+    const bool onDesktop = kept.parent() == services.places.desktop;
     const std::string where = onDesktop ? "The zip is on your Desktop" : "The zip is in " + kept.parent().string();
     const std::string request = fmt::format("{} ({}). Please email it to {}, with a line on what happened.", where,
                                             kept.name(), addresses::supportEmail);

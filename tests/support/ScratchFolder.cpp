@@ -16,6 +16,7 @@ host::Places ScratchFolder::places() const {
             .loginName = "sam",
             .fullName = "Sam Okafor",
             .temporary = makeFolder("tmp"),
+            .desktop = folder / "home/Desktop",
             .currentFolder = folder,
             .root = makeFolder("root")};
 }

@@ -19,7 +19,8 @@ public:
     const Path& path() const { return folder; }
     Path operator/(std::string_view relative) const { return folder / relative; }
 
-    /// A home ("home"), a host root ("root") and a temporary folder ("tmp") in here, for the user "sam".
+    /// A home ("home") with its Desktop, a host root ("root") and a temporary folder ("tmp") in here, for the user
+    /// "sam".
     host::Places places() const;
 
     /// Each takes a path below this folder, relative or absolute, and makes the folders on the way.

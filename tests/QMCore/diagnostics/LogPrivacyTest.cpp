@@ -12,6 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
+using ::testing::SizeIs;
 
 struct Case {
     std::string text;
@@ -171,6 +172,55 @@ TEST(LogPrivacy, FindsTheNamesInEveryLineThatCarriesOne) {
             expectLines(
                 {{slot.replaceAll(line, [&](const RegexMatch&) { return name; }),
                   slot.replaceAll(line, [](const RegexMatch& kind) { return "<" + uppercased(kind[1]) + ">"; })}});
+}
+
+TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
+    const Case reports[]{
+        {R"("procPath" : "\/Users\/al\/Movies\/Heist\/Cut 3.mov", "x" : "HD:Users:al:x")",
+         R"("procPath" : "\/Users\/USER\/Movies\/<FOLDER>\/<MOVIE>.mov", "x" : "HD:Users:USER:x")"},
+        {R"("userPath" : "\/srv\/Jo Ann\/Library\/Heist.version2", "p" : "\/Users\/Shared\/Heist")",
+         R"("userPath" : "\/Users\/USER\/Library\/<FOLDER>", "p" : "\/Users\/Shared\/<FOLDER>")"},
+        {R"(["\/stage\/root\/Volumes\/Raid 1\/x", "\/stage\/root\/Applications\/Thing\/x"])",
+         R"(["\/Volumes\/<DRIVE>\/x", "\/Applications\/Thing\/x"])"},
+        {R"(["\/media\/jo\/Raid 2\/x", "\/home\/o'neil\/Heist\/take.one.wav"])",
+         R"(["\/media\/USER\/<DRIVE>\/x", "\/home\/USER\/<FOLDER>\/<FILE>.wav"])"},
+        {R"({"path" : "\/tank\/Heist\/Cut 3.mp4", "other" : "\/usr\/lib\/dyld"})",
+         R"({"path" : "\/<FOLDER>\/<FOLDER>\/<MOVIE>.mp4", "other" : "\/usr\/lib\/dyld"})"},
+        {"Path: /Volumes/Raid 3/Quillmar.app/Contents/MacOS/Quillmar\nImage: /tank/Heist/Thing.vst3",
+         "Path: /Volumes/<DRIVE>/Quillmar.app/Contents/MacOS/Quillmar\nImage: /<FOLDER>/<FOLDER>/<FILE>.vst3"}};
+    for (const auto& [text, scrubbed] : reports) {
+        LogPrivacy privacy = fresh({.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
+        privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
+        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+    }
+
+    LogPrivacy privacy = fresh();
+    for (const char* name : {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
+                             "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag",
+                             "Quillmar_2026-03-14-090503_Mac.hang", "Quillmar-2026-03-14-090503.ips"})
+        privacy.learnCrash(name, "");
+    EXPECT_EQ(kinds(privacy.scrub("Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
+              "Quillmar_2026-03-14-090503_<FILE>.ips");
+    EXPECT_THAT(privacy.names(), SizeIs(1));
+}
+
+TEST(LogPrivacy, LearnsNoPieceOfWhereQuillmarOrTheSystemKeepsThings) {
+    LogPrivacy apart = fresh({.home = Path("/home/jo"), .bundle = Path("/work/main/build/Quillmar.app")});
+    apart.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
+                   "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
+                   "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
+                   "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
+    apart.learnCrash("Quillmar-2026-03-14-090503.ips",
+                     R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
+    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov")),
+              "Quillmar build 1 on the main queue · /work/main/<FOLDER>/<MOVIE>.mov");
+    EXPECT_THAT(apart.names(), SizeIs(2));
+
+    LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
+    inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
+                    "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
+    inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
+    EXPECT_THAT(inHome.names(), IsEmpty());
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {

@@ -1,6 +1,7 @@
 #include "QMPlatform/diagnostics/LogPack.h"
 
 #include "QMCore/support/Text.h"
+#include "QMCore/support/Unicode.h"
 #include "QMHost/manual/ManualScheduler.h"
 #include "QMHost/portable/ZipArchiver.h"
 #include "tests/support/FaultyFiles.h"
@@ -10,9 +11,14 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <map>
+
 namespace qm::testing {
 namespace {
 
+using ::testing::Contains;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -44,6 +50,18 @@ struct LogPackTest : ::testing::Test {
     }
 
     Result<LogPack::Made, LogPack::Failure> make() { return LogPack::make(order, {files, archiver, clock, temporary}); }
+
+    /// Every file of the zip by its path within it, as unzipping gives them.
+    std::map<std::string, std::string> unpacked(const LogPack::Made& made) {
+        const ScratchFolder unpacked;
+        must(archiver.unzip(must(files.read(made.zip)), unpacked.path(), 1 << 30));
+        std::map<std::string, std::string> all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(unpacked.path().string()))
+            if (entry.is_regular_file())
+                all[withoutPrefix(entry.path().string(), unpacked.path().string() + "/")] =
+                    must(files.read(Path(entry.path().string())));
+        return all;
+    }
 
     std::string packed(const LogPack::Made& made, std::string_view path) {
         const ScratchFolder unpacked;
@@ -109,6 +127,39 @@ TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
     EXPECT_EQ(packed(made, "Quillmar.log"), "\uFFFD " + crash);
     EXPECT_THAT(packed(made, "Names.txt"), HasSubstr(split(crash, " ").front() + " · 9 characters"));
     EXPECT_EQ(packed(made, "Note.txt"), names);
+}
+
+TEST_F(LogPackTest, CrashReportsInEitherFormTeachTheirNamesAndHideTheComputer) {
+    const std::string computer = "Brunhildes-MacBook-Pro";
+    // As macOS writes it: a header object on the first line, then the report, every slash escaped.
+    const std::string report = R"({"app_name":"Quillmar","name":"Quillmar","bug_type":"309"}
+{
+  "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar",
+  "userPath" : "\/srv\/brunhilde\/Library\/Caches",
+  "usedImages" : [{"name" : "Gazpacho", "path" : "\/Volumes\/Kumquat SSD\/Plug-Ins\/Gazpacho.vst3\/Gazpacho"}]
+}
+)";
+    put("crashes/Quillmar_2026-03-14-090503_" + computer + ".ips", report);
+    put("crashes/Quillmar_2026-03-14-090501_" + computer + ".crash",
+        "Path:   /Users/brunhilde/Applications/Quillmar.app/Contents/MacOS/Quillmar\n"
+        "0x1 - 0x2 Gazpacho <12ab> /Volumes/Kumquat SSD/Plug-Ins/Gazpacho.vst3/Gazpacho\n");
+    put("logs/Quillmar.log", "2026-03-14 09:05:01.250  LAUNCH · Quillmar 1.0 on " + computer + "\n");
+    order.privacy = LogPrivacy("secret", {.home = Path("/srv/brunhilde"), .loginName = "brunhilde"});
+
+    const auto made = make().value();
+    const auto zipped = unpacked(made);
+    ASSERT_EQ(zipped.size(), made.files.size());
+    for (const auto& [path, text] : zipped)
+        for (const char* name : {"brunhilde", "Kumquat", "Gazpacho", "/srv", "srv\\/"}) {
+            EXPECT_FALSE(containsIgnoringCase(path, name)) << path;
+            EXPECT_FALSE(containsIgnoringCase(text, name)) << path << " holds " << name;
+        }
+    EXPECT_THAT(made.files, Contains(MatchesRegex("Crashes/Quillmar_2026-03-14-090503_FILE-[0-9a-f]{6}\\.ips")));
+    const std::string ips = packed(made, made.files.at(1));
+    EXPECT_THAT(ips,
+                HasSubstr(R"("procPath" : "\/Users\/USER\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar")"));
+    EXPECT_THAT(ips, HasSubstr(R"("userPath" : "\/Users\/USER\/Library\/Caches")"));
+    EXPECT_THAT(ips, ContainsRegex(R"("path" : "\\/Volumes\\/DRIVE-[0-9a-f]{6}\\/)"));
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {

@@ -66,7 +66,7 @@ struct Modal {
 struct SendLogFlowTest : ::testing::Test {
     TestApplication application;
     ScratchFolder scratch;
-    const host::Places places = scratch.places();
+    host::Places places = scratch.places();
     const Path desktopZip = places.home / "Desktop" / zipName;
     host::ManualScheduler scheduler;
     FaultyFiles files;
@@ -216,6 +216,22 @@ TEST_F(SendLogFlowTest, AZipThatCannotBeMovedIsNamedWhereItIsAndCostsNoOlderOne)
     EXPECT_THAT(words, AllOf(HasSubstr("The zip is in " + kept.parent().string() + " (" + zipName + ")."),
                              Not(HasSubstr("Desktop"))));
     EXPECT_EQ(scratch.read(desktopZip), "older");
+}
+
+TEST_F(SendLogFlowTest, TheZipIsLeftOnTheDesktopThatTheSystemNames) {
+    places.desktop = places.home / "Schreibtisch";
+    inPanel([](Modal panel) { panel.press("Show the Zip in Finder"); });
+    scheduler.runUntilIdle();
+    EXPECT_THAT(opener.revealed, ElementsAre(places.desktop / zipName));
+
+    must(files.remove(places.desktop / zipName));
+    send();
+    EXPECT_THAT(alertAfter([&] {
+                    http.answer(0, host::HttpReply{403, ""});
+                }),
+                HasSubstr("The zip is on your Desktop (" + zipName + ")."));
+    EXPECT_EQ(scratch.read(places.desktop / zipName), http.requests.at(0).body);
+    EXPECT_FALSE(files.exists(desktopZip));
 }
 
 TEST_F(SendLogFlowTest, ALogThatCannotBePackedSaysWhatToDoInstead) {

@@ -52,9 +52,16 @@ struct Scene {
     Json::Array posts() { return must(Json::parse(drop.tell("posts"))).elements(); }
     static Path bodyOf(const Json& post) { return Path(must(post["file"].as<std::string>())); }
 
+    /// Where the user's folders file puts the desktop: ~/Desktop unless the test moves it.
+    Path desktop = stage.home() / "Desktop";
+
+    void put(const Path& file, std::string_view text) {
+        must(files.makeFolders(file.parent()));
+        must(files.writeAtomically(file, text));
+    }
+
     Path zipOnDesktop() {
         std::vector<std::string> names;
-        const Path desktop = stage.home() / "Desktop";
         const auto isZip = [](const std::string& name) {
             return name.starts_with("Quillmar log ") && name.ends_with(".zip");
         };
@@ -98,6 +105,21 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
     studio.session.tracks[0].clips[1].name = "Jabberwock_07";
     studio.proTools.open(studio.session);
     scene.stage.setVariable("LOGNAME", "ozymandias");
+    // macOS's crash reports, in JSON with escaped slashes and plain, named after the computer.
+    const Path reports = scene.stage.home() / "Library/Logs/DiagnosticReports";
+    const std::string home = replaceAll(scene.stage.home().string(), "/", "\\/");
+    scene.put(reports / "Quillmar_2026-03-14-090503_Ozymandias-iMac.ips",
+              R"({"app_name":"Quillmar","bug_type":"309"}
+{
+  "procPath" : "\/Users\/ozymandias\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar",
+  "userPath" : ")" +
+                  home + R"(\/Library\/Caches",
+  "usedImages" : [{"path" : "\/Volumes\/Quetzal Drive\/Plug-Ins\/Marzipan.vst3\/Contents\/MacOS\/Marzipan"}]
+}
+)");
+    scene.put(reports / "Quillmar_2026-03-14-090503_Ozymandias-iMac.crash",
+              "Path: /Users/ozymandias/Applications/Quillmar.app/Contents/MacOS/Quillmar\n"
+              "0x1 - 0x2 Marzipan <12ab> /Volumes/Quetzal Drive/Plug-Ins/Marzipan.vst3/Contents/MacOS/Marzipan\n");
     studio.session.link({.path = "/media/ozymandias/Kumquat SSD/Früher Schnitt.mov", .length = 50, .online = false})
         .link({.path = "/home/ozymandias/Widdershins/Gazpacho.mov", .length = 50, .online = false})
         .link({.path = (scene.stage.home() / "Movies/Pumpernickel.mov").string(), .length = 50, .online = false});
@@ -163,6 +185,9 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
                                                             "Gazpacho",
                                                             "Pumpernickel",
                                                             "Vuvuzela",
+                                                            "Quetzal",
+                                                            "Marzipan",
+                                                            home,
                                                             scene.stage.home().string(),
                                                             scene.stage.places().root.string()}) {
         EXPECT_TRUE(containsIgnoringCase(plain, name)) << name << " was never logged, so it proves nothing";
@@ -181,6 +206,8 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
 
 TEST(SendLog, AZipThatIsNotSentIsNeverLost) {
     Scene scene({.defaults = {{"logSenderEmail", std::string("al@post.example")}}});
+    scene.desktop = scene.stage.home() / "Bureau";
+    scene.put(scene.stage.home() / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     scene.studio.launch();
     const auto send = [&] {
         scene.openPanel();
