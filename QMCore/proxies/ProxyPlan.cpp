@@ -47,6 +47,9 @@ ProxyPlan::ProxyPlan(const Movie& source, const Path& cacheFolder, std::int64_t 
                  "-profile:v", "proxy",
                  "-allow_sw", "1",
                  "-timecode", std::string(startTimecode),
+                 // Every frame at the source's own time: no shift to the picture's start, no frames made up or
+                 // dropped for a constant rate, and ticks fine enough for a start off the frame grid.
+                 "-copyts", "-fps_mode", "passthrough", "-enc_time_base", "-1",
                  partial.string()};
     // clang-format on
 }

@@ -28,7 +28,8 @@ TEST(ProxyPlan, NamesAndArgumentsAreWhatOtherMacsAndFFmpegExpect) {
               "/cache/Reel_1 _v2_-" + ProxyPlan::key("/Volumes/Media/Reel-1 (v2).mov|512|99") + "-720p.mov");
     EXPECT_EQ(join(plan.arguments, "|"),
               "-hide_banner|-nostdin|-y|-i|/Volumes/Media/Reel-1 (v2).mov|-an|-vf|scale=-2:720|-pix_fmt|p210le|-c:v|"
-              "prores_videotoolbox|-profile:v|proxy|-allow_sw|1|-timecode|01:00:00;00|" +
+              "prores_videotoolbox|-profile:v|proxy|-allow_sw|1|-timecode|01:00:00;00|-copyts|-fps_mode|passthrough|"
+              "-enc_time_base|-1|" +
                   base + ".partial.mov");
     EXPECT_EQ(ProxyPlan::safeName("Été.final 映画 #$🎬/"), "Été.final 映画 ____");
 }

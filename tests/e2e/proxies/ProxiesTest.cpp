@@ -104,11 +104,11 @@ protected:
         return run("ffprobe", {"-select_streams", streams, "-show_entries", entries, "-of", "csv=p=0", proxy.string()});
     }
 
-    /// The movie with sound, from `start` on, its packets untouched.
+    /// The movie with sound, from `start` on and `late` seconds after time 0, its packets untouched.
     Path remuxed(const Path& movie, const std::string& name, const std::string& start,
-                 std::vector<std::string> more = {}) {
-        more.insert(more.begin(), {"-ss", start, "-i", movie.string(), "-f", "lavfi", "-i", "sine=d=0.2:r=48000",
-                                   "-c:v", "copy", "-c:a", "pcm_s16le"});
+                 std::vector<std::string> more = {}, double late = 0) {
+        more.insert(more.begin(), {"-ss", start, "-itsoffset", doubleText(late), "-i", movie.string(), "-f", "lavfi",
+                                   "-i", "sine=d=0.2:r=48000", "-c:v", "copy", "-c:a", "pcm_s16le"});
         more.push_back((scratch / name).string());
         run("ffmpeg", more);
         return scratch / name;
@@ -119,14 +119,23 @@ protected:
         return scratch.write("cut " + movie.name(), bytes.substr(0, bytes.size() * 3 / 4));
     }
 
-    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source) {
+    /// Frames `first` to `end` of the source, each at its own time: `late` seconds after the proxy's time 0 for the
+    /// first.
+    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source, double late = 0) {
         std::vector<std::int64_t> numbers(static_cast<std::size_t>(end - first));
         std::iota(numbers.begin(), numbers.end(), first);
         EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
         const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
         for (std::int64_t n = 0; n < std::ssize(times); ++n)
-            ASSERT_NEAR(parseDouble(times[n]).value(), source.startOf(n), 1e-5) << n;
+            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(n), 1e-5) << n;
         EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(), source.startOf(end - first), 1e-3);
+    }
+
+    /// The timecode track's start and end, in seconds.
+    std::pair<double, double> timecodeTrack() {
+        const auto facts = split(ffprobe("stream=start_time,duration", "d"), ",");
+        const double start = parseDouble(facts.at(0)).value();
+        return {start, start + parseDouble(facts.at(1)).value()};
     }
 
     TestApplication application;
@@ -151,25 +160,35 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         TestMovie::Rate rate;
         /// Left out by an edit list.
         std::int64_t hidden;
+        /// Seconds from the movie's start to its picture's, where sound or the timecode track begins.
+        double late;
         std::int64_t height;
         const char* timecode;
         const char* maker;
-    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 540, "00:59:58:00", "macOS"},
-              {"edited.mov", Codec::h264, {25, 1}, 10, 720, "10:00:00:24", "macOS"},
-              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 720, "00:59:59;28", "macOS"},
-              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 540, "01:01:00;02", "ffmpeg"},
-              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 720, "09:59:59:00", "ffmpeg"},
-              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 540, "01:00:00:00", "ffmpeg"}};
+    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 0, 540, "00:59:58:00", "macOS"},
+              {"edited.mov", Codec::h264, {25, 1}, 10, 0, 720, "10:00:00:24", "macOS"},
+              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 0, 720, "00:59:59;28", "macOS"},
+              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 0, 540, "01:01:00;02", "ffmpeg"},
+              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 0, 720, "09:59:59:00", "ffmpeg"},
+              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 0, 540, "01:00:00:00", "ffmpeg"},
+              // Half a frame off the grid, after sound; and a whole second after the timecode track alone.
+              {"late.mov", Codec::h264, {25, 1}, 0, 0.5, 540, "01:00:00:00", "macOS"},
+              {"later.mov", Codec::proRes422, {25, 1}, 0, 1, 540, "01:00:00:00", "macOS"},
+              {"late dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 0.5, 540, "01:00:00:00", "ffmpeg"},
+              {"later dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 1, 540, "01:00:00:00", "ffmpeg"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const TestMovie source{.rate = test.rate, .frames = 30, .codec = test.codec, .timecode = "02:00:00:00"};
+        std::vector<std::string> remuxing{"-timecode", source.timecode};
+        if (test.late >= 1) // Without sound, the timecode track is all that starts before the picture.
+            remuxing.push_back("-an");
         const Path movie = Path(test.name).extension() == "mxf"
                                ? source.write(scratch / test.name)
                                : remuxed(source.write(scratch / "plain.mov"), test.name,
-                                         doubleText(source.startOf(test.hidden)), {"-timecode", source.timecode});
+                                         doubleText(source.startOf(test.hidden)), remuxing, test.late);
         const auto info = infoOf(movie);
         ASSERT_TRUE(info);
-        EXPECT_NEAR(info->seconds, source.startOf(source.frames - test.hidden), 0.011);
+        EXPECT_NEAR(info->seconds, test.late + source.startOf(source.frames - test.hidden), 0.011);
         EXPECT_EQ(info->timecode, source.timecode);
         EXPECT_EQ(info->size, (Size{320, 180}));
 
@@ -180,7 +199,12 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
         EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
         EXPECT_EQ(infoOf(proxy).value().timecode, test.timecode);
-        expectFrames(test.hidden, source.frames, source);
+        expectFrames(test.hidden, source.frames, source, test.late);
+        // ffmpeg's own muxer sizes the track by the picture's frames, wherever they begin.
+        const double pictureEnd = test.late + source.startOf(source.frames - test.hidden);
+        const auto [timecodeStart, timecodeEnd] = timecodeTrack();
+        EXPECT_EQ(timecodeStart, 0);
+        EXPECT_NEAR(timecodeEnd, std::string_view(test.maker) == "macOS" ? pictureEnd : pictureEnd - test.late, 1e-3);
     }
 }
 
