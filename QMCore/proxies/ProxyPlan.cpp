@@ -54,6 +54,16 @@ ProxyPlan::ProxyPlan(const Movie& source, const Path& cacheFolder, std::int64_t 
     // clang-format on
 }
 
+ProxyPlan ProxyPlan::madeBy(std::string_view maker) const {
+    ProxyPlan own = *this;
+    const std::string name = output.name();
+    const std::size_t heightStart = name.rfind('-');
+    own.partial = output.parent() / fmt::format("{}-{}.{}.partial.mov", name.substr(0, heightStart), safeName(maker),
+                                                Path(name.substr(heightStart + 1)).stem());
+    own.arguments.back() = own.partial.string();
+    return own;
+}
+
 std::array<std::string, 2> ProxyPlan::fileNames() const {
     return {output.name(), legacyOutput.name()};
 }

@@ -1,4 +1,5 @@
 #include "QMCore/proxies/ProxyFailure.h"
+#include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
@@ -22,7 +23,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <filesystem>
+#include <mutex>
 #include <numeric>
 
 // Real movies through the real makers, judged by ffprobe and by the frame numbers in the proxies' pixels.
@@ -49,6 +53,38 @@ private:
     rlimit before{};
 };
 
+/// Holds each transcode at its first frame, with its file begun, until it is let go.
+class HeldTranscoder final : public host::MovieTranscoder {
+public:
+    Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override {
+        const auto onFrame = [&](double seconds) {
+            callbacks.onFrame(seconds);
+            std::unique_lock lock(mutex);
+            held = true;
+            letGoOf.wait(lock, [&] { return free; });
+        };
+        return real.transcode(request, {onFrame, callbacks.shouldStop});
+    }
+
+    bool isHeld() {
+        const std::lock_guard lock(mutex);
+        return held;
+    }
+
+    void letGo() {
+        const std::lock_guard lock(mutex);
+        free = true;
+        letGoOf.notify_all();
+    }
+
+private:
+    host::FFmpegTranscoder real;
+    std::mutex mutex;
+    std::condition_variable letGoOf;
+    bool held = false;
+    bool free = false;
+};
+
 class Proxies : public ::testing::Test {
 protected:
     /// Remembers the last child.
@@ -60,6 +96,88 @@ protected:
 
         host::PosixProcessLauncher real;
         std::shared_ptr<host::ChildProcess> last;
+    };
+
+    /// A Mac with a cache of its own, making proxies in the shared folder beside the session. Its job can be held
+    /// with its file begun.
+    class Mac {
+    public:
+        Mac(Proxies& test, const std::string& name)
+            : store({test.scheduler, test.clock, test.files, launcher, test.probe, transcoder, test.scratch / name,
+                     test.scratch / "Quillmar.app"},
+                    test.scratch / name / "Caches/Proxies"),
+              files(test.files) {
+            store.setFolders(test.scratch / "Show/Quillmar Proxies", {}, true);
+        }
+        Mac(const Mac&) = delete;
+        Mac& operator=(const Mac&) = delete;
+        ~Mac() {
+            letGo();
+            EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
+        }
+
+        void make(const Path& movie) {
+            this->movie = movie;
+            store.make(store.plan(movie, 540, timecode).value(), std::nullopt, 540, timecode,
+                       [this](const ProxyManager::JobState& state) {
+                           if (!std::holds_alternative<ProxyManager::Running>(state))
+                               outcome = state;
+                           else if (store.engine() == ProxyManager::ffmpegEngine && !ffmpeg)
+                               ::kill(*(ffmpeg = launcher.last->id()), SIGSTOP);
+                       });
+        }
+
+        void hold() {
+            EXPECT_TRUE(eventually([&] { return store.engine() || !store.isBusy(); }));
+            if (!ffmpeg) {
+                EXPECT_TRUE(eventually([&] { return transcoder.isHeld(); }));
+                return;
+            }
+            ::kill(*ffmpeg, SIGCONT);
+            EXPECT_TRUE(eventually([&] { return !store.isBusy() || writes(store.runningPlan()->partial); }));
+            ::kill(*ffmpeg, SIGSTOP);
+        }
+
+        /// Lets the job end, and gives a copy of what this Mac then loads, since the other may replace it later.
+        std::optional<Path> loaded(const Path& copy) {
+            letGo();
+            EXPECT_TRUE(eventually([&] { return outcome.has_value(); }, 4 * patience));
+            if (const auto* failed = std::get_if<ProxyManager::Failed>(&outcome.value()))
+                ADD_FAILURE() << failed->reason;
+            const ProxyManager::Status status = store.status(movie, 540, timecode);
+            const auto* ready = std::get_if<ProxyManager::Ready>(&status);
+            if (!std::holds_alternative<ProxyManager::Done>(*outcome) || !ready)
+                return std::nullopt;
+            EXPECT_EQ(std::get<ProxyManager::Done>(*outcome).proxy, ready->proxy);
+            EXPECT_TRUE(files.copy(ready->proxy, copy));
+            return copy;
+        }
+
+    private:
+        static constexpr const char* timecode = "01:00:00:00";
+
+        /// Whether the ffmpeg program has the file open.
+        bool writes(const Path& file) const {
+            std::error_code error;
+            for (const auto& open : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", *ffmpeg), error))
+                if (std::filesystem::read_symlink(open, error) == std::filesystem::weakly_canonical(file.c_str()))
+                    return true;
+            return false;
+        }
+
+        void letGo() {
+            transcoder.letGo();
+            if (ffmpeg)
+                ::kill(*ffmpeg, SIGCONT);
+        }
+
+        Launcher launcher;
+        HeldTranscoder transcoder;
+        ProxyManager store;
+        host::FileSystem& files;
+        Path movie;
+        std::optional<host::ProcessID> ffmpeg;
+        std::optional<ProxyManager::JobState> outcome;
     };
 
     Proxies() {
@@ -82,8 +200,12 @@ protected:
         EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
         proxy = plan.output;
         EXPECT_EQ(files.exists(proxy), outcome == "done") << outcome;
-        EXPECT_FALSE(files.exists(plan.partial)) << outcome;
+        EXPECT_THAT(partialsIn(plan.output.parent()), IsEmpty()) << outcome;
         return outcome;
+    }
+
+    std::vector<std::string> partialsIn(const Path& folder) const {
+        return filtered(files.names(folder).value_or(std::vector<std::string>{}), ProxyCache::isPartial);
     }
 
     std::optional<MovieInfo> infoOf(const Path& movie) {
@@ -138,6 +260,8 @@ protected:
         return {start, start + parseDouble(facts.at(1)).value()};
     }
 
+    static constexpr const char* thisMac = "here";
+
     TestApplication application;
     ScratchFolder scratch;
     FaultyFiles files;
@@ -147,7 +271,8 @@ protected:
     host::FFmpegTranscoder transcoder;
     host::QtScheduler scheduler{clock};
     ProxyManager store{{scheduler, clock, files, launcher, probe, transcoder, scratch.path(), scratch / "Quillmar.app"},
-                       scratch / "Caches/Proxies"};
+                       scratch / "Caches/Proxies",
+                       thisMac};
     std::function<void(const std::string&)> whileRunning = [](const std::string&) {};
     std::string maker;
     Path proxy;
@@ -205,6 +330,28 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         const auto [timecodeStart, timecodeEnd] = timecodeTrack();
         EXPECT_EQ(timecodeStart, 0);
         EXPECT_NEAR(timecodeEnd, std::string_view(test.maker) == "macOS" ? pictureEnd : pictureEnd - test.late, 1e-3);
+    }
+}
+
+TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOwn) {
+    for (const auto& [codec, name] : {std::pair(Codec::h264, "h264.mov"), std::pair(Codec::dnxhr, "dnxhr.mov")}) {
+        SCOPED_TRACE(name);
+        const TestMovie source{.width = 640, .height = 360, .frames = 96, .codec = codec};
+        const Path movie = source.write(scratch / "Show" / name);
+        Mac first(*this, "first");
+        Mac second(*this, "second");
+        first.make(movie);
+        first.hold();
+        second.make(movie);
+        second.hold();
+        const auto firstLoaded = first.loaded(scratch / (std::string("first ") + name));
+        const auto secondLoaded = second.loaded(scratch / (std::string("second ") + name));
+        std::vector<std::int64_t> all(static_cast<std::size_t>(source.frames));
+        std::iota(all.begin(), all.end(), 0);
+        for (const auto& loaded : {firstLoaded, secondLoaded})
+            EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded) : std::vector<std::int64_t>{},
+                      all);
+        EXPECT_THAT(partialsIn(scratch / "Show/Quillmar Proxies"), IsEmpty());
     }
 }
 
@@ -297,7 +444,7 @@ TEST_F(Proxies, AWriteThatFailsAnywhereIsNeverReportedAsDone) {
 TEST_F(Proxies, AFullDiskIsNamedAsSuch) {
     const Path movie = TestMovie{.codec = Codec::dnxhr}.write(scratch / "movie.mov");
     scratch.makeFolder(store.folder().string());
-    ASSERT_EQ(symlink("/dev/full", store.plan(movie, 540, "").value().partial.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", store.plan(movie, 540, "").value().madeBy(thisMac).partial.c_str()), 0);
     EXPECT_EQ(ProxyFailure::words(make(movie)), "the disk is full");
 }
 
