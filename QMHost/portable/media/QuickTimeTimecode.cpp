@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 #include <span>
 
 namespace qm::host::ffmpeg {
@@ -118,11 +117,9 @@ std::optional<Field> fieldOf(AVIOContext& file, std::optional<Extent> atom, std:
 std::optional<FilePatch> patchOf(std::optional<Field> field, std::uint64_t value) {
     if (!field || (field->width == 4 && value > std::numeric_limits<std::uint32_t>::max()))
         return std::nullopt;
-    FilePatch patch{field->offset, std::string(static_cast<std::size_t>(field->width), '\0')};
-    for (char& byte : std::views::reverse(patch.bytes)) {
-        byte = static_cast<char>(value & 0xff);
-        value >>= 8;
-    }
+    FilePatch patch{field->offset, {}};
+    for (int shift = (field->width - 1) * 8; shift >= 0; shift -= 8)
+        patch.bytes.push_back(static_cast<char>((value >> shift) & 0xff));
     return patch;
 }
 
