@@ -123,7 +123,7 @@ protected:
                            if (!std::holds_alternative<ProxyManager::Running>(state))
                                outcome = state;
                            else if (store.engine() == ProxyManager::ffmpegEngine && !ffmpeg)
-                               ::kill(*(ffmpeg = launcher.last->id()), SIGSTOP);
+                               signal(*(ffmpeg = launcher.last->id()), SIGSTOP);
                        });
         }
 
@@ -133,16 +133,19 @@ protected:
                 EXPECT_TRUE(eventually([&] { return transcoder.isHeld(); }));
                 return;
             }
-            ::kill(*ffmpeg, SIGCONT);
+            signal(*ffmpeg, SIGCONT);
             EXPECT_TRUE(eventually([&] { return !store.isBusy() || writes(store.runningPlan()->partial); }));
-            ::kill(*ffmpeg, SIGSTOP);
+            signal(*ffmpeg, SIGSTOP);
         }
 
         /// Lets the job end, and gives a copy of what this Mac then loads, since the other may replace it later.
         std::optional<Path> loaded(const Path& copy) {
             letGo();
-            EXPECT_TRUE(eventually([&] { return outcome.has_value(); }, 4 * patience));
-            if (const auto* failed = std::get_if<ProxyManager::Failed>(&outcome.value()))
+            if (!eventually([&] { return outcome.has_value(); }, 4 * patience)) {
+                ADD_FAILURE() << "the job didn't end";
+                return std::nullopt;
+            }
+            if (const auto* failed = std::get_if<ProxyManager::Failed>(&*outcome))
                 ADD_FAILURE() << failed->reason;
             const ProxyManager::Status status = store.status(movie, 540, timecode);
             const auto* ready = std::get_if<ProxyManager::Ready>(&status);
@@ -168,7 +171,13 @@ protected:
         void letGo() {
             transcoder.letGo();
             if (ffmpeg)
-                ::kill(*ffmpeg, SIGCONT);
+                signal(*ffmpeg, SIGCONT);
+        }
+
+        /// Only while the job runs, lest the number be another process's by then.
+        void signal(host::ProcessID process, int number) const {
+            if (store.isRunning())
+                ::kill(process, number);
         }
 
         Launcher launcher;
