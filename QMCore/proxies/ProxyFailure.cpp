@@ -24,7 +24,7 @@ std::string ffmpegExit(int status) {
 std::optional<int> folderError(std::string_view failure) {
     if (failure.starts_with(noRoomPrefix) || failure == stoppedForRoom)
         return posix::noSpace;
-    if (failure == notMoved)
+    if (failure == notMoved || failure == notWhole)
         return posix::inputOutput;
     return std::nullopt;
 }

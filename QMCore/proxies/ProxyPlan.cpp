@@ -47,8 +47,21 @@ ProxyPlan::ProxyPlan(const Movie& source, const Path& cacheFolder, std::int64_t 
                  "-profile:v", "proxy",
                  "-allow_sw", "1",
                  "-timecode", std::string(startTimecode),
+                 // Every frame at the source's own time: no shift to the picture's start, no frames made up or
+                 // dropped for a constant rate, and ticks fine enough for a start off the frame grid.
+                 "-copyts", "-fps_mode", "passthrough", "-enc_time_base", "-1",
                  partial.string()};
     // clang-format on
+}
+
+ProxyPlan ProxyPlan::madeBy(std::string_view maker) const {
+    ProxyPlan own = *this;
+    const std::string name = output.name();
+    const std::size_t heightStart = name.rfind('-');
+    own.partial = output.parent() / fmt::format("{}-{}.{}.partial.mov", name.substr(0, heightStart), safeName(maker),
+                                                Path(name.substr(heightStart + 1)).stem());
+    own.arguments.back() = own.partial.string();
+    return own;
 }
 
 std::array<std::string, 2> ProxyPlan::fileNames() const {

@@ -24,7 +24,7 @@ struct ProxyPlan {
 
     Path movie;
     Path output;
-    /// What the maker writes; it becomes `output` once it is complete.
+    /// What the maker writes; it becomes `output` once it is complete. See madeBy().
     Path partial;
     std::vector<std::string> arguments;
     /// Stays when the movie is moved and changes when it is rewritten.
@@ -34,6 +34,10 @@ struct ProxyPlan {
 
     ProxyPlan(const Movie& source, const Path& cacheFolder, std::int64_t height, std::string_view startTimecode);
 
+    /// The same plan with a partial file that only one maker writes, "<safe name>-<key>-<maker>.<height>p.partial.mov":
+    /// two Macs that make the same proxy in one shared folder never write, finish or remove each other's. The name is
+    /// still a partial's to every Mac's tidying, which leaves another's alone while it is fresh.
+    ProxyPlan madeBy(std::string_view maker) const;
     /// A file of either name, in any proxy folder, is this plan's proxy. The current name comes first.
     std::array<std::string, 2> fileNames() const;
     /// Those of the files that are other proxies of the same movie: earlier versions, other heights, partial files.

@@ -7,6 +7,10 @@
 #include "QMPlatform/proxies/MovieInfoProbe.h"
 #include "QMPlatform/proxies/ProxyFolderCheck.h"
 
+#include <fmt/core.h>
+
+#include <random>
+
 namespace qm {
 namespace {
 
@@ -42,8 +46,14 @@ Path ProxyManager::defaultCacheFolder(const Path& home) {
     return home / "Library/Caches/Quillmar/Proxies";
 }
 
-ProxyManager::ProxyManager(ProxyServices services, Path cacheFolder)
-    : services(std::move(services)), homeFolder_(cacheFolder), folder_(std::move(cacheFolder)) {}
+std::string ProxyManager::newMakerName() {
+    std::random_device random;
+    return fmt::format("{:08x}", random());
+}
+
+ProxyManager::ProxyManager(ProxyServices services, Path cacheFolder, std::string maker)
+    : services(std::move(services)), maker(std::move(maker)), homeFolder_(cacheFolder),
+      folder_(std::move(cacheFolder)) {}
 
 std::vector<Path> ProxyManager::allFolders() const {
     std::vector<Path> folders{folder_};
@@ -161,10 +171,11 @@ void ProxyManager::adopt(const Path& proxy, const ProxyPlan& plan, std::function
         done(fail("busy"));
         return;
     }
-    adoptingPartial = plan.partial;
+    const ProxyPlan own = plan.madeBy(maker);
+    adoptingPartial = own.partial;
     services.scheduler.askInBackground(
         host::Priority::utility,
-        [services = services, proxy, plan, home = homeFolder_] { return copyIntoPlace(services, proxy, plan, home); },
+        [services = services, proxy, own, home = homeFolder_] { return copyIntoPlace(services, proxy, own, home); },
         lifetime.guard([this, done = std::move(done)](const Result<>& copied) {
             adoptingPartial.reset();
             done(copied);

@@ -79,8 +79,11 @@ public:
     static constexpr const char* ffmpegEngine = "ffmpeg";
 
     static Path defaultCacheFolder(const Path& home);
+    /// A name that no other Mac's store has.
+    static std::string newMakerName();
 
-    ProxyManager(ProxyServices services, Path cacheFolder);
+    /// `maker` names the partial files of this store's jobs and copies (ProxyPlan::madeBy).
+    ProxyManager(ProxyServices services, Path cacheFolder, std::string maker = newMakerName());
 
     /// This Mac's cache.
     const Path& homeFolder() const { return homeFolder_; }
@@ -114,6 +117,7 @@ public:
     bool isRunning() const { return job != nullptr; }
     /// A job or a copy is under way.
     bool isBusy() const { return isRunning() || adoptingPartial; }
+    /// With the job's own partial file.
     std::optional<ProxyPlan> runningPlan() const { return isRunning() ? jobPlan : std::nullopt; }
     /// What makes the running proxy, once that is settled.
     const std::optional<std::string>& engine() const { return engine_; }
@@ -121,7 +125,7 @@ public:
     const std::optional<std::string>& failureDetail() const { return failureDetail_; }
 
     /// Starts a job, or does nothing while busy. The first report, Running or a refusal for room, comes inside the
-    /// call; Done or Failed is the last.
+    /// call; Done or Failed is the last, and Done only once the job's own file has proved a whole movie.
     void make(const ProxyPlan& plan, std::optional<std::int64_t> estimate, std::int64_t height,
               const std::string& startTimecode, const OnUpdate& onUpdate);
     /// Asks the running job to stop; it still ends with a report.
@@ -159,6 +163,7 @@ private:
     void endJob(const JobState& state);
 
     ProxyServices services;
+    std::string maker;
     Path homeFolder_;
     Path folder_;
     std::vector<Path> lookFolders_;

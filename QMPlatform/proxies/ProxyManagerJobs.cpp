@@ -17,10 +17,30 @@ AVProxyMaker systemMaker(const ProxyServices& services) {
     return {services.files, services.probe, services.transcoder};
 }
 
-ProxyManager::JobState putInPlace(host::FileSystem& files, const ProxyPlan& plan, const Result<>& made, bool shared) {
-    if (!made || !files.move(plan.partial, plan.output)) {
+bool isWholeMovie(host::MovieProbe& probe, const Path& file) {
+    const auto facts = probe.facts(file);
+    return facts && facts->seconds && facts->picture;
+}
+
+/// Why the maker's own file didn't become the proxy.
+std::optional<std::string> notInPlace(const ProxyServices& services, const ProxyPlan& plan, const Result<>& made) {
+    if (!made)
+        return made.error().description;
+    // A maker can end well with a file that was cut short under it, on a volume that other Macs write to as well. One
+    // that is gone can't be moved.
+    if (services.files.exists(plan.partial) && !isWholeMovie(services.probe, plan.partial))
+        return ProxyFailure::notWhole;
+    if (!services.files.move(plan.partial, plan.output))
+        return ProxyFailure::notMoved;
+    return std::nullopt;
+}
+
+ProxyManager::JobState putInPlace(const ProxyServices& services, const ProxyPlan& plan, const Result<>& made,
+                                  bool shared) {
+    host::FileSystem& files = services.files;
+    if (const auto failure = notInPlace(services, plan, made)) {
         files.remove(plan.partial);
-        return ProxyManager::Failed{made ? ProxyFailure::notMoved : made.error().description};
+        return ProxyManager::Failed{*failure};
     }
     const Path folder = plan.output.parent();
     const auto neighbours = mapped(files.names(folder).value_or(std::vector<std::string>{}),
@@ -47,7 +67,7 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
 
     const auto onProgress = [onUpdate](std::optional<double> fraction) { onUpdate(Running{fraction}); };
     job = std::make_shared<ProxyJobControl>(services, target, lifetime.guard(onProgress));
-    jobPlan = plan;
+    jobPlan = plan.madeBy(maker);
     jobFolderIsShared = folderIsShared_ && target == folder_;
     onJobUpdate = onUpdate;
     onUpdate(Running{});
@@ -116,8 +136,8 @@ void ProxyManager::makeWithFFmpeg(const Path& ffmpeg) {
 void ProxyManager::finish(const Result<>& made) {
     services.scheduler.askInBackground(
         host::Priority::utility,
-        [&files = services.files, plan = *jobPlan, made, shared = jobFolderIsShared] {
-            return putInPlace(files, plan, made, shared);
+        [services = services, plan = *jobPlan, made, shared = jobFolderIsShared] {
+            return putInPlace(services, plan, made, shared);
         },
         lifetime.guard([this](const JobState& state) { endJob(state); }));
 }

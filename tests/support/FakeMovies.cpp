@@ -1,5 +1,7 @@
 #include "tests/support/FakeMovies.h"
 
+#include <fmt/core.h>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -8,6 +10,7 @@ namespace {
 
 constexpr std::uint32_t h264 = 0x61766331;  // avc1
 constexpr std::uint32_t dnxhr = 0x41566468; // AVdh
+constexpr std::string_view proxyText = "a proxy";
 
 std::string bigEndian(std::int32_t number) {
     std::string bytes;
@@ -36,10 +39,11 @@ Path FakeMovies::add(const Path& path, const Movie& movie) {
 }
 
 std::optional<host::MovieFacts> FakeMovies::facts(const Path& movie) {
-    const auto found = known.find(movie);
-    if (found == known.end() || !files.openForReading(movie))
+    if (const auto found = known.find(movie); found != known.end())
+        return files.openForReading(movie) ? std::optional(found->second) : std::nullopt;
+    if (!files.read(movie).value_or("").starts_with(proxyText))
         return std::nullopt;
-    return found->second;
+    return host::MovieFacts{.seconds = 1, .picture = host::PictureTrack{.naturalSize = {1280, 720}}};
 }
 
 bool FakeMovies::decodesFirstFrame(const Path& movie) {
@@ -49,7 +53,8 @@ bool FakeMovies::decodesFirstFrame(const Path& movie) {
 
 Result<void, FakeMovies::Failure> FakeMovies::transcode(const Request& request, const Callbacks& callbacks) {
     requests.push_back(request);
-    if (const auto written = files.writeAtomically(request.destination, "a proxy of " + request.source.name());
+    if (const auto written =
+            files.writeAtomically(request.destination, fmt::format("{} of {}", proxyText, request.source.name()));
         !written)
         return failWith(Failure{Failure::Step::startWriting, written.error().description});
     for (const double fraction : frames) {

@@ -31,6 +31,7 @@ public:
     Path add(const Path& path, const Movie& movie);
     Path add(const Path& path) { return add(path, Movie{}); }
 
+    /// Of a known movie, or of a file whose text begins with "a proxy", as a transcode's does.
     std::optional<host::MovieFacts> facts(const Path& movie) override;
     bool decodesFirstFrame(const Path& movie) override;
     Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override;

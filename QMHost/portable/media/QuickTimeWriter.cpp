@@ -31,13 +31,19 @@ MediaResult<> checked(int result) {
     return {};
 }
 
-std::optional<std::int64_t> findTimecodeFlags(const Path& path) {
+/// What the muxer can't write of a timecode track: its flags, and a sample that lasts as long as the picture's place
+/// in the movie.
+std::vector<FilePatch> timecodePatches(const MovieTranscoder::Request& request, std::int64_t end) {
     AVIOContext* file = nullptr;
-    if (avio_open(&file, fileURL(path).c_str(), AVIO_FLAG_READ) < 0)
-        return std::nullopt;
-    const auto offset = timecodeFlagsOffset(*file);
+    if (!request.timecode || avio_open(&file, fileURL(request.destination).c_str(), AVIO_FLAG_READ) < 0)
+        return {};
+    std::vector<FilePatch> patches = timecodeLengthPatches(*file, end, request.timeScale);
+    if (const auto offset = timecodeFlagsOffset(*file)) {
+        const auto flags = static_cast<char>(wrapsAt24HoursFlag | (request.timecode->dropFrame ? dropFrameFlag : 0));
+        patches.push_back({*offset, std::string(1, flags)});
+    }
     avio_close(file);
-    return offset;
+    return patches;
 }
 
 } // namespace
@@ -117,18 +123,16 @@ MediaResult<> QuickTimeWriter::finish(std::int64_t end) {
         result = av_write_trailer(output.get());
     if (result >= 0)
         result = avio_closep(&output->pb);
-    return checked(result >= 0 ? completeClosedFile() : result);
+    return checked(result >= 0 ? completeClosedFile(end) : result);
 }
 
-int QuickTimeWriter::completeClosedFile() const {
+int QuickTimeWriter::completeClosedFile(std::int64_t end) const {
     const Descriptor file(::open(request.destination.c_str(), O_WRONLY | O_CLOEXEC));
     if (!file)
         return AVERROR(errno);
-    if (const auto offset = request.timecode ? findTimecodeFlags(request.destination) : std::nullopt) {
-        const auto flags = static_cast<char>(wrapsAt24HoursFlag | (request.timecode->dropFrame ? dropFrameFlag : 0));
-        if (pwrite(file.get(), &flags, 1, *offset) < 0)
+    for (const FilePatch& patch : timecodePatches(request, end))
+        if (pwrite(file.get(), patch.bytes.data(), patch.bytes.size(), patch.offset) < 0)
             return AVERROR(errno);
-    }
     // A network volume may tell only now that it had no room. Some volumes can't be asked.
     return fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : AVERROR(errno);
 }

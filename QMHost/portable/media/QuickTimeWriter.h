@@ -30,7 +30,7 @@ private:
     int addTrack(const AVCodecContext& picture, AVRational frameRate, const AVStream& source);
     int writeHeader();
     int writeHeld(std::int64_t end);
-    int completeClosedFile() const;
+    int completeClosedFile(std::int64_t end) const;
 
     MovieTranscoder::Request request;
     std::unique_ptr<AVFormatContext, Close> output;

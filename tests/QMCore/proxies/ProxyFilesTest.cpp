@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +29,8 @@ TEST(ProxyPlan, NamesAndArgumentsAreWhatOtherMacsAndFFmpegExpect) {
               "/cache/Reel_1 _v2_-" + ProxyPlan::key("/Volumes/Media/Reel-1 (v2).mov|512|99") + "-720p.mov");
     EXPECT_EQ(join(plan.arguments, "|"),
               "-hide_banner|-nostdin|-y|-i|/Volumes/Media/Reel-1 (v2).mov|-an|-vf|scale=-2:720|-pix_fmt|p210le|-c:v|"
-              "prores_videotoolbox|-profile:v|proxy|-allow_sw|1|-timecode|01:00:00;00|" +
+              "prores_videotoolbox|-profile:v|proxy|-allow_sw|1|-timecode|01:00:00;00|-copyts|-fps_mode|passthrough|"
+              "-enc_time_base|-1|" +
                   base + ".partial.mov");
     EXPECT_EQ(ProxyPlan::safeName("Été.final 映画 #$🎬/"), "Été.final 映画 ____");
 }
@@ -50,6 +52,21 @@ TEST(ProxyPlan, OnlyOtherProxiesOfTheSameMovieAreStale) {
                             Path("R\u00e9el 1-notakey-720p.mov"), Path("R\u00e9el 1-abc.mov"),
                             Path("R\u00e9el 1-0123456789abcdef-720p.wav")}),
                 ElementsAre(older, plan.partial));
+}
+
+TEST(ProxyPlan, EachMakerWritesAPartialOfItsOwnThatTidyingStillKnows) {
+    const ProxyPlan plan = planFor("/Volumes/Media/Reel-1 (v2).mov");
+    const ProxyPlan mine = plan.madeBy("1a2b3c4d");
+    const ProxyPlan theirs = plan.madeBy("their-Mac/2");
+    const std::string base = "/cache/Reel_1 _v2_-" + plan.versionKey;
+    EXPECT_EQ(mine.partial.string(), base + "-1a2b3c4d.720p.partial.mov");
+    EXPECT_EQ(theirs.partial.string(), base + "-their_Mac_2.720p.partial.mov");
+    EXPECT_EQ(mine.output, plan.output);
+    EXPECT_EQ(mine.arguments.back(), mine.partial.string());
+    EXPECT_TRUE(std::equal(plan.arguments.begin(), plan.arguments.end() - 1, mine.arguments.begin()));
+    for (const ProxyPlan& own : {mine, theirs})
+        EXPECT_TRUE(ProxyCache::isPartial(own.partial.name()) && !ProxyCache::isProxy(own.partial.name()));
+    EXPECT_THAT(plan.stale({plan.output, mine.partial, theirs.partial}), ElementsAre(mine.partial, theirs.partial));
 }
 
 TEST(ProxyCache, RecognisesItsOwnFilesOnly) {

@@ -44,9 +44,12 @@ protected:
     }
 
     ProxyPlan plan(std::int64_t height = 720) const { return store.plan(movie, height, "01:00:00:00").value(); }
+    /// What this store's job or copy writes first.
+    Path ownPartial(std::int64_t height = 720) const { return plan(height).madeBy(thisMac).partial; }
     Names namesIn(const Path& folder) const { return files.names(folder).value_or(Names{}); }
 
-    /// Puts a shell script in the place of the bundle's ffmpeg. `$out` is its last argument.
+    /// Puts a shell script in the place of the bundle's ffmpeg. `$out` is its last argument; a whole proxy there begins
+    /// with the text "a proxy".
     void installFFmpeg(const std::string& script) {
         const Path program = scratch.write(store.bundledFFmpeg(), "#!/bin/sh\nfor out do :; done\n" + script + "\n");
         ASSERT_EQ(chmod(program.c_str(), 0755), 0);
@@ -68,8 +71,11 @@ protected:
     const Path cache = ProxyManager::defaultCacheFolder(scratch / "home");
     const Path beside = scratch / "Show/Quillmar Proxies";
     const Path movie = movies.add(scratch / "Media/Reel 1.mov");
+    static constexpr const char* thisMac = "here";
     ProxyManager store{
-        {scheduler, scheduler, files, launcher, movies, movies, scratch / "home", scratch / "Quillmar.app"}, cache};
+        {scheduler, scheduler, files, launcher, movies, movies, scratch / "home", scratch / "Quillmar.app"},
+        cache,
+        thisMac};
 };
 
 } // namespace qm::testing

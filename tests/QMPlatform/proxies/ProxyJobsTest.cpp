@@ -51,7 +51,7 @@ TEST_F(ProxyJobs, ReportsEachPercentOnceAndPutsTheProxyInPlace) {
     movies.frames = {0.004, 0.009, 0.01, 0.5};
     movies.afterFrame = [&](double) {
         EXPECT_THAT(store.tidy({}, true).files, IsEmpty());
-        EXPECT_EQ(store.runningPlan(), plan());
+        EXPECT_EQ(store.runningPlan(), plan().madeBy(thisMac));
         EXPECT_FALSE(files.exists(plan().output));
         store.make(plan(540), 0, 540, "", [](const auto&) { FAIL(); });
     };
@@ -84,10 +84,11 @@ TEST_F(ProxyJobs, AsksForTheSourcesShapeAndTheStartsFrameNumber) {
     }
 }
 
-TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeight) {
+TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeightOrPartial) {
     const auto makeAmongOlder = [&] {
-        for (const char* name : {"Reel 1-0123456789abcdef-720p.mov", "Reel 1-0123456789abcdef-540p.mov",
-                                 "Reel 12-0123456789abcdef-720p.mov"})
+        for (const char* name :
+             {"Reel 1-0123456789abcdef-720p.mov", "Reel 1-0123456789abcdef-540p.mov",
+              "Reel 1-0123456789abcdef-elsewhere.720p.partial.mov", "Reel 12-0123456789abcdef-720p.mov"})
             scratch.write(store.folder() / name, "older");
         start();
         const Path folder = store.folder();
@@ -97,7 +98,9 @@ TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeight) {
     };
     EXPECT_THAT(makeAmongOlder(), ElementsAre("Reel 12-0123456789abcdef-720p.mov"));
     store.setFolders(beside, {}, true);
-    EXPECT_THAT(makeAmongOlder(), ElementsAre("Reel 1-0123456789abcdef-540p.mov", "Reel 12-0123456789abcdef-720p.mov"));
+    EXPECT_THAT(makeAmongOlder(),
+                ElementsAre("Reel 1-0123456789abcdef-540p.mov", "Reel 1-0123456789abcdef-elsewhere.720p.partial.mov",
+                            "Reel 12-0123456789abcdef-720p.mov"));
 }
 
 TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
@@ -106,7 +109,8 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
         {[&] { files.free = 5'900'000'000; }, "not enough disk space: needs 6.0 GB free, 5.9 GB free"},
         {[&] { midway([&] { files.free = 4'999'999'999; }); }, "stopped: the disk dropped under 5 GB free"},
         {[&] { midway([&] { store.cancel(); }); }, "stopped"},
-        {[&] { midway([&] { files.remove(plan().partial); }); }, "the finished proxy couldn't be moved into place"},
+        {[&] { midway([&] { files.remove(ownPartial()); }); }, "the finished proxy couldn't be moved into place"},
+        {[&] { midway([&] { scratch.write(ownPartial(), "cut short"); }); }, "the finished proxy isn't a whole movie"},
         {[&] { movies.failure = {Step::settings}; }, "the ProRes Proxy writer refused 1280×720"},
         {[&] { movies.failure = {Step::finishing}; }, "the proxy didn't finish: ?"},
         {[&] { movies.known[movie].seconds.reset(); }, "the movie's picture track can't be read"},
@@ -127,12 +131,12 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
 }
 
 TEST_F(ProxyJobs, FFmpegsProgressArrivesWholeAndBeforeItsEnd) {
-    useFFmpeg(R"(echo '  Duration: 00:00:03.00, start' >&2; echo proxy > "$out"
+    useFFmpeg(R"(echo '  Duration: 00:00:03.00, start' >&2; echo a proxy > "$out"
         echo out_time_us=N/A; printf out_time_us=15
         until [ -e "$0.go" ]; do sleep 0.01; done
         printf '00000\nout_time_us=1500001\nout_time_us=9000000\n')");
     start();
-    ASSERT_TRUE(runUntil([&] { return files.exists(plan().partial); }));
+    ASSERT_TRUE(runUntil([&] { return files.exists(ownPartial()); }));
     letTimePass(0.05);
     scratch.write(store.bundledFFmpeg().string() + ".go", "");
     lastReport();
@@ -148,7 +152,8 @@ TEST_F(ProxyJobs, FFmpegsFailuresKeepWhatItSaidForThatJobOnly) {
     } cases[]{{"kill -9 $$", "stopped", std::nullopt},
               {"echo 'Error writing trailer of x: No space left on device' >&2", "ffmpeg exit 228",
                "Error writing trailer of x: No space left on device"},
-              {"printf '[mxf @ 0x1f] bad\\nmore\\nError last' >&2; exit 1", "ffmpeg exit 1", "[mxf] bad · Error last"}};
+              {"printf '[mxf @ 0x1f] bad\\nmore\\nError last' >&2; exit 1", "ffmpeg exit 1", "[mxf] bad · Error last"},
+              {"exit 0", "the finished proxy isn't a whole movie", std::nullopt}};
     for (const auto& [script, reason, detail] : cases) {
         useFFmpeg(std::string("echo half > \"$out\"; ") + script);
         EXPECT_EQ(run(), reason);
@@ -168,7 +173,7 @@ TEST_F(ProxyJobs, FFmpegIsStoppedByACancelOrForRoom) {
     EXPECT_THAT(launcher.children, IsEmpty());
 
     start();
-    ASSERT_TRUE(runUntil([&] { return files.exists(plan().partial); }));
+    ASSERT_TRUE(runUntil([&] { return files.exists(ownPartial()); }));
     store.cancel();
     EXPECT_TRUE(store.isBusy());
     EXPECT_EQ(lastReport(), "stopped");

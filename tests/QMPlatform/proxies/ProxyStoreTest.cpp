@@ -89,7 +89,7 @@ TEST_F(ProxyStore, CopiesAProxyIntoTheActiveFolderOneAtATime) {
     scheduler.hold("", true);
     bool copied = false;
     store.adopt(proxy, plan(), [&](const Result<>& answer) { copied = answer && !store.isBusy(); });
-    EXPECT_TRUE(files.setModified(scratch.write(plan().partial, "left over"), scheduler.now() - 2 * day));
+    EXPECT_TRUE(files.setModified(scratch.write(ownPartial(), "left over"), scheduler.now() - 2 * day));
     EXPECT_THAT(store.tidy({}, false).files, IsEmpty());
     EXPECT_EQ(adopt(proxy).error(), Error{"busy"});
     store.make(plan(), 0, 720, "", [](const auto&) { FAIL(); });

@@ -1,4 +1,5 @@
 #include "QMCore/proxies/ProxyFailure.h"
+#include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
@@ -22,7 +23,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <filesystem>
+#include <mutex>
 #include <numeric>
 
 // Real movies through the real makers, judged by ffprobe and by the frame numbers in the proxies' pixels.
@@ -49,6 +53,38 @@ private:
     rlimit before{};
 };
 
+/// Holds each transcode at its first frame, with its file begun, until it is let go.
+class HeldTranscoder final : public host::MovieTranscoder {
+public:
+    Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override {
+        const auto onFrame = [&](double seconds) {
+            callbacks.onFrame(seconds);
+            std::unique_lock lock(mutex);
+            held = true;
+            letGoOf.wait(lock, [&] { return free; });
+        };
+        return real.transcode(request, {onFrame, callbacks.shouldStop});
+    }
+
+    bool isHeld() {
+        const std::lock_guard lock(mutex);
+        return held;
+    }
+
+    void letGo() {
+        const std::lock_guard lock(mutex);
+        free = true;
+        letGoOf.notify_all();
+    }
+
+private:
+    host::FFmpegTranscoder real;
+    std::mutex mutex;
+    std::condition_variable letGoOf;
+    bool held = false;
+    bool free = false;
+};
+
 class Proxies : public ::testing::Test {
 protected:
     /// Remembers the last child.
@@ -60,6 +96,97 @@ protected:
 
         host::PosixProcessLauncher real;
         std::shared_ptr<host::ChildProcess> last;
+    };
+
+    /// A Mac with a cache of its own, making proxies in the shared folder beside the session. Its job can be held
+    /// with its file begun.
+    class Mac {
+    public:
+        Mac(Proxies& test, const std::string& name)
+            : store({test.scheduler, test.clock, test.files, launcher, test.probe, transcoder, test.scratch / name,
+                     test.scratch / "Quillmar.app"},
+                    test.scratch / name / "Caches/Proxies"),
+              files(test.files) {
+            store.setFolders(test.scratch / "Show/Quillmar Proxies", {}, true);
+        }
+        Mac(const Mac&) = delete;
+        Mac& operator=(const Mac&) = delete;
+        ~Mac() {
+            letGo();
+            EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
+        }
+
+        void make(const Path& movie) {
+            this->movie = movie;
+            store.make(store.plan(movie, 540, timecode).value(), std::nullopt, 540, timecode,
+                       [this](const ProxyManager::JobState& state) {
+                           if (!std::holds_alternative<ProxyManager::Running>(state))
+                               outcome = state;
+                           else if (store.engine() == ProxyManager::ffmpegEngine && !ffmpeg)
+                               signal(*(ffmpeg = launcher.last->id()), SIGSTOP);
+                       });
+        }
+
+        void hold() {
+            EXPECT_TRUE(eventually([&] { return store.engine() || !store.isBusy(); }));
+            if (!ffmpeg) {
+                EXPECT_TRUE(eventually([&] { return transcoder.isHeld(); }));
+                return;
+            }
+            signal(*ffmpeg, SIGCONT);
+            EXPECT_TRUE(eventually([&] { return !store.isBusy() || writes(store.runningPlan()->partial); }));
+            signal(*ffmpeg, SIGSTOP);
+        }
+
+        /// Lets the job end, and gives a copy of what this Mac then loads, since the other may replace it later.
+        std::optional<Path> loaded(const Path& copy) {
+            letGo();
+            if (!eventually([&] { return outcome.has_value(); }, 4 * patience)) {
+                ADD_FAILURE() << "the job didn't end";
+                return std::nullopt;
+            }
+            if (const auto* failed = std::get_if<ProxyManager::Failed>(&*outcome))
+                ADD_FAILURE() << failed->reason;
+            const ProxyManager::Status status = store.status(movie, 540, timecode);
+            const auto* ready = std::get_if<ProxyManager::Ready>(&status);
+            if (!std::holds_alternative<ProxyManager::Done>(*outcome) || !ready)
+                return std::nullopt;
+            EXPECT_EQ(std::get<ProxyManager::Done>(*outcome).proxy, ready->proxy);
+            EXPECT_TRUE(files.copy(ready->proxy, copy));
+            return copy;
+        }
+
+    private:
+        static constexpr const char* timecode = "01:00:00:00";
+
+        /// Whether the ffmpeg program has the file open.
+        bool writes(const Path& file) const {
+            std::error_code error;
+            for (const auto& open : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", *ffmpeg), error))
+                if (std::filesystem::read_symlink(open, error) == std::filesystem::weakly_canonical(file.c_str()))
+                    return true;
+            return false;
+        }
+
+        void letGo() {
+            transcoder.letGo();
+            if (ffmpeg)
+                signal(*ffmpeg, SIGCONT);
+        }
+
+        /// Only while the job runs, lest the number be another process's by then.
+        void signal(host::ProcessID process, int number) const {
+            if (store.isRunning())
+                ::kill(process, number);
+        }
+
+        Launcher launcher;
+        HeldTranscoder transcoder;
+        ProxyManager store;
+        host::FileSystem& files;
+        Path movie;
+        std::optional<host::ProcessID> ffmpeg;
+        std::optional<ProxyManager::JobState> outcome;
     };
 
     Proxies() {
@@ -82,8 +209,12 @@ protected:
         EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
         proxy = plan.output;
         EXPECT_EQ(files.exists(proxy), outcome == "done") << outcome;
-        EXPECT_FALSE(files.exists(plan.partial)) << outcome;
+        EXPECT_THAT(partialsIn(plan.output.parent()), IsEmpty()) << outcome;
         return outcome;
+    }
+
+    std::vector<std::string> partialsIn(const Path& folder) const {
+        return filtered(files.names(folder).value_or(std::vector<std::string>{}), ProxyCache::isPartial);
     }
 
     std::optional<MovieInfo> infoOf(const Path& movie) {
@@ -104,11 +235,11 @@ protected:
         return run("ffprobe", {"-select_streams", streams, "-show_entries", entries, "-of", "csv=p=0", proxy.string()});
     }
 
-    /// The movie with sound, from `start` on, its packets untouched.
+    /// The movie with sound, from `start` on and `late` seconds after time 0, its packets untouched.
     Path remuxed(const Path& movie, const std::string& name, const std::string& start,
-                 std::vector<std::string> more = {}) {
-        more.insert(more.begin(), {"-ss", start, "-i", movie.string(), "-f", "lavfi", "-i", "sine=d=0.2:r=48000",
-                                   "-c:v", "copy", "-c:a", "pcm_s16le"});
+                 std::vector<std::string> more = {}, double late = 0) {
+        more.insert(more.begin(), {"-ss", start, "-itsoffset", doubleText(late), "-i", movie.string(), "-f", "lavfi",
+                                   "-i", "sine=d=0.2:r=48000", "-c:v", "copy", "-c:a", "pcm_s16le"});
         more.push_back((scratch / name).string());
         run("ffmpeg", more);
         return scratch / name;
@@ -119,15 +250,26 @@ protected:
         return scratch.write("cut " + movie.name(), bytes.substr(0, bytes.size() * 3 / 4));
     }
 
-    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source) {
+    /// Frames `first` to `end` of the source, each at its own time: `late` seconds after the proxy's time 0 for the
+    /// first.
+    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source, double late = 0) {
         std::vector<std::int64_t> numbers(static_cast<std::size_t>(end - first));
         std::iota(numbers.begin(), numbers.end(), first);
         EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
         const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
         for (std::int64_t n = 0; n < std::ssize(times); ++n)
-            ASSERT_NEAR(parseDouble(times[n]).value(), source.startOf(n), 1e-5) << n;
+            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(n), 1e-5) << n;
         EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(), source.startOf(end - first), 1e-3);
     }
+
+    /// The timecode track's start and end, in seconds.
+    std::pair<double, double> timecodeTrack() {
+        const auto facts = split(ffprobe("stream=start_time,duration", "d"), ",");
+        const double start = parseDouble(facts.at(0)).value();
+        return {start, start + parseDouble(facts.at(1)).value()};
+    }
+
+    static constexpr const char* thisMac = "here";
 
     TestApplication application;
     ScratchFolder scratch;
@@ -138,7 +280,8 @@ protected:
     host::FFmpegTranscoder transcoder;
     host::QtScheduler scheduler{clock};
     ProxyManager store{{scheduler, clock, files, launcher, probe, transcoder, scratch.path(), scratch / "Quillmar.app"},
-                       scratch / "Caches/Proxies"};
+                       scratch / "Caches/Proxies",
+                       thisMac};
     std::function<void(const std::string&)> whileRunning = [](const std::string&) {};
     std::string maker;
     Path proxy;
@@ -151,25 +294,35 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         TestMovie::Rate rate;
         /// Left out by an edit list.
         std::int64_t hidden;
+        /// Seconds from the movie's start to its picture's, where sound or the timecode track begins.
+        double late;
         std::int64_t height;
         const char* timecode;
         const char* maker;
-    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 540, "00:59:58:00", "macOS"},
-              {"edited.mov", Codec::h264, {25, 1}, 10, 720, "10:00:00:24", "macOS"},
-              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 720, "00:59:59;28", "macOS"},
-              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 540, "01:01:00;02", "ffmpeg"},
-              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 720, "09:59:59:00", "ffmpeg"},
-              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 540, "01:00:00:00", "ffmpeg"}};
+    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 0, 540, "00:59:58:00", "macOS"},
+              {"edited.mov", Codec::h264, {25, 1}, 10, 0, 720, "10:00:00:24", "macOS"},
+              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 0, 720, "00:59:59;28", "macOS"},
+              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 0, 540, "01:01:00;02", "ffmpeg"},
+              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 0, 720, "09:59:59:00", "ffmpeg"},
+              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 0, 540, "01:00:00:00", "ffmpeg"},
+              // Half a frame off the grid, after sound; and a whole second after the timecode track alone.
+              {"late.mov", Codec::h264, {25, 1}, 0, 0.5, 540, "01:00:00:00", "macOS"},
+              {"later.mov", Codec::proRes422, {25, 1}, 0, 1, 540, "01:00:00:00", "macOS"},
+              {"late dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 0.5, 540, "01:00:00:00", "ffmpeg"},
+              {"later dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 1, 540, "01:00:00:00", "ffmpeg"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const TestMovie source{.rate = test.rate, .frames = 30, .codec = test.codec, .timecode = "02:00:00:00"};
+        std::vector<std::string> remuxing{"-timecode", source.timecode};
+        if (test.late >= 1) // Without sound, the timecode track is all that starts before the picture.
+            remuxing.push_back("-an");
         const Path movie = Path(test.name).extension() == "mxf"
                                ? source.write(scratch / test.name)
                                : remuxed(source.write(scratch / "plain.mov"), test.name,
-                                         doubleText(source.startOf(test.hidden)), {"-timecode", source.timecode});
+                                         doubleText(source.startOf(test.hidden)), remuxing, test.late);
         const auto info = infoOf(movie);
         ASSERT_TRUE(info);
-        EXPECT_NEAR(info->seconds, source.startOf(source.frames - test.hidden), 0.011);
+        EXPECT_NEAR(info->seconds, test.late + source.startOf(source.frames - test.hidden), 0.011);
         EXPECT_EQ(info->timecode, source.timecode);
         EXPECT_EQ(info->size, (Size{320, 180}));
 
@@ -180,7 +333,34 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
         EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
         EXPECT_EQ(infoOf(proxy).value().timecode, test.timecode);
-        expectFrames(test.hidden, source.frames, source);
+        expectFrames(test.hidden, source.frames, source, test.late);
+        // ffmpeg's own muxer sizes the track by the picture's frames, wherever they begin.
+        const double pictureEnd = test.late + source.startOf(source.frames - test.hidden);
+        const auto [timecodeStart, timecodeEnd] = timecodeTrack();
+        EXPECT_EQ(timecodeStart, 0);
+        EXPECT_NEAR(timecodeEnd, std::string_view(test.maker) == "macOS" ? pictureEnd : pictureEnd - test.late, 1e-3);
+    }
+}
+
+TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOwn) {
+    for (const auto& [codec, name] : {std::pair(Codec::h264, "h264.mov"), std::pair(Codec::dnxhr, "dnxhr.mov")}) {
+        SCOPED_TRACE(name);
+        const TestMovie source{.width = 640, .height = 360, .frames = 96, .codec = codec};
+        const Path movie = source.write(scratch / "Show" / name);
+        Mac first(*this, "first");
+        Mac second(*this, "second");
+        first.make(movie);
+        first.hold();
+        second.make(movie);
+        second.hold();
+        const auto firstLoaded = first.loaded(scratch / (std::string("first ") + name));
+        const auto secondLoaded = second.loaded(scratch / (std::string("second ") + name));
+        std::vector<std::int64_t> all(static_cast<std::size_t>(source.frames));
+        std::iota(all.begin(), all.end(), 0);
+        for (const auto& loaded : {firstLoaded, secondLoaded})
+            EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded) : std::vector<std::int64_t>{},
+                      all);
+        EXPECT_THAT(partialsIn(scratch / "Show/Quillmar Proxies"), IsEmpty());
     }
 }
 
@@ -273,7 +453,7 @@ TEST_F(Proxies, AWriteThatFailsAnywhereIsNeverReportedAsDone) {
 TEST_F(Proxies, AFullDiskIsNamedAsSuch) {
     const Path movie = TestMovie{.codec = Codec::dnxhr}.write(scratch / "movie.mov");
     scratch.makeFolder(store.folder().string());
-    ASSERT_EQ(symlink("/dev/full", store.plan(movie, 540, "").value().partial.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", store.plan(movie, 540, "").value().madeBy(thisMac).partial.c_str()), 0);
     EXPECT_EQ(ProxyFailure::words(make(movie)), "the disk is full");
 }
 
