@@ -146,7 +146,10 @@ TEST_F(Prompts, ATranslocatedCopySaysInItsMenuWhereItBelongs) {
     app.copyBundle(stage.home() / "private/var/folders/xy/T/AppTranslocation/5C1A/d");
     app.setDefaults({{std::string(InstallPlace::suppressKey), true}});
     launchUnasked();
-    EXPECT_TRUE(eventually([&] { return holds(controls.menuTitles(), std::string(InstallPlace::menuLine)); }));
+    std::vector<Control> rows;
+    ASSERT_TRUE(eventually([&] { return !(rows = controls.menuRows()).empty(); }));
+    EXPECT_EQ(rows[0].title, InstallPlace::menuLine);
+    EXPECT_FALSE(rows[0].enabled);
 
     controls.chooseFromMenu({"Show Log in Finder"});
     const std::string logFolder = QuillmarApp::logFile(stage.home()).parent().string();
