@@ -5,6 +5,7 @@
 #include "Quillmar/engine/PeerFactory.h"
 #include "tests/support/FakeProToolsReader.h"
 
+#include <functional>
 #include <map>
 
 namespace qm::testing {
@@ -55,6 +56,8 @@ public:
     /// As the latest reader was given them.
     std::map<std::int64_t, AcousticaTab> acousticaTabs;
     std::optional<std::int64_t> spectraLayers;
+    /// When set, RX is read by what it makes, such as the real reader, in place of the fake editor.
+    std::function<std::unique_ptr<EditorReader>(const Send&)> makeRXReader;
 
     std::shared_ptr<ProToolsReader> makeNativeReader() override { return proTools; }
     std::shared_ptr<ProToolsReader> makeBridgeReader(const Path&) override { return proTools; }
@@ -64,6 +67,8 @@ public:
     }
     std::unique_ptr<EditorReader> makeReader(EditorKind kind, const Send& send) override {
         acousticaTabs = send.acousticaTabs;
+        if (kind == EditorKind::rx && makeRXReader)
+            return makeRXReader(send);
         return std::make_unique<Reader>(kind, *this);
     }
     std::optional<std::int64_t> spectraLayersVersion() const override { return spectraLayers; }

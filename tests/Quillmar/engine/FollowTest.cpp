@@ -1,6 +1,8 @@
+#include "QMPlatform/rx/RXReader.h"
 #include "tests/Quillmar/engine/EngineTest.h"
 
 #include <fmt/core.h>
+#include <unistd.h>
 
 namespace qm::testing {
 namespace {
@@ -214,6 +216,43 @@ TEST_F(Follow, EndsWhenTheEditorQuitsButNotWhenProToolsDoes) {
     EXPECT_EQ(engine().statusText(), "Watching");
     EXPECT_EQ(engine().lastNote(), "RX quit: picture closed");
     EXPECT_EQ(logged("RX 11 quit · picture closed"), 1);
+}
+
+TEST_F(Follow, TellsWhatReadingRXCostsItAtTheHealthCheckAndAtTheEnd) {
+    // The real reader, on an RX that is this very process, so that its memory can be measured.
+    workspace.quit(editor.application);
+    editor.application = workspace.launch({.pid = getpid(), .bundleID = "com.izotope.RX11", .name = "iZotope RX 11"});
+    workspace.activate(editor.application);
+    standin::Element& rx =
+        accessibility.application(getpid()).add({{"AXRole", "AXWindow"}, {"AXTitle", "Pro Tools 1"}});
+    rx.add({{"AXDescription", "Selection start time"}, {"AXValue", "0:00:01.000"}});
+    rx.add({{"AXDescription", "Selection end time"}, {"AXValue", ""}});
+    standin::Element& clock = rx.add().add({{"AXDescription", "Clock"}});
+    for (const char digit : std::string_view("0:00:02.500"))
+        clock.add({{"AXDescription", "HMS Text"}, {"AXValue", std::string(1, digit)}});
+    peers.makeRXReader = [this](const PeerFactory::Send&) {
+        return std::make_unique<RXReader>(
+            RXReader::Services{accessibility, workspace, input, scheduler, files, places, defaults},
+            RXReader::Options{.version = 11, .tabs = {{1, {48000, 8 * 48000}}}});
+    };
+    const auto memoryLine = [this] {
+        const std::vector<std::string> lines = logLines();
+        const auto* line = firstWhere(lines, [](const std::string& each) { return each.starts_with("RX MEMORY"); });
+        return line ? *line : "";
+    };
+    const std::string costs = "RX MEMORY · [0-9]+ MB → [0-9]+ MB \\((\\+|−)[0-9]+ MB\\) over 30\\.0 min · [1-9][0-9]* "
+                              "looks · [0-9]+ reads of RX's own interface \\([0-9]+\\.[0-9] a look\\) · thrift on";
+
+    startFollowing();
+    EXPECT_THAT(window.shownTime(), Shows(5.5));
+    advance(1800);
+    EXPECT_THAT(memoryLine(), ::testing::MatchesRegex(costs + " · so far, the send is still open"));
+    EXPECT_TRUE(loggedInOrder({"RX MEMORY · ", "HEALTH · On 0.5 h"}));
+
+    forgetLog();
+    sendBack();
+    EXPECT_THAT(memoryLine(), ::testing::MatchesRegex(costs));
+    EXPECT_TRUE(loggedInOrder({"READS · ", "RX MEMORY · ", "SUMMARY · "}));
 }
 
 } // namespace

@@ -128,5 +128,25 @@ TEST_F(Lifecycle, LogsWhatWouldExplainAMissedSend) {
                                "RX editors installed: "}));
 }
 
+TEST_F(Lifecycle, LogsTheTransfersToEditorsThatProToolsOwnLogCounts) {
+    logInProTools("Performing TCommand: RX 11 Connect");
+    logInProTools("Performing TCommand: RX 11 Connect");
+    switchOn();
+    EXPECT_EQ(logged("PRO TOOLS · its own log, before Quillmar started looking: RX 11 Connect ran 2 times (sends and "
+                     "send-backs)"),
+              1);
+
+    send();
+    forgetLog();
+    logInProTools("Performing TCommand: RX 11 Connect");
+    logInProTools("Performing TCommand: SpectraLayers Bridge");
+    advance(10);
+    logInProTools("Performing TCommand: Clear All");
+    advance(10);
+    EXPECT_THAT(logLines(),
+                ElementsAre("PRO TOOLS · its own log: RX 11 Connect ran once, SpectraLayers Bridge ran once "
+                            "(a send or a send-back) · last send seen by Quillmar: 10 s ago"));
+}
+
 } // namespace
 } // namespace qm::testing

@@ -191,5 +191,26 @@ TEST_F(Movie, ChangedDuringASendItIsCoveredUntilTheNewOneIsOnItsFrame) {
     EXPECT_TRUE(loggedInOrder({"MOVIE changed during the send", "MOVIE switched · ", "PICTURE · the new movie shows"}));
 }
 
+TEST_F(Movie, TheTracksMovieDropsWhatWasKeptForTheSessionsOtherMovies) {
+    switchOn();
+    SeenPlacements kept = SeenPlacements::load(defaults, places.loginName);
+    const std::int64_t size = 3;
+    kept.note("Reel 1", cut2, {.seconds = 3601, .size = size, .modified = 1, .at = scheduler.now()});
+    kept.note("Reel 2", cut2, {.seconds = 7201, .size = size, .modified = 1, .at = scheduler.now()});
+    kept.save(defaults);
+    kill();
+
+    // Within ten minutes the movie's own entry is the same, so only the dropping is left to save.
+    switchOn();
+    advance(20);
+    EXPECT_EQ(logged("PRO TOOLS video track · what was kept for this session's other movies is dropped: the track's "
+                     "movie is Reel 1.mov"),
+              1);
+    const SeenPlacements saved = SeenPlacements::load(defaults, places.loginName);
+    EXPECT_EQ(saved.last("Reel 1", cut2, size, 1), std::nullopt);
+    EXPECT_NE(saved.last("Reel 2", cut2, size, 1), std::nullopt);
+    EXPECT_THAT(saved.all(), ::testing::SizeIs(2));
+}
+
 } // namespace
 } // namespace qm::testing

@@ -121,5 +121,40 @@ TEST_F(Prompts, AfterAFailedMoveItRunsFromWhereItIs) {
     EXPECT_THAT(trash(), IsEmpty());
 }
 
+TEST_F(Prompts, DontAskAgainWithMoveStillMoves) {
+    app.launch();
+    controls.click("Don't ask again");
+    controls.click("Move to Applications");
+    EXPECT_TRUE(app.waitForExit().succeeded());
+    app.waitForLog("LAUNCH · moved to /Applications/Quillmar.app; opening it from there");
+    app.waitForLog(started);
+    EXPECT_EQ(lookUp(app.defaults(), InstallPlace::suppressKey), PropertyValue(true));
+    EXPECT_FALSE(files.exists(app.bundle));
+}
+
+TEST_F(Prompts, NoMoveIsOfferedWhileAnotherCopyRuns) {
+    QuillmarApp installedApp{stage};
+    installedApp.copyBundle(installed.parent());
+    installedApp.launch();
+    installedApp.waitForLog(started);
+
+    launchUnasked();
+    EXPECT_TRUE(installedApp.isRunning());
+}
+
+TEST_F(Prompts, ATranslocatedCopySaysInItsMenuWhereItBelongs) {
+    app.copyBundle(stage.home() / "private/var/folders/xy/T/AppTranslocation/5C1A/d");
+    app.setDefaults({{std::string(InstallPlace::suppressKey), true}});
+    launchUnasked();
+    std::vector<Control> rows;
+    ASSERT_TRUE(eventually([&] { return !(rows = controls.menuRows()).empty(); }));
+    EXPECT_EQ(rows[0].title, InstallPlace::menuLine);
+    EXPECT_FALSE(rows[0].enabled);
+
+    controls.chooseFromMenu({"Show Log in Finder"});
+    const std::string logFolder = QuillmarApp::logFile(stage.home()).parent().string();
+    EXPECT_TRUE(eventually([&] { return holds(stage.opened(), logFolder); }));
+}
+
 } // namespace
 } // namespace qm::testing

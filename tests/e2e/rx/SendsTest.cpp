@@ -2,12 +2,13 @@
 #include "QMPlatform/rx/RXConnectWatcher.h"
 #include "tests/harness/EditorPeer.h"
 #include "tests/harness/Stage.h"
+#include "tests/harness/Studio.h"
 #include "tests/support/FaultyFiles.h"
 #include "tests/support/Must.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Waiting.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <deque>
 
@@ -146,6 +147,16 @@ TEST_F(RXSends, ACustomSessionDataFolderIsFoundThroughRXsPreferences) {
     EXPECT_EQ(described.setTo, "/Volumes/Fast/RX Data");
     EXPECT_EQ(described.files, 2);
     EXPECT_EQ(facts.installedEditors(), std::vector<std::string>{"iZotope RX 10 Audio Editor 10.0.0"});
+}
+
+TEST(RXConnectFolders, AreNamedAtTheStartWithTheFolderThatRXIsSetTo) {
+    Studio studio({.editor = {"--version", "10", "--session-data", "/Volumes/Fast/RX Data"}});
+    studio.launch();
+    const std::string setTo = studio.stage.places().onHost("/Volumes/Fast/RX Data").string();
+    EXPECT_THAT(studio.app.waitForLog("RX Connect folders watched · "),
+                ::testing::EndsWith("  RX Connect folders watched · RX 9 (not there yet), RX 10 (RX's own session data "
+                                    "folder \"" +
+                                    setTo + "\")"));
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include "Quillmar/shell/AppDelegate.h"
+
+#include "QMHost/portable/ZipArchiver.h"
+#include "QMHost/portable/media/FFmpegPlayer.h"
+#include "Quillmar/shell/CueStyle.h"
+#include "Quillmar/shell/MenuBarPresence.h"
+#include "tests/Quillmar/engine/EngineTest.h"
+#include "tests/support/FakeHttpClient.h"
+#include "tests/support/TestApplication.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+namespace qm::testing {
+namespace {
+
+struct UnplacedWindows final : host::FloatingWindows {
+    void arrange(host::WindowNumber, host::WindowLevel, host::WindowBehavior) override {}
+    void orderFront(host::WindowNumber) override {}
+    void forget(host::WindowNumber) override {}
+};
+
+struct NoHotKeys final : host::HotKeyService {
+    std::optional<Subscription> take(host::KeyCombination, std::function<void()>) override { return std::nullopt; }
+    std::optional<std::uint16_t> keyCode(std::uint32_t) const override { return std::nullopt; }
+};
+
+struct NoLoginItem final : host::LoginItem {
+    Status status() const override { return Status::notRegistered; }
+    Result<> add() override { return {}; }
+    Result<> remove() override { return {}; }
+};
+
+/// The shell on the engine's hand-stepped clock, with widgets that appear nowhere.
+class Shell : public EngineTest {
+protected:
+    static QWidget* shownWindow(const QString& nameOrTitle) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && (widget->objectName() == nameOrTitle || widget->windowTitle() == nameOrTitle))
+                return widget;
+        return nullptr;
+    }
+
+    TestApplication application;
+    UnplacedWindows floating;
+    WindowServices windows{scheduler.main(), scheduler, desktop, input, floating};
+};
+
+using CueStyleChange = Shell;
+
+TEST_F(CueStyleChange, RedrawsTheIconInTheStyleThatTheSettingsWrote) {
+    MenuBarPresence presence(engine(), services(), windows, nullptr, {});
+    startFollowing();
+    set(&AppSettings::menuBarCue, true);
+    park(1, 2);
+    ASSERT_EQ(engine().cue().shown(), HandleCue::State::clip);
+    presence.refreshIcon();
+    const auto icon = [] {
+        QWidget* item = shownWindow("statusItem");
+        return item ? item->grab().toImage() : QImage();
+    };
+    const QImage outlined = icon();
+    ASSERT_FALSE(outlined.isNull());
+
+    defaults.set(cueStyleKey, std::string("tinted"));
+    const QImage tinted = icon();
+    EXPECT_NE(tinted, outlined);
+    defaults.set("SomeOtherKey", true);
+    EXPECT_EQ(icon(), tinted);
+    defaults.set(cueStyleKey, std::string("Tinted"));
+    EXPECT_EQ(icon(), outlined);
+}
+
+class Reopen : public Shell {
+protected:
+    host::FFmpegPlayer player{scheduler, scheduler};
+    NoHotKeys hotKeys;
+    NoLoginItem loginItem;
+    host::ZipArchiver archiver;
+    FakeHttpClient http;
+    AppDelegate delegate{{.services = services(),
+                          .windows = windows,
+                          .peers = peers,
+                          .player = player,
+                          .hotKeys = hotKeys,
+                          .loginItem = loginItem,
+                          .archiver = archiver,
+                          .http = http,
+                          .terminate = [] {}}};
+};
+
+TEST_F(Reopen, SoonAfterTheLaunchIsTheSystemsOwnAndShowsNothing) {
+    advance(2.5);
+    delegate.applicationShouldHandleReopen();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(shownWindow("Getting Started"), nullptr);
+    EXPECT_EQ(logLines().back(),
+              "LAUNCH · \"opened again\" 2.5 s after the launch (macOS's own reopen): Getting Started not shown");
+
+    advance(0.5);
+    delegate.applicationShouldHandleReopen();
+    scheduler.runUntilIdle();
+    EXPECT_NE(shownWindow("Getting Started"), nullptr);
+    EXPECT_EQ(logLines().back(), "LAUNCH · opened again while running: Getting Started shown");
+}
+
+} // namespace
+} // namespace qm::testing
