@@ -66,8 +66,11 @@ std::string MenuBarPresence::hoverDetail() const {
 }
 
 void MenuBarPresence::defaultsChanged() {
-    if (std::exchange(cueStyle, storedCueStyle(services.defaults)) != cueStyle)
+    const auto stored = storedCueStyle(services.defaults);
+    if (stored != cueStyle) {
+        cueStyle = stored;
         refreshIcon();
+    }
 }
 
 } // namespace qm

@@ -39,8 +39,10 @@ public:
     }
 
     void show(const StatusIcon& icon) override {
-        if (std::exchange(image, icon.image) != image)
+        if (icon.image != image) {
+            image = icon.image;
             draw();
+        }
         tray.setToolTip(plainToolTip(icon.toolTip));
         if (window)
             window->setAccessibleName(QString::fromStdString(icon.description));
@@ -91,8 +93,10 @@ public:
     }
 
     void show(const StatusIcon& icon) override {
-        if (std::exchange(image, icon.image) != image)
+        if (icon.image != image) {
+            image = icon.image;
             update();
+        }
         setAccessibleName(QString::fromStdString(icon.description));
         setToolTip(plainToolTip(icon.toolTip));
     }
