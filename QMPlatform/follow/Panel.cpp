@@ -53,7 +53,8 @@ void Panel::arrange(host::WindowLevel level, host::WindowBehavior behavior) {
 
 void Panel::orderFront() {
     if (!isVisible()) {
-        lastRequestAt = services.clock.uptime();
+        lastRequestAt = shownAt = services.clock.uptime();
+        heldWhenShown = services.input.pressedButtons();
         setGeometry(placed);
         show();
     }
@@ -92,9 +93,13 @@ void Panel::noteReportedGeometry() {
     if (reported == placed || echoesOwnChange(reported))
         return;
     placed = reported;
-    const bool answersRequest =
-        services.clock.uptime() - lastRequestAt < answerSeconds && services.input.pressedButtons() == 0;
-    if (answersRequest)
+    const double now = services.clock.uptime();
+    const unsigned held = services.input.pressedButtons();
+    const bool answersRequest = now - lastRequestAt < answerSeconds && held == 0;
+    // Coming back onto the screen it may pass through the screen's corner, also after it was exposed; and a press
+    // that began before it was there drags something else.
+    const bool onItsWay = now - shownAt < answerSeconds && (held & ~heldWhenShown) == 0;
+    if (answersRequest || onItsWay)
         return;
     recentlySet.clear();
     if (onMovedFromOutside)

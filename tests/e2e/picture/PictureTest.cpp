@@ -139,11 +139,15 @@ TEST_F(Picture, TheUsersMovesAreReportedAndTheProgramsAreNot) {
     // The user is busy in the editor meanwhile.
     user.moveTo({150, 650});
     user.press();
-    for (int step = 40; step > 0; --step)
+    // Each time it comes back, the window manager may take it through other places on its way.
+    for (int step = 40; step > 0; --step) {
         picture.show(flip(TopLeftRect{start.x + 7 * step, start.y + step, 400.0 + step, 300}), VideoPlacement::front);
-    show();
-    picture.conceal();
-    show();
+        if (step % 2 == 1) {
+            picture.conceal();
+            show();
+            ASSERT_FALSE(picture.userMovePending()) << "shown again after the move to " << step;
+        }
+    }
     EXPECT_FALSE(eventually([&] { return picture.userMovePending(); }, 0.5));
     user.release();
 

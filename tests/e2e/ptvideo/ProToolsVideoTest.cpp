@@ -1,3 +1,5 @@
+#include "QMCore/video/ProToolsVideo.h"
+
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
 #include "QMHost/portable/PosixFileSystem.h"
@@ -21,6 +23,7 @@ constexpr std::int64_t movieAt = 37;
 constexpr std::int64_t cursor = 510;
 /// Where the first clip's tab begins, in seconds from 00:00:00:00.
 constexpr double tabStart = 3602;
+constexpr double frameSeconds = 0.04;
 
 class Scene : public Studio {
 public:
@@ -81,11 +84,19 @@ TEST_P(Methods, FollowTheEditorAndLeaveProToolsAsItWas) {
 
     const auto updates = scene.playFor(50);
     const TruePlayhead playhead = scene.editor.playhead();
-    auto ahead = mapped(updates, [&](const auto& update) {
+    // Each new position is the editor's time one lead ahead. Method 3 takes the frame that holds that time when its
+    // pace comes round, on average half a frame into it, and then sends it again.
+    const auto news = filtered(updates, [last = std::int64_t{-1}](const auto& sent) mutable {
+        return std::exchange(last, sent.microseconds) != sent.microseconds;
+    });
+    auto ahead = mapped(news, [&](const auto& update) {
         return static_cast<double>(update.microseconds) / 1e6 - tabStart - playhead.at(update.uptime);
     });
     std::ranges::sort(ahead);
-    EXPECT_NEAR(ahead.at(ahead.size() / 2), 0, 0.15);
+    const double expected =
+        GetParam() == PTVideoMethod::three ? ProToolsVideo::Twice::lead - frameSeconds / 2 : ProToolsVideo::lead;
+    EXPECT_NEAR(ahead.at(ahead.size() / 2), expected, frameSeconds / 2)
+        << "of " << ahead.size() << ", from " << ahead.front() << " to " << ahead.back();
 
     const auto onFrames =
         std::ranges::count_if(updates, [](const auto& sent) { return sent.microseconds % 40'000 == 0; });

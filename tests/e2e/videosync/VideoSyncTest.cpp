@@ -97,8 +97,10 @@ TEST_P(Rates, LocatesWhileStoppedAndRunsTimecodeWhilePlaying) {
         const std::int64_t frame = must(Timecode::parse(got.timecode)).frameIndex(reel.rate) - reel.sessionStart;
         return static_cast<double>(frame) * reel.rate.frameSeconds() - tabStart - playhead.at(got.uptime);
     });
+    // The timecode runs with the editor itself: the drive that paces it takes no lead.
     std::ranges::sort(ahead);
-    EXPECT_NEAR(ahead.at(ahead.size() / 2), 0, 0.15);
+    EXPECT_NEAR(ahead.at(ahead.size() / 2), 0, reel.rate.frameSeconds() / 2)
+        << "of " << ahead.size() << ", from " << ahead.front() << " to " << ahead.back();
 
     scene.editor.stop();
     scene.expectLocatedTo(4);
