@@ -72,9 +72,8 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
     if (bands.empty() || !buffers || !planes->buf[0] ||
         (!narrowing && !(scaler && sws_scale_frame(scaler.get(), planes.get(), &frame) >= 0)))
         return std::nullopt;
-    const std::shared_ptr<AVBufferRef> buffer(av_buffer_pool_get(buffers.get()),
-                                              [](AVBufferRef* used) { av_buffer_unref(&used); });
-    if (!buffer)
+    PictureMemory::Block buffer = buffers->take();
+    if (!buffer.pixels)
         return std::nullopt;
 
     // A band is narrowed and coloured by one job, so that the threads meet once a picture.
@@ -83,12 +82,12 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
         const Band& band = bands[number];
         if (narrowing)
             narrow(frame, *planes, band.top, band.top + band.height);
-        if (!color(band, buffer->data))
+        if (!color(band, buffer.pixels.get()))
             failed = true;
     });
     if (failed)
         return std::nullopt;
-    return Picture{size, bytesPerRow(), {buffer, buffer->data}};
+    return Picture{size, bytesPerRow(), std::move(buffer.pixels), std::move(buffer.memory)};
 }
 
 bool FrameScaler::color(const Band& band, std::uint8_t* pixels) const {
@@ -127,7 +126,7 @@ void FrameScaler::prepare() {
         }
         bands.push_back({top, height, std::move(colorer)});
     }
-    buffers.reset(av_buffer_pool_init(static_cast<std::size_t>(bytesPerRow()) * (between.height + 1), nullptr));
+    buffers.emplace(static_cast<std::size_t>(bytesPerRow()) * (between.height + 1));
 }
 
 int FrameScaler::bytesPerRow() const {
