@@ -29,6 +29,7 @@ private:
 
     bool color(const Band& band, std::uint8_t* pixels) const;
     bool needsOnlyNarrowing() const;
+    bool narrowsFirst() const;
     void prepare();
     int bytesPerRow() const;
 
@@ -36,6 +37,9 @@ private:
     ffmpeg::Coding between;
     ffmpeg::Scaler scaler;
     ffmpeg::Frame planes = ffmpeg::makeFrame();
+    /// At the frame's own size, for the scaler.
+    ffmpeg::Frame narrowed = ffmpeg::makeFrame();
+    std::vector<int> narrowTops;
     std::vector<Band> bands;
     /// Pictures are made straight in memory that the screen can read.
     std::optional<PictureMemory> buffers;
