@@ -41,8 +41,8 @@ X11PictureScreen::~X11PictureScreen() {
     // Qt's connection may have gone with its application.
     if (!connection || sharingConnection() != connection)
         return;
-    for (const InUse& picture : inUse)
-        xcb_discard_reply(connection, picture.request);
+    // Answers still on their way are the library's to drop, with the connection.
+    letGoOfFinished();
     for (const auto& [memory, segment] : attached)
         xcb_shm_detach(connection, segment.segment);
     for (const auto& [depth, context] : contexts)
