@@ -23,11 +23,19 @@ struct PixelSize {
 /// The largest size of this shape within the bounds.
 PixelSize fitted(Size shape, PixelSize bounds);
 
+/// Memory that the screen's server may map too: a descriptor of it, open while this lives.
+struct SharedMemory {
+    int file = -1;
+    std::size_t size = 0;
+};
+
 /// A frame made ready for the screen: rows from the top, each pixel 0xFFRRGGBB in the machine's byte order.
 struct Picture {
     PixelSize size;
     int bytesPerRow = 0;
     std::shared_ptr<const std::uint8_t> pixels;
+    /// What holds the pixels, from its start, when it can be shared; the same for each picture made in it.
+    std::shared_ptr<const SharedMemory> memory;
     /// To be turned clockwise this often when it is drawn.
     int quarterTurns = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ void PictureView::setNotice(const std::optional<std::string>& text) {
 }
 
 void PictureView::showPicture() {
-    if (!pictureHidden)
+    if (!pictureHidden && !putPicture())
         repaint();
 }
 
@@ -131,14 +132,48 @@ QRect PictureView::pictureArea() const {
     return QRect({}, size() * devicePixelRatio()).adjusted(inset, inset, -inset, -inset);
 }
 
+QRect PictureView::pictureTarget(const QRect& area) const {
+    const host::PixelSize fit = host::fitted(player.presentationSize().value_or(Size{}), pixelSize(area.size()));
+    return {area.x() + (area.width() - fit.width) / 2, area.y() + (area.height() - fit.height) / 2, fit.width,
+            fit.height};
+}
+
+/// Straight from the player's memory onto the screen, which spares a copy of each picture into the window's store. What
+/// lies over the picture is painted as usual, the picture beneath it included.
+bool PictureView::putPicture() {
+    const host::Picture* picture = player.picture();
+    const WId window = internalWinId();
+    if (!picture || picture->quarterTurns != 0 || window == 0 || !isVisible())
+        return false;
+    const QRect target = pictureTarget(pictureArea());
+    if (target.size() != QSize(picture->size.width, picture->size.height))
+        return false;
+    const double scale = devicePixelRatio();
+    QRegion covered;
+    for (const QRect& part : childrenRegion())
+        covered += QRectF(part.topLeft().toPointF() * scale, part.size().toSizeF() * scale).toAlignedRect();
+    covered &= target;
+    std::vector<host::PixelRect> parts;
+    for (const QRect& part : QRegion(target) - covered)
+        parts.push_back({part.x(), part.y(), part.width(), part.height()});
+    if (!services.floating.putPicture(static_cast<host::WindowNumber>(window), *picture,
+                                      {target.x(), target.y(), target.width(), target.height()}, parts))
+        return false;
+    storeIsBehind = true;
+    QRegion over;
+    for (const QRect& part : covered)
+        over += QRectF(part.topLeft().toPointF() / scale, part.size().toSizeF() / scale).toAlignedRect();
+    if (!over.isEmpty())
+        repaint(over);
+    return true;
+}
+
 /// During a resize the picture at hand is stretched until the player has made one that fits.
 QRect PictureView::drawPicture(QPainter& painter, const QRect& area) const {
     const host::Picture* picture = player.picture();
     if (pictureHidden || !picture)
         return {};
-    const host::PixelSize fit = host::fitted(player.presentationSize().value_or(Size{}), pixelSize(area.size()));
-    const QRect target(area.x() + (area.width() - fit.width) / 2, area.y() + (area.height() - fit.height) / 2,
-                       fit.width, fit.height);
+    const QRect target = pictureTarget(area);
     const QImage image(picture->pixels.get(), picture->size.width, picture->size.height, picture->bytesPerRow,
                        QImage::Format_RGB32);
     painter.drawImage(target, image.transformed(QTransform().rotate(90 * picture->quarterTurns)));
@@ -150,7 +185,16 @@ void PictureView::resizeEvent(QResizeEvent*) {
 }
 
 void PictureView::showEvent(QShowEvent*) {
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     updateWatched();
+}
+
+/// The window's store may hold an older picture than the screen, and would bring it back where the window is uncovered.
+bool PictureView::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Expose && std::exchange(storeIsBehind, false))
+        update();
+    return false;
 }
 
 void PictureView::hideEvent(QHideEvent*) {

@@ -33,6 +33,7 @@ public:
 
 private:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -43,12 +44,16 @@ private:
     void updateWatched();
     /// In the screen's pixels, not in points.
     QRect pictureArea() const;
+    QRect pictureTarget(const QRect& area) const;
+    bool putPicture();
     QRect drawPicture(QPainter& painter, const QRect& area) const;
 
     host::Player& player;
     double border = 0;
     BorderColor borderColor = BorderColor::plain();
     bool pictureHidden = false;
+    /// The window's store holds an older picture than the one put on the screen.
+    bool storeIsBehind = false;
 };
 
 } // namespace qm

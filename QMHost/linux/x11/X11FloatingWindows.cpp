@@ -32,6 +32,16 @@ void X11FloatingWindows::arrange(WindowNumber window, WindowLevel level, WindowB
     review();
 }
 
+void X11FloatingWindows::forget(WindowNumber window) {
+    ours.erase(window);
+    pictures.forget(window);
+}
+
+bool X11FloatingWindows::putPicture(WindowNumber window, const Picture& picture, PixelRect at,
+                                    const std::vector<PixelRect>& parts) {
+    return pictures.put(window, picture, at, parts);
+}
+
 void X11FloatingWindows::orderFront(WindowNumber window) {
     const std::optional<Arrangement> arrangement = lookUp(ours, window);
     if (!arrangement)

@@ -3,6 +3,7 @@
 #include "QMHost/FloatingWindows.h"
 #include "QMHost/Scheduler.h"
 #include "QMHost/linux/x11/X11Connection.h"
+#include "QMHost/linux/x11/X11PictureScreen.h"
 
 #include <array>
 
@@ -16,7 +17,9 @@ public:
 
     void arrange(WindowNumber window, WindowLevel level, WindowBehavior behavior) override;
     void orderFront(WindowNumber window) override;
-    void forget(WindowNumber window) override { ours.erase(window); }
+    void forget(WindowNumber window) override;
+    bool putPicture(WindowNumber window, const Picture& picture, PixelRect at,
+                    const std::vector<PixelRect>& parts) override;
 
 private:
     struct Arrangement {
@@ -38,6 +41,7 @@ private:
     void ask(xcb_window_t window, std::string_view request, std::array<std::uint32_t, 5> arguments);
 
     X11Connection& x;
+    X11PictureScreen pictures;
     std::map<WindowNumber, Arrangement> ours;
     /// Bottom to top, as last seen.
     std::vector<Stacked> stacking;

@@ -69,12 +69,21 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
         prepare();
     }
     const bool narrowing = needsOnlyNarrowing();
-    if (bands.empty() || !buffers || !planes->buf[0] ||
-        (!narrowing && !(scaler && sws_scale_frame(scaler.get(), planes.get(), &frame) >= 0)))
+    if (bands.empty() || !buffers || !planes->buf[0])
         return std::nullopt;
-    const std::shared_ptr<AVBufferRef> buffer(av_buffer_pool_get(buffers.get()),
-                                              [](AVBufferRef* used) { av_buffer_unref(&used); });
-    if (!buffer)
+    if (narrowsFirst()) {
+        if (!narrowed->buf[0])
+            return std::nullopt;
+        jobs(static_cast<int>(narrowTops.size()), [&](int number) {
+            const bool last = number + 1 == static_cast<int>(narrowTops.size());
+            narrow(frame, *narrowed, narrowTops[number], last ? narrowed->height : narrowTops[number + 1]);
+        });
+    }
+    if (!narrowing &&
+        !(scaler && sws_scale_frame(scaler.get(), planes.get(), narrowsFirst() ? narrowed.get() : &frame) >= 0))
+        return std::nullopt;
+    PictureMemory::Block buffer = buffers->take();
+    if (!buffer.pixels)
         return std::nullopt;
 
     // A band is narrowed and coloured by one job, so that the threads meet once a picture.
@@ -83,12 +92,12 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
         const Band& band = bands[number];
         if (narrowing)
             narrow(frame, *planes, band.top, band.top + band.height);
-        if (!color(band, buffer->data))
+        if (!color(band, buffer.pixels.get()))
             failed = true;
     });
     if (failed)
         return std::nullopt;
-    return Picture{size, bytesPerRow(), {buffer, buffer->data}};
+    return Picture{size, bytesPerRow(), std::move(buffer.pixels), std::move(buffer.memory)};
 }
 
 bool FrameScaler::color(const Band& band, std::uint8_t* pixels) const {
@@ -104,10 +113,26 @@ bool FrameScaler::needsOnlyNarrowing() const {
     return from.pixels == AV_PIX_FMT_YUV422P10 && from.width == between.width && from.height == between.height;
 }
 
+/// A proxy at another size is narrowed at its own first: the library scales 8-bit planes in much less time than 10-bit.
+bool FrameScaler::narrowsFirst() const {
+    return from.pixels == AV_PIX_FMT_YUV422P10 && from.width % 2 == 0 && from.height % 2 == 0 && !needsOnlyNarrowing();
+}
+
 void FrameScaler::prepare() {
     const bool large = ffmpeg::needsThreadsToPlay(from.width, from.height) ||
                        ffmpeg::needsThreadsToPlay(between.width, between.height);
-    scaler = ffmpeg::makeScaler(from, between, large ? ffmpeg::lowLatencyThreads() : 1);
+    const ffmpeg::Coding narrowedCoding{from.width, from.height, AV_PIX_FMT_YUV420P, from.matrix, from.fullRange};
+    scaler =
+        ffmpeg::makeScaler(narrowsFirst() ? narrowedCoding : from, between, large ? ffmpeg::lowLatencyThreads() : 1);
+    av_frame_unref(narrowed.get());
+    narrowTops.clear();
+    if (narrowsFirst()) {
+        narrowed->width = from.width;
+        narrowed->height = from.height;
+        narrowed->format = narrowedCoding.pixels;
+        av_frame_get_buffer(narrowed.get(), rowAlignment);
+        narrowTops = bandTops(from.height);
+    }
     av_frame_unref(planes.get());
     planes->width = between.width;
     planes->height = between.height;
@@ -127,7 +152,7 @@ void FrameScaler::prepare() {
         }
         bands.push_back({top, height, std::move(colorer)});
     }
-    buffers.reset(av_buffer_pool_init(static_cast<std::size_t>(bytesPerRow()) * (between.height + 1), nullptr));
+    buffers.emplace(static_cast<std::size_t>(bytesPerRow()) * (between.height + 1));
 }
 
 int FrameScaler::bytesPerRow() const {

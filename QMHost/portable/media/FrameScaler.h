@@ -2,6 +2,7 @@
 
 #include "QMHost/Player.h"
 #include "QMHost/portable/media/FFmpeg.h"
+#include "QMHost/portable/media/PictureMemory.h"
 
 namespace qm::host {
 
@@ -20,10 +21,6 @@ public:
     static void oneAfterAnother(int count, const std::function<void(int job)>& job);
 
 private:
-    struct ReleasePool {
-        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
-    };
-
     struct Band {
         int top = 0;
         int height = 0;
@@ -32,6 +29,7 @@ private:
 
     bool color(const Band& band, std::uint8_t* pixels) const;
     bool needsOnlyNarrowing() const;
+    bool narrowsFirst() const;
     void prepare();
     int bytesPerRow() const;
 
@@ -39,8 +37,12 @@ private:
     ffmpeg::Coding between;
     ffmpeg::Scaler scaler;
     ffmpeg::Frame planes = ffmpeg::makeFrame();
+    /// At the frame's own size, for the scaler.
+    ffmpeg::Frame narrowed = ffmpeg::makeFrame();
+    std::vector<int> narrowTops;
     std::vector<Band> bands;
-    std::unique_ptr<AVBufferPool, ReleasePool> buffers;
+    /// Pictures are made straight in memory that the screen can read.
+    std::optional<PictureMemory> buffers;
 };
 
 } // namespace qm::host

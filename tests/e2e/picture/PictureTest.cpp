@@ -94,6 +94,25 @@ TEST_F(Picture, ASeekShowsExactlyTheFrameThatHoldsItsTime) {
     }
 }
 
+TEST_F(Picture, ItShowsTheLatestFrameAgainWhereItIsUncoveredAndUnderItsLabel) {
+    const TestMovie movie{.frames = 120};
+    picture.load(movie.write(stage.folder() / "movie.mov"));
+    show(start, VideoPlacement::behind);
+    for (const std::int64_t frame : {40, 77, 12}) {
+        seek(movie.middleOf(frame));
+        ASSERT_TRUE(comesToShow(frame));
+    }
+    const TopLeftRect underLabel{start.x + 10, start.y + start.height - 20, 40, 6};
+    const QImage label = screen.grab(underLabel);
+    const auto cover = openWindow("Module", Qt::Window | Qt::WindowStaysOnTopHint);
+    cover->setGeometry(start.x - 20, start.y - 20, start.width + 40, start.height + 40);
+    ASSERT_TRUE(eventually([&] { return !frameOnScreen(); }));
+    cover->hide();
+    EXPECT_TRUE(comesToShow(12));
+    // Painted whole again, it has the label over the picture as it had after the seeks.
+    EXPECT_EQ(screen.grab(underLabel), label);
+}
+
 TEST_F(Picture, ItPlaysAndParksOnTheFrameOfItsClock) {
     const TestMovie movie{.frames = 1200};
     picture.load(movie.write(stage.folder() / "movie.mov"));
