@@ -23,9 +23,10 @@ struct PixelSize {
 /// The largest size of this shape within the bounds.
 PixelSize fitted(Size shape, PixelSize bounds);
 
-/// Memory that the screen's server may map too: a descriptor of it, open while this lives.
+/// Memory that the screen's server may map too: the number of a System V segment, which the system removes once
+/// the last process that maps it lets go of it.
 struct SharedMemory {
-    int file = -1;
+    int segment = -1;
     std::size_t size = 0;
 };
 

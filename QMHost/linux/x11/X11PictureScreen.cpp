@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#include <unistd.h>
 #include <xcb/xcbext.h>
 
 #include <cstdlib>
@@ -22,17 +21,15 @@ bool takesPicturesAsTheyAre(xcb_connection_t* connection, std::uint8_t depth) {
     return false;
 }
 
-/// Qt's, when it shows on an X server that shares memory by descriptors.
+/// Qt's, when it shows on an X server that can map our memory.
 xcb_connection_t* sharingConnection() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || !xcb_get_extension_data(connection, &xcb_shm_id)->present)
         return nullptr;
-    std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
+    const std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr), &std::free);
-    const bool takesDescriptors =
-        version && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
-    return takesDescriptors ? connection : nullptr;
+    return version ? connection : nullptr;
 }
 
 } // namespace
@@ -84,13 +81,11 @@ std::optional<xcb_shm_seg_t> X11PictureScreen::segmentFor(const std::shared_ptr<
     if (const auto found = attached.find(memory.get()); found != attached.end())
         return found->second.segment;
 
-    const int file = dup(memory->file);
-    if (file < 0)
-        return std::nullopt;
     const xcb_shm_seg_t segment = xcb_generate_id(connection);
-    // The library closes the copy of the descriptor once it has gone.
     if (std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, file, 1)), &std::free);
+            xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
+                                                                 static_cast<std::uint32_t>(memory->segment), 1)),
+            &std::free);
         error)
         return std::nullopt;
     attached[memory.get()] = {memory, segment};

@@ -1,7 +1,7 @@
 #include "QMHost/portable/media/PictureMemory.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstdlib>
 
@@ -11,32 +11,27 @@ struct PictureMemory::Region {
     SharedMemory memory;
     std::uint8_t* data = nullptr;
 
-    /// Shared where the system allows, else private.
-    explicit Region(std::size_t size) : memory{memfd_create("Quillmar picture", MFD_CLOEXEC), size} {
-        if (memory.file >= 0 && ftruncate(memory.file, static_cast<off_t>(size)) == 0) {
-            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory.file, 0);
-            data = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+    /// Shared where the system allows, else private. A segment passes no descriptor to the screen's server, and is
+    /// marked for removal at once, so that none outlives the process.
+    explicit Region(std::size_t size) : memory{shmget(IPC_PRIVATE, size, IPC_CREAT | 0600), size} {
+        if (memory.segment >= 0) {
+            void* attached = shmat(memory.segment, nullptr, 0);
+            shmctl(memory.segment, IPC_RMID, nullptr);
+            data = attached == reinterpret_cast<void*>(-1) ? nullptr : static_cast<std::uint8_t*>(attached);
         }
         if (!data) {
-            closeFile();
+            memory.segment = -1;
             data = static_cast<std::uint8_t*>(std::malloc(size));
         }
     }
     ~Region() {
-        if (memory.file < 0)
+        if (memory.segment < 0)
             std::free(data);
         else
-            munmap(data, memory.size);
-        closeFile();
+            shmdt(data);
     }
     Region(const Region&) = delete;
     Region& operator=(const Region&) = delete;
-
-    void closeFile() {
-        if (memory.file >= 0)
-            close(memory.file);
-        memory.file = -1;
-    }
 };
 
 PictureMemory::PictureMemory(std::size_t size) : size(size) {}
@@ -59,7 +54,7 @@ PictureMemory::Block PictureMemory::take() {
         free->regions.push_back(std::move(region));
     });
     std::shared_ptr<const SharedMemory> memory =
-        region->memory.file >= 0 ? std::shared_ptr<const SharedMemory>(region, &region->memory) : nullptr;
+        region->memory.segment >= 0 ? std::shared_ptr<const SharedMemory>(region, &region->memory) : nullptr;
     return {std::move(pixels), std::move(memory)};
 }
 
