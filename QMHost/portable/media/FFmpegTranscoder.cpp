@@ -7,22 +7,14 @@
 #include "QMHost/portable/media/StreamFacts.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <span>
 #include <string_view>
-#include <thread>
 
 namespace qm::host {
 namespace {
 
 using Failure = MovieTranscoder::Failure;
 using Step = Failure::Step;
-
-/// How far decoding may run ahead of the encoders: enough to ride out a frame that keeps the decoder long, and few
-/// enough to bound the memory in use.
-constexpr std::size_t framesAhead = 8;
 
 tl::unexpected<Failure> failAt(Step step, const MediaError& error) {
     return failWith(Failure{step, error.description});
@@ -113,61 +105,6 @@ private:
     std::int64_t lastEnd = 0;
 };
 
-/// Takes a source's frames on a thread of its own, a few ahead of their use, so that the decoder's threads go on while
-/// the writer waits for the encoders. The source is the thread's until the last frame, or a failure, has been taken.
-class FramesAhead {
-public:
-    FramesAhead(FrameSource& source, std::size_t mostAhead)
-        : source(source), mostAhead(mostAhead), thread([this] { decode(); }) {}
-
-    ~FramesAhead() {
-        {
-            const std::scoped_lock lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
-        thread.join();
-    }
-
-    FramesAhead(const FramesAhead&) = delete;
-    FramesAhead& operator=(const FramesAhead&) = delete;
-
-    /// As FrameSource::next().
-    MediaResult<ffmpeg::Frame> next() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return !frames.empty(); });
-        auto frame = std::move(frames.front());
-        frames.pop_front();
-        changed.notify_all();
-        return frame;
-    }
-
-private:
-    void decode() {
-        for (bool last = false; !last;) {
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [this] { return stopping || frames.size() < mostAhead; });
-                if (stopping)
-                    return;
-            }
-            auto frame = source.next();
-            last = !frame || !*frame;
-            const std::scoped_lock lock(mutex);
-            frames.push_back(std::move(frame));
-            changed.notify_all();
-        }
-    }
-
-    FrameSource& source;
-    const std::size_t mostAhead;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<MediaResult<ffmpeg::Frame>> frames;
-    bool stopping = false;
-    std::thread thread;
-};
-
 } // namespace
 
 Result<void, Failure> FFmpegTranscoder::transcode(const Request& request, const Callbacks& callbacks) {
@@ -186,9 +123,8 @@ Result<void, Failure> FFmpegTranscoder::transcode(const Request& request, const 
     if (!writer)
         return failAt(Step::startWriting, writer.error());
 
-    FramesAhead ahead(*source, framesAhead);
     while (!callbacks.shouldStop()) {
-        for (; frame && *frame && !encoders.isFull(); frame = ahead.next())
+        for (; frame && *frame && !encoders.isFull(); frame = source->next())
             encoders.add(std::move(*frame));
         if (!frame)
             return failAt(Step::reading, frame.error());
