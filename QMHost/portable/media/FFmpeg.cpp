@@ -57,7 +57,7 @@ std::string fileURL(const Path& path) {
     return "file:" + path.string();
 }
 
-MediaResult<Input> openInput(const Path& path) {
+MediaResult<Input> openInput(const Path& path, StreamParameters parameters) {
     static std::once_flag quiet;
     std::call_once(quiet, av_log_set_level, AV_LOG_QUIET);
 
@@ -72,6 +72,8 @@ MediaResult<Input> openInput(const Path& path) {
         return failWith(error(result == AVERROR(EINVAL) ? AVERROR_DEMUXER_NOT_FOUND : result));
 
     Input input(opened);
+    if (parameters == StreamParameters::headerOnly)
+        return input;
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
         return failWith(error(found));
     return input;
