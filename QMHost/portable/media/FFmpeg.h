@@ -61,7 +61,8 @@ bool macOSDecodes(AVCodecID codec);
 enum class Threading {
     /// The threads share each frame, which so comes out as soon as it can.
     lowLatency,
-    /// They work on several frames at once.
+    /// They work on several frames at once, half as many again as there are cores: each waits in turn for the rows of
+    /// the frames that its frame refers to, and others work on beside the decoder.
     throughput
 };
 
