@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <utility>
 
@@ -72,10 +73,12 @@ std::string describe(const Transcoder::Failure& failure, const Transcoder::Reque
 } // namespace
 
 std::optional<std::string> AVProxyMaker::undecodableCodec(const Path& movie) const {
+    // Both take a while, each on one core.
+    auto decodes = std::async(std::launch::async, [&] { return probe.decodesFirstFrame(movie); });
     const auto facts = probe.facts(movie);
     if (!facts || !facts->picture)
         return noPictureTrack;
-    if (probe.decodesFirstFrame(movie))
+    if (decodes.get())
         return std::nullopt;
     return facts->picture->codec ? fourCC(*facts->picture->codec) : "?";
 }

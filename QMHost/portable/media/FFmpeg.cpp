@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <new>
@@ -57,7 +58,7 @@ std::string fileURL(const Path& path) {
     return "file:" + path.string();
 }
 
-MediaResult<Input> openInput(const Path& path) {
+MediaResult<Input> openInput(const Path& path, StreamParameters parameters) {
     static std::once_flag quiet;
     std::call_once(quiet, av_log_set_level, AV_LOG_QUIET);
 
@@ -72,6 +73,8 @@ MediaResult<Input> openInput(const Path& path) {
         return failWith(error(result == AVERROR(EINVAL) ? AVERROR_DEMUXER_NOT_FOUND : result));
 
     Input input(opened);
+    if (parameters == StreamParameters::headerOnly)
+        return input;
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
         return failWith(error(found));
     return input;
@@ -92,6 +95,10 @@ int lowLatencyThreads() {
     return std::min(av_cpu_count(), 8);
 }
 
+int throughputThreads() {
+    return std::clamp(av_cpu_count() * 3 / 2, 1, 48);
+}
+
 bool needsThreadsToPlay(int width, int height) {
     return std::int64_t{width} * height > 1'300'000;
 }
@@ -108,7 +115,7 @@ MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading) {
     const bool lowLatency = threading == Threading::lowLatency;
     decoder->pkt_timebase = stream.time_base;
     decoder->thread_type = lowLatency ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
-    decoder->thread_count = lowLatency ? lowLatencyThreads() : 0;
+    decoder->thread_count = lowLatency ? lowLatencyThreads() : throughputThreads();
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return failWith(error(opened));
     return decoder;

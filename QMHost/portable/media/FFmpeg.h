@@ -40,9 +40,17 @@ MediaError error(int code);
 /// The name under which the libraries take a path for a file, whatever it looks like.
 std::string fileURL(const Path& path);
 
+/// How much `openInput` learns of the streams before it returns.
+enum class StreamParameters {
+    /// Also what only their first packets tell, which costs the decoding of a frame or so.
+    read,
+    /// Only what the container's header says.
+    headerOnly,
+};
+
 /// Opens a movie file and reads its streams' parameters. A container that macOS doesn't open, MXF for one, fails with
 /// AVERROR_DEMUXER_NOT_FOUND, and so does a playlist: no file can lead on to another, or to the network.
-MediaResult<Input> openInput(const Path& path);
+MediaResult<Input> openInput(const Path& path, StreamParameters parameters = StreamParameters::read);
 
 /// The first video stream that is not a cover picture, or null.
 AVStream* videoStream(const AVFormatContext& input);
@@ -53,7 +61,8 @@ bool macOSDecodes(AVCodecID codec);
 enum class Threading {
     /// The threads share each frame, which so comes out as soon as it can.
     lowLatency,
-    /// They work on several frames at once.
+    /// They work on several frames at once, half as many again as there are cores: each waits in turn for the rows of
+    /// the frames that its frame refers to, and others work on beside the decoder.
     throughput
 };
 

@@ -45,13 +45,37 @@ std::optional<MovieFacts> loadFacts(const Path& movie) {
     return facts;
 }
 
-bool decodeFirstFrame(const Path& movie) {
-    const auto input = ffmpeg::openInput(movie);
+/// Whether the first frame in decoding order decodes. It needs no other, so it is sent alone and drained: that spares
+/// decoding the frames that a decoder holds back to give them in showing order.
+bool decodesAlone(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, AVFrame& frame) {
+    const ffmpeg::Packet packet = ffmpeg::makePacket();
+    int result = 0;
+    while ((result = av_read_frame(&input, packet.get())) >= 0 &&
+           (packet->stream_index != stream.index || packet->size == 0))
+        av_packet_unref(packet.get());
+    return result >= 0 && avcodec_send_packet(&decoder, packet.get()) >= 0 &&
+           avcodec_send_packet(&decoder, nullptr) >= 0 && avcodec_receive_frame(&decoder, &frame) == 0;
+}
+
+bool decodesInOrder(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, AVFrame& frame) {
+    return ffmpeg::decodeNext(input, stream, decoder, frame) == 0;
+}
+
+bool decodes(const Path& movie, ffmpeg::StreamParameters parameters,
+             bool (*decode)(AVFormatContext&, const AVStream&, AVCodecContext&, AVFrame&)) {
+    const auto input = ffmpeg::openInput(movie, parameters);
     const AVStream* stream = input ? ffmpeg::videoStream(**input) : nullptr;
     if (!stream)
         return false;
     const auto decoder = ffmpeg::openDecoder(*stream, ffmpeg::Threading::lowLatency);
-    return decoder && ffmpeg::decodeNext(**input, *stream, **decoder, *ffmpeg::makeFrame()) == 0;
+    return decoder && decode(**input, *stream, **decoder, *ffmpeg::makeFrame());
+}
+
+/// First with what the container's header says, which is most often enough, and with the first frame alone; else with
+/// what the first packets tell too, decoding on until a frame comes out.
+bool decodeFirstFrame(const Path& movie) {
+    return decodes(movie, ffmpeg::StreamParameters::headerOnly, decodesAlone) ||
+           decodes(movie, ffmpeg::StreamParameters::read, decodesInOrder);
 }
 
 } // namespace
