@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace qm::host {
@@ -17,7 +18,9 @@ struct PictureMemory::Region {
         if (memory.segment >= 0) {
             void* attached = shmat(memory.segment, nullptr, 0);
             shmctl(memory.segment, IPC_RMID, nullptr);
-            data = attached == reinterpret_cast<void*>(-1) ? nullptr : static_cast<std::uint8_t*>(attached);
+            // It fails with the address -1.
+            const bool failed = reinterpret_cast<std::intptr_t>(attached) == -1;
+            data = failed ? nullptr : static_cast<std::uint8_t*>(attached);
         }
         if (!data) {
             memory.segment = -1;
