@@ -52,6 +52,8 @@ private:
 
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;
+    /// Text that `plain` has given.
+    void learnLines(std::string_view plainText);
     void learnLine(std::string_view line);
     void learnSessionRead(std::string_view line);
     void learnLinkedMovies(std::string_view line);

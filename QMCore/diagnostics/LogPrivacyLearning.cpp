@@ -98,7 +98,11 @@ std::string LogPrivacy::plain(std::string_view text) const {
 }
 
 void LogPrivacy::learnLog(std::string_view text) {
-    for (const std::string& line : splitDroppingEmpty(plain(text), "\n"))
+    learnLines(plain(text));
+}
+
+void LogPrivacy::learnLines(std::string_view plainText) {
+    for (const std::string& line : splitDroppingEmpty(plainText, "\n"))
         learnLine(line);
 }
 
@@ -221,9 +225,10 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     if (const auto named = computer.firstMatch(fileName))
         add((*named)[1], Kind::file);
-    learnLog(text);
+    const std::string report = plain(text);
+    learnLines(report);
     // In JSON a path stands between quote marks, wherever it leads.
-    if (const std::string report = plain(text); contains(report, "\"/"))
+    if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
             learnAnyPath(quoted[1]);
 }
