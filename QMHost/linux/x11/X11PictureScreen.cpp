@@ -21,10 +21,15 @@ bool takesPicturesAsTheyAre(xcb_connection_t* connection, std::uint8_t depth) {
     return false;
 }
 
+/// Qt's, while its application lives.
+xcb_connection_t* qtConnection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 /// Qt's, when it shows on an X server that can map our memory.
 xcb_connection_t* sharingConnection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtConnection();
     if (!connection || !xcb_get_extension_data(connection, &xcb_shm_id)->present)
         return nullptr;
     const std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
@@ -36,7 +41,7 @@ xcb_connection_t* sharingConnection() {
 
 X11PictureScreen::~X11PictureScreen() {
     // Qt's connection may have gone with its application.
-    if (!connection || sharingConnection() != connection)
+    if (!connection || qtConnection() != connection)
         return;
     // Answers still on their way are the library's to drop, with the connection.
     letGoOfFinished();
