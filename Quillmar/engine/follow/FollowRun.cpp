@@ -123,7 +123,12 @@ FollowRun::Step FollowRun::read(double now) {
     watchTab(step);
     step.editorFront = reader_->isFrontmost();
     step.buttons = context.input.pressedButtons();
-    step.pointer = context.input.pointer();
+    // The pointer counts only while a button is down and where the buttons change, and asking the window server for it
+    // costs a round trip on every poll.
+    if (step.buttons != 0 || step.buttons != lastButtons)
+        lastPointer = context.input.pointer();
+    lastButtons = step.buttons;
+    step.pointer = lastPointer;
     step.held = (step.buttons & host::Input::leftButton) != 0 && step.editorFront;
     if (step.snapshot)
         makeSample(step);

@@ -134,6 +134,9 @@ private:
     std::optional<EditorSnapshot> lastSnap;
     double lastChange = 0;
     double lastEditorRead = never;
+    /// The buttons of the last poll, and the pointer where it was last asked for.
+    unsigned lastButtons = 0;
+    TopLeftPoint lastPointer = {};
     double lastLabel = 0;
     std::optional<std::int64_t> liveTab;
     std::optional<std::string> liveTimecode;

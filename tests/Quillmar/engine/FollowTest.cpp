@@ -132,6 +132,25 @@ TEST_F(Follow, FollowsADraggedSelectionEdge) {
     EXPECT_THAT(newestTrace(), HasSubstr("sel end 4.000"));
 }
 
+TEST_F(Follow, AsksForThePointerOnlyWhileAButtonIsDownOrWhenTheButtonsChange) {
+    startFollowing();
+    play();
+    const int before = input.pointerAsks;
+    advance(1);
+    EXPECT_EQ(input.pointerAsks, before) << "no button is down";
+
+    press({400, 300}, host::Input::leftButton, 0.2);
+    EXPECT_GT(input.pointerAsks, before);
+    press({420, 310}, 0, 0.2);
+    const int released = input.pointerAsks;
+    press({600, 500}, 0, 0.5);
+    EXPECT_EQ(input.pointerAsks, released);
+
+    sendBack();
+    EXPECT_THAT(newestTrace(), HasSubstr("button down (1) · pointer 400,300"));
+    EXPECT_THAT(newestTrace(), HasSubstr("button up · pointer 420,310"));
+}
+
 TEST_F(Follow, FollowsThePointerInSpectraLayersUntilItsViewMoves) {
     editor.application = workspace.launch({.bundleID = "com.Steinberg.SpectraLayers11"});
     workspace.activate(editor.application);
