@@ -9,8 +9,11 @@
 
 #include <fmt/core.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace qm::testing {
 
@@ -82,6 +85,22 @@ bool QuillmarApp::hasThread(std::string_view name) const {
     const std::string names =
         stage.run({.program = Path("ps"), .arguments = {"-T", "-o", "comm=", "-p", fmt::format("{}", pid())}}).output;
     return contains("\n" + names, fmt::format("\n{}", name));
+}
+
+bool QuillmarApp::watches(const Path& folder) const {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0)
+        return false;
+    // Each watch is a line "inotify wd:1 ino:1f2e sdev:…" in its descriptor's entry, with the inode in hexadecimal.
+    const std::string inode = fmt::format(" ino:{:x} ", status.st_ino);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fdinfo", pid()), error)) {
+        std::ifstream file(entry.path());
+        for (std::string line; std::getline(file, line);)
+            if (line.starts_with("inotify ") && contains(line, inode))
+                return true;
+    }
+    return false;
 }
 
 void QuillmarApp::limitFileSize(std::optional<std::uint64_t> bytes) {

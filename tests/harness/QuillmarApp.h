@@ -39,6 +39,8 @@ public:
     bool isRunning() const;
     /// By the start of the name that follows "Quillmar.".
     bool hasThread(std::string_view name) const;
+    /// Whether it watches the folder for changes: an inotify watch of the folder is among its descriptors.
+    bool watches(const Path& folder) const;
     /// None of its files may grow beyond this, as on a full disk; absent makes room again.
     void limitFileSize(std::optional<std::uint64_t> bytes);
     /// SIGTERM, and the wait for its end.

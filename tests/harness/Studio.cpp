@@ -9,6 +9,7 @@
 #include "tests/support/Waiting.h"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace qm::testing {
@@ -48,7 +49,7 @@ bool looksLike(const QColor& seen, BorderTint tint) {
 Studio::Studio(StudioOptions options)
     : stage(options.stage), movie(options.movie), movieFile(written(options, stage)),
       session(sessionOf(options, movieFile, stage)), proTools(stage, session, options.proTools),
-      editor(stage, options.editor) {
+      editor(stage, options.editor), editorIsRX(!holds(options.editor, std::string("--as"))) {
     if (options.editorFrame)
         editor.place(*options.editorFrame);
     options.defaults.emplace(InstallPlace::suppressKey, true);
@@ -59,8 +60,15 @@ Studio::Studio(StudioOptions options)
 
 void Studio::launch() {
     app.launch();
-    app.waitForLog("  ON · ");
+    const std::string on = app.waitForLog("  ON · ");
     controls.statusItem();
+    // Quillmar watches RX's Connect folder from a queue of its own, once it is on. A send before that would count as
+    // one that was already there.
+    if (!editorIsRX || !editor.isRunning() || !contains(on, " RX true "))
+        return;
+    const Path connect(editor.tell("connect-folder"));
+    if (!eventually([&] { return app.watches(connect) || !std::filesystem::exists(connect.string()); }))
+        throw std::runtime_error("Quillmar doesn't watch RX's Connect folder");
 }
 
 void Studio::waitForProxy() {

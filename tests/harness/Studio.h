@@ -108,6 +108,8 @@ private:
 
     /// In seconds from the session's start.
     std::vector<double> tabStarts;
+    /// The stand-in editor is RX, whose sends Quillmar sees through a watch of its Connect folder.
+    bool editorIsRX = false;
 };
 
 } // namespace qm::testing
