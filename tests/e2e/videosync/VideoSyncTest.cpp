@@ -1,5 +1,6 @@
 #include "QMCore/model/Timecode.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Text.h"
 #include "tests/harness/JackServer.h"
 #include "tests/harness/Studio.h"
 #include "tests/harness/VideoSyncPeer.h"
@@ -119,7 +120,9 @@ TEST(VideoSyncScene, OurPictureTakesOverWhileThePortsAreGone) {
     scene.playFor(3);
     scene.videoSync.setPorts(false);
     scene.app.waitForLog("no longer driven (Video Sync closed)");
-    scene.app.waitForLog("VIDEO SYNC · open, but its ");
+    // Said once a run: on a loaded machine it may have been said already at the launch, before Quillmar's first look
+    // at the MIDI ports came through.
+    EXPECT_TRUE(eventually([&] { return contains(scene.app.log(), "VIDEO SYNC · open, but its "); }));
     scene.editor.stop();
     scene.expectOwnPicture();
 
