@@ -5,6 +5,7 @@
 #include "tests/support/Waiting.h"
 
 #include <QWidget>
+#include <fmt/core.h>
 
 #include <gmock/gmock.h>
 
@@ -25,7 +26,13 @@ protected:
 
     void show(const TopLeftRect& frame = start, VideoPlacement placement = VideoPlacement::front) {
         picture.show(flip(frame), placement);
-        ASSERT_TRUE(eventually([&] { return placeOf("Picture") == frame && picture.onScreenHere(); }));
+        ASSERT_TRUE(eventually([&] { return placeOf("Picture") == frame && picture.onScreenHere(); }))
+            << "asked for " << described(frame) << "; the window server has it at "
+            << (placeOf("Picture") ? described(*placeOf("Picture")) : "no place") << ", Quillmar at "
+            << described(flip(picture.frame())) << (picture.onScreenHere() ? "" : ", and not on this screen");
+    }
+    static std::string described(const TopLeftRect& rect) {
+        return fmt::format("{},{} {}x{}", rect.x, rect.y, rect.width, rect.height);
     }
     void seek(double seconds) {
         const int before = seeksDone;
