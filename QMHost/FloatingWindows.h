@@ -4,6 +4,8 @@
 #include "QMHost/Player.h"
 #include "QMHost/WindowLevel.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace qm::host {
@@ -32,6 +34,12 @@ public:
     virtual bool putPicture(WindowNumber /*window*/, const Picture& /*picture*/, PixelRect /*at*/,
                             const std::vector<PixelRect>& /*parts*/) {
         return false;
+    }
+    /// A picture of this size for putPicture(), in memory that the screen's server reads itself, with its pixels
+    /// painted by `paint` as rows from the top (0xFFRRGGBB). Absent where there is no such memory.
+    virtual std::optional<Picture>
+    makePicture(PixelSize /*size*/, const std::function<void(std::uint8_t* pixels, int bytesPerRow)>& /*paint*/) {
+        return std::nullopt;
     }
 };
 

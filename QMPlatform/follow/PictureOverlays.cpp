@@ -2,6 +2,7 @@
 
 #include "QMPlatform/follow/Drawing.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace qm {
@@ -31,12 +32,29 @@ int Caption::heightForWidth(int width) const {
     return fontMetrics().boundingRect(QRect(0, 0, width, ampleHeight) - textMargins, flags, text_).height();
 }
 
+const QImage& Caption::image() {
+    const double scale = devicePixelRatio();
+    const QSize pixels = (size().toSizeF() * scale).toSize();
+    if (made.size() != pixels || made.devicePixelRatio() != scale || madeText != text_ || madeFont != font()) {
+        made = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        made.setDevicePixelRatio(scale);
+        made.fill(Qt::transparent);
+        QPainter painter(&made);
+        painter.fillRect(rect(), Drawing::black(groundAlpha));
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(rect() - textMargins, flags, text_);
+        madeText = text_;
+        madeFont = font();
+    }
+    painted = text_;
+    return made;
+}
+
+/// Laying out its words takes longer than the rest of a picture's painting, and so is done only when they change.
 void Caption::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Drawing::black(groundAlpha));
-    painter.setPen(Qt::white);
-    painter.drawText(rect() - textMargins, flags, text_);
-    painted = text_;
+    painter.drawImage(QPointF(0, 0), image());
 }
 
 GripView::GripView(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 // What lies over the picture and lets the pointer through to it.
@@ -16,6 +17,8 @@ public:
     /// Leaves the painting to whoever paints what lies beneath.
     void setTextForNextPaint(const QString& text);
     int heightForWidth(int width) const override;
+    /// Its ground and words as they are to show now, at the screen's scale, for whoever puts them on the screen.
+    const QImage& image();
 
 private:
     void paintEvent(QPaintEvent* event) override;
@@ -24,6 +27,10 @@ private:
     QString painted;
     float groundAlpha;
     int flags;
+    /// Made again only when its words, size, font or scale change.
+    QImage made;
+    QString madeText;
+    QFont madeFont;
 };
 
 /// Three slanted strokes that mark the corner for resizing.

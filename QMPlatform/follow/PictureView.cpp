@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstring>
 
 namespace qm {
 namespace {
@@ -17,6 +18,10 @@ constexpr int barClearance = 40;
 
 host::PixelSize pixelSize(QSize size) {
     return {size.width(), size.height()};
+}
+
+host::PixelRect pixelRect(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
 void fill(QPainter& painter, const QRegion& region, const QColor& color) {
@@ -138,8 +143,9 @@ QRect PictureView::pictureTarget(const QRect& area) const {
             fit.height};
 }
 
-/// Straight from the player's memory onto the screen, which spares a copy of each picture into the window's store. What
-/// lies over the picture is painted as usual, the picture beneath it included.
+/// Straight from the player's memory onto the screen, which spares a copy of each picture into the window's store. The
+/// label goes with it, laid over its own strip of the picture; what else lies over the picture is painted as usual, the
+/// picture beneath it included.
 bool PictureView::putPicture() {
     const host::Picture* picture = player.picture();
     const WId window = internalWinId();
@@ -149,16 +155,34 @@ bool PictureView::putPicture() {
     if (target.size() != QSize(picture->size.width, picture->size.height))
         return false;
     const double scale = devicePixelRatio();
+    const auto inPixels = [scale](const QRect& area) {
+        return QRectF(area.topLeft().toPointF() * scale, area.size().toSizeF() * scale).toAlignedRect();
+    };
+    QRegion others;
+    for (const QObject* child : children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child);
+            widget && widget != &label && widget->isVisible() && !widget->isWindow())
+            others += widget->geometry();
+    std::optional<host::Picture> strip;
+    const QRect labelArea = inPixels(label.geometry()) & target;
+    if (label.isVisible() && !labelArea.isEmpty()) {
+        if (!others.intersects(label.geometry()))
+            strip = labelStrip(*picture, target, labelArea);
+        if (!strip)
+            others += label.geometry();
+    }
     QRegion covered;
-    for (const QRect& part : childrenRegion())
-        covered += QRectF(part.topLeft().toPointF() * scale, part.size().toSizeF() * scale).toAlignedRect();
+    for (const QRect& part : others)
+        covered += inPixels(part);
     covered &= target;
     std::vector<host::PixelRect> parts;
-    for (const QRect& part : QRegion(target) - covered)
-        parts.push_back({part.x(), part.y(), part.width(), part.height()});
-    if (!services.floating.putPicture(static_cast<host::WindowNumber>(window), *picture,
-                                      {target.x(), target.y(), target.width(), target.height()}, parts))
+    for (const QRect& part : QRegion(target) - covered - (strip ? QRegion(labelArea) : QRegion()))
+        parts.push_back(pixelRect(part));
+    const auto number = static_cast<host::WindowNumber>(window);
+    if (!services.floating.putPicture(number, *picture, pixelRect(target), parts))
         return false;
+    if (strip)
+        services.floating.putPicture(number, *strip, pixelRect(labelArea), {pixelRect(labelArea)});
     storeIsBehind = true;
     QRegion over;
     for (const QRect& part : covered)
@@ -166,6 +190,24 @@ bool PictureView::putPicture() {
     if (!over.isEmpty())
         repaint(over);
     return true;
+}
+
+/// The picture's pixels within the area, with the label laid over them as Qt would paint it.
+std::optional<host::Picture> PictureView::labelStrip(const host::Picture& picture, const QRect& target,
+                                                     const QRect& area) {
+    const QImage& words = label.image();
+    const QPoint wordsAt = (label.pos().toPointF() * devicePixelRatio()).toPoint();
+    return services.floating.makePicture({area.width(), area.height()}, [&](std::uint8_t* pixels, int bytesPerRow) {
+        const std::uint8_t* from = picture.pixels.get() + std::ptrdiff_t{area.y() - target.y()} * picture.bytesPerRow +
+                                   std::ptrdiff_t{area.x() - target.x()} * 4;
+        for (int row = 0; row < area.height(); ++row)
+            std::memcpy(pixels + std::ptrdiff_t{row} * bytesPerRow, from + std::ptrdiff_t{row} * picture.bytesPerRow,
+                        std::size_t{4} * area.width());
+        QImage strip(pixels, area.width(), area.height(), bytesPerRow, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        const QRect source(area.topLeft() - wordsAt, area.size());
+        painter.drawImage(QRect({}, area.size()), words, source);
+    });
 }
 
 /// During a resize the picture at hand is stretched until the player has made one that fits.

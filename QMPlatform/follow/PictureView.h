@@ -46,6 +46,7 @@ private:
     QRect pictureArea() const;
     QRect pictureTarget(const QRect& area) const;
     bool putPicture();
+    std::optional<host::Picture> labelStrip(const host::Picture& picture, const QRect& target, const QRect& area);
     QRect drawPicture(QPainter& painter, const QRect& area) const;
 
     host::Player& player;

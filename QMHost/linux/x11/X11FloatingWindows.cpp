@@ -42,6 +42,12 @@ bool X11FloatingWindows::putPicture(WindowNumber window, const Picture& picture,
     return pictures.put(window, picture, at, parts);
 }
 
+std::optional<Picture>
+X11FloatingWindows::makePicture(PixelSize size,
+                                const std::function<void(std::uint8_t* pixels, int bytesPerRow)>& paint) {
+    return pictures.make(size, paint);
+}
+
 void X11FloatingWindows::orderFront(WindowNumber window) {
     const std::optional<Arrangement> arrangement = lookUp(ours, window);
     if (!arrangement)

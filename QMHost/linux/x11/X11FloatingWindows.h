@@ -20,6 +20,8 @@ public:
     void forget(WindowNumber window) override;
     bool putPicture(WindowNumber window, const Picture& picture, PixelRect at,
                     const std::vector<PixelRect>& parts) override;
+    std::optional<Picture>
+    makePicture(PixelSize size, const std::function<void(std::uint8_t* pixels, int bytesPerRow)>& paint) override;
 
 private:
     struct Arrangement {

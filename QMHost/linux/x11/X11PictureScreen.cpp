@@ -52,11 +52,15 @@ X11PictureScreen::~X11PictureScreen() {
     xcb_flush(connection);
 }
 
-bool X11PictureScreen::put(xcb_window_t window, const Picture& picture, PixelRect at,
-                           const std::vector<PixelRect>& parts) {
+bool X11PictureScreen::connect() {
     if (!std::exchange(lookedForConnection, true))
         connection = sharingConnection();
-    if (!connection || !picture.memory || picture.bytesPerRow % 4 != 0)
+    return connection != nullptr;
+}
+
+bool X11PictureScreen::put(xcb_window_t window, const Picture& picture, PixelRect at,
+                           const std::vector<PixelRect>& parts) {
+    if (!connect() || !picture.memory || picture.bytesPerRow % 4 != 0)
         return false;
     letGoOfFinished();
     const std::optional<xcb_gcontext_t> context = contextFor(window);
@@ -73,6 +77,22 @@ bool X11PictureScreen::put(xcb_window_t window, const Picture& picture, PixelRec
     inUse.push_back({xcb_get_input_focus(connection).sequence, picture.pixels});
     xcb_flush(connection);
     return true;
+}
+
+std::optional<Picture> X11PictureScreen::make(PixelSize size,
+                                              const std::function<void(std::uint8_t* pixels, int bytesPerRow)>& paint) {
+    if (size.isEmpty() || !connect())
+        return std::nullopt;
+    const int bytesPerRow = size.width * 4;
+    if (!made || madeSize != size) {
+        made.emplace(static_cast<std::size_t>(bytesPerRow) * size.height);
+        madeSize = size;
+    }
+    PictureMemory::Block block = made->take();
+    if (!block.pixels || !block.memory)
+        return std::nullopt;
+    paint(block.pixels.get(), bytesPerRow);
+    return Picture{size, bytesPerRow, std::move(block.pixels), std::move(block.memory)};
 }
 
 std::optional<xcb_shm_seg_t> X11PictureScreen::segmentFor(const std::shared_ptr<const SharedMemory>& memory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QMHost/FloatingWindows.h"
+#include "QMHost/portable/media/PictureMemory.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -22,6 +23,9 @@ public:
 
     bool put(xcb_window_t window, const Picture& picture, PixelRect at, const std::vector<PixelRect>& parts);
     void forget(xcb_window_t window) { depths.erase(window); }
+    /// Null where there is no X server that shares memory.
+    std::optional<Picture> make(PixelSize size,
+                                const std::function<void(std::uint8_t* pixels, int bytesPerRow)>& paint);
 
 private:
     struct Attached {
@@ -37,6 +41,7 @@ private:
     std::optional<xcb_shm_seg_t> segmentFor(const std::shared_ptr<const SharedMemory>& memory);
     std::optional<xcb_gcontext_t> contextFor(xcb_window_t window);
     void letGoOfFinished();
+    bool connect();
 
     /// Null where there is no X server that shares memory. Qt's comes with its application, which may be later.
     xcb_connection_t* connection = nullptr;
@@ -45,6 +50,9 @@ private:
     std::map<xcb_window_t, std::uint8_t> depths;
     std::map<std::uint8_t, xcb_gcontext_t> contexts;
     std::deque<InUse> inUse;
+    /// For the pictures that are made here, of the size last asked for.
+    std::optional<PictureMemory> made;
+    PixelSize madeSize;
 };
 
 } // namespace qm::host

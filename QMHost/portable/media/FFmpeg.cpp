@@ -162,13 +162,13 @@ Coding Coding::of(const AVFrame& frame) {
     return {frame.width, frame.height, frame.format, matrixOf(frame), isFullRange(frame)};
 }
 
-Scaler makeScaler(const Coding& from, const Coding& to, int threads) {
+Scaler makeScaler(const Coding& from, const Coding& to, int threads, int filter) {
     Scaler scaler(allocated(sws_alloc_context()));
     // The ranges must be known before it is set up, which otherwise may pick a shortcut that ignores them.
     const std::pair<const char*, int> options[]{
-        {"srcw", from.width},        {"srch", from.height}, {"src_format", from.pixels}, {"src_range", from.fullRange},
-        {"dstw", to.width},          {"dsth", to.height},   {"dst_format", to.pixels},   {"dst_range", to.fullRange},
-        {"sws_flags", SWS_BILINEAR}, {"threads", threads}};
+        {"srcw", from.width},  {"srch", from.height}, {"src_format", from.pixels}, {"src_range", from.fullRange},
+        {"dstw", to.width},    {"dsth", to.height},   {"dst_format", to.pixels},   {"dst_range", to.fullRange},
+        {"sws_flags", filter}, {"threads", threads}};
     for (const auto& [name, value] : options)
         av_opt_set_int(scaler.get(), name, value, 0);
     if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)

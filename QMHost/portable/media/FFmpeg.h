@@ -97,7 +97,8 @@ struct Coding {
     bool operator==(const Coding&) const = default;
 };
 
-/// Null when there is no such conversion. Only sws_scale_frame() uses more than one thread.
-Scaler makeScaler(const Coding& from, const Coding& to, int threads = 1);
+/// Null when there is no such conversion. Only sws_scale_frame() uses more than one thread. The filter is one of the
+/// library's SWS_ flags.
+Scaler makeScaler(const Coding& from, const Coding& to, int threads = 1, int filter = SWS_BILINEAR);
 
 } // namespace qm::host::ffmpeg

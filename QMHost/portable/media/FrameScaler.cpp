@@ -19,8 +19,9 @@ void narrowRows(const std::uint16_t* __restrict upper, const std::uint16_t* __re
     for (std::ptrdiff_t start = 0; start < width; start += block)
         for (std::ptrdiff_t offset = 0; offset < block; ++offset) {
             const auto sum = static_cast<std::uint16_t>(upper[start + offset] + lower[start + offset] + 4);
-            const auto mean = static_cast<std::int16_t>(sum >> 3);
-            narrowed[start + offset] = static_cast<std::uint8_t>(std::min<std::int16_t>(mean, 255));
+            const auto mean = static_cast<std::uint16_t>(sum >> 3);
+            // The mean is at most 256, which this takes to 255 in two steps where a comparison would take four.
+            narrowed[start + offset] = static_cast<std::uint8_t>(mean - (mean >> 8));
         }
 }
 
@@ -122,8 +123,10 @@ void FrameScaler::prepare() {
     const bool large = ffmpeg::needsThreadsToPlay(from.width, from.height) ||
                        ffmpeg::needsThreadsToPlay(between.width, between.height);
     const ffmpeg::Coding narrowedCoding{from.width, from.height, AV_PIX_FMT_YUV420P, from.matrix, from.fullRange};
-    scaler =
-        ffmpeg::makeScaler(narrowsFirst() ? narrowedCoding : from, between, large ? ffmpeg::lowLatencyThreads() : 1);
+    // Averaged over the area that each of its pixels covers, a smaller picture comes closer to what a sharp filter
+    // makes than by the bilinear filter, and sooner; a larger one is bilinear either way.
+    scaler = ffmpeg::makeScaler(narrowsFirst() ? narrowedCoding : from, between,
+                                large ? ffmpeg::lowLatencyThreads() : 1, SWS_AREA);
     av_frame_unref(narrowed.get());
     narrowTops.clear();
     if (narrowsFirst()) {

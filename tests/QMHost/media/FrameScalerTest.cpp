@@ -73,5 +73,27 @@ TEST(FrameScalerTest, BandsMeetWithoutASeamOnOneThreadOrMany) {
     EXPECT_LE(worst, 6);
 }
 
+/// Full-range grey of one 10-bit level, at the frame's own size or made smaller.
+TEST(FrameScalerTest, GreysKeepTheirLevelUpToWhite) {
+    for (const auto& [level, grey] : {std::pair{0, 0}, {4, 1}, {512, 128}, {1019, 255}, {1023, 255}})
+        for (const PixelSize size : {PixelSize{width, height}, PixelSize{width / 2, height / 2}}) {
+            ffmpeg::Frame frame = rowsOfColour();
+            frame->color_range = AVCOL_RANGE_JPEG;
+            for (const int plane : {0, 1, 2})
+                for (int y = 0; y < height; ++y)
+                    std::fill_n(reinterpret_cast<std::uint16_t*>(frame->data[plane] + y * frame->linesize[plane]),
+                                plane == 0 ? width : width / 2, static_cast<std::uint16_t>(plane == 0 ? level : 512));
+            FrameScaler scaler;
+            const std::optional<Picture> picture = scaler.scale(*frame, size);
+            ASSERT_TRUE(picture);
+            const std::vector<std::uint8_t> pixels = pixelsOf(*picture);
+            int worst = 0;
+            for (std::size_t at = 0; at < pixels.size(); ++at)
+                if (at % 4 != 3)
+                    worst = std::max(worst, std::abs(pixels[at] - grey));
+            EXPECT_LE(worst, 1) << level << " at " << size.width << "x" << size.height;
+        }
+}
+
 } // namespace
 } // namespace qm::host

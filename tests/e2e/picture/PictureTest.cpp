@@ -5,8 +5,8 @@
 #include "tests/support/Waiting.h"
 
 #include <QWidget>
-#include <fmt/core.h>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 namespace qm::testing {
@@ -66,6 +66,14 @@ protected:
         user.activate(screen.waitForWindow({.title = title}).number);
         return window;
     }
+    /// Another window covers the picture at the place where it was first shown, and goes, and so the picture is
+    /// painted whole again.
+    void uncoverAfterACover() {
+        const auto cover = openWindow("Module", Qt::Window | Qt::WindowStaysOnTopHint);
+        cover->setGeometry(start.x - 20, start.y - 20, start.width + 40, start.height + 40);
+        ASSERT_TRUE(eventually([&] { return !frameOnScreen(); }));
+        cover->hide();
+    }
     /// The one report that the gesture leads to.
     std::optional<TopLeftRect> settledFrame() {
         if (!eventually([&] { return !moves.empty() && !picture.userMovePending(); }))
@@ -111,13 +119,34 @@ TEST_F(Picture, ItShowsTheLatestFrameAgainWhereItIsUncoveredAndUnderItsLabel) {
     }
     const TopLeftRect underLabel{start.x + 10, start.y + start.height - 20, 40, 6};
     const QImage label = screen.grab(underLabel);
-    const auto cover = openWindow("Module", Qt::Window | Qt::WindowStaysOnTopHint);
-    cover->setGeometry(start.x - 20, start.y - 20, start.width + 40, start.height + 40);
-    ASSERT_TRUE(eventually([&] { return !frameOnScreen(); }));
-    cover->hide();
+    uncoverAfterACover();
     EXPECT_TRUE(comesToShow(12));
     // Painted whole again, it has the label over the picture as it had after the seeks.
     EXPECT_EQ(screen.grab(underLabel), label);
+}
+
+TEST_F(Picture, ItsLabelTakesNewWordsWithTheNextFrameWhilePlayingAsWholePaintsShowThem) {
+    const TestMovie movie{.frames = 1200};
+    picture.load(movie.write(stage.folder() / "movie.mov"));
+    show(start, VideoPlacement::behind);
+    seek(movie.middleOf(12));
+    ASSERT_TRUE(comesToShow(12));
+    const TopLeftRect label{start.x + 8, start.y + 341, 400, 19};
+    const QImage before = screen.grab(label);
+
+    picture.apply({PlayCommand{}});
+    picture.setLabel("Quillmar · FOLLOWING · a label that the frames bring");
+    ASSERT_TRUE(eventually([&] { return frameOnScreen() > 20; }));
+    picture.apply({PauseCommand{}});
+    seek(movie.middleOf(12));
+    ASSERT_TRUE(comesToShow(12));
+    const QImage played = screen.grab(label);
+    EXPECT_NE(played, before);
+
+    // Painted whole again, it has the same words over the same frame.
+    uncoverAfterACover();
+    EXPECT_TRUE(comesToShow(12));
+    EXPECT_EQ(screen.grab(label), played);
 }
 
 TEST_F(Picture, ItPlaysAndParksOnTheFrameOfItsClock) {
