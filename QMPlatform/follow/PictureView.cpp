@@ -181,8 +181,8 @@ bool PictureView::putPicture() {
     const auto number = static_cast<host::WindowNumber>(window);
     if (!services.floating.putPicture(number, *picture, pixelRect(target), parts))
         return false;
-    if (strip)
-        services.floating.putPicture(number, *strip, pixelRect(labelArea), {pixelRect(labelArea)});
+    if (strip && !services.floating.putPicture(number, *strip, pixelRect(labelArea), {pixelRect(labelArea)}))
+        covered += labelArea;
     storeIsBehind = true;
     QRegion over;
     for (const QRect& part : covered)
