@@ -16,7 +16,14 @@ JackServer::JackServer(Stage& stage) : stage(stage) {
     if (!eventually([this] { return claimName(); }, 10 * patience))
         throw std::runtime_error("every JACK server name is in use");
     stage.setVariable("JACK_DEFAULT_SERVER", name);
-    start();
+    // A server that is slow to start must end before its name is given up, or the next stage to claim the name starts
+    // a second server of that name beside it.
+    try {
+        start();
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
 /// JACK has room for eight names on a machine, and frees that of a killed server only when it is used again. So
@@ -53,6 +60,8 @@ void JackServer::resume() {
 }
 
 void JackServer::stop() {
+    if (!process)
+        return;
     resume();
     process->terminate();
     if (!process->wait(patience))
