@@ -4,6 +4,7 @@
 #include "tests/support/Waiting.h"
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -64,8 +65,13 @@ void JackServer::stop() {
         return;
     resume();
     process->terminate();
-    if (!process->wait(patience))
-        process->kill();
+    if (process->wait(patience))
+        return;
+    // Until it has been reaped it counts as alive, and so does the name that it leaves in JACK's registry: the next
+    // server of that name would find it taken.
+    fmt::print(stderr, "jackd {} didn't end within {} s of SIGTERM, and is killed\n", name, patience);
+    process->kill();
+    static_cast<void>(process->wait(patience));
 }
 
 } // namespace qm::testing
