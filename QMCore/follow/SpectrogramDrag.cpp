@@ -121,6 +121,9 @@ SpectrogramDrag::Check SpectrogramDrag::settle(const Poll& poll, double x) {
 }
 
 void SpectrogramDrag::notePress(const Poll& poll) {
+    // What this press goes on to do may move the playhead before a click that is still pending is checked, which would
+    // then take a right axis for a wrong one.
+    pending.reset();
     held = true;
     press = poll.pointer;
     pressTab = poll.tab;

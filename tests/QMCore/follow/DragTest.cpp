@@ -114,5 +114,20 @@ TEST_F(SpectrogramDragTest, ChecksOnlyClicksThatCanTellSomething) {
     EXPECT_FALSE(drag.trusted("B"));
 }
 
+TEST_F(SpectrogramDragTest, LeavesAClickUncheckedWhenAnotherPressComesFirst) {
+    at(300, true);
+    poll.clock = 2;
+    at(300, false);
+    // A drag starts before the click's check, and its release moves the playhead elsewhere.
+    at(300, true, 0.1);
+    at(700, true, 0.1);
+    poll.clock = 6;
+    at(700, false, 0.1);
+    EXPECT_EQ(at(700, false, 0.375).check, none);
+    EXPECT_EQ(drag.checked(), 0);
+    EXPECT_TRUE(drag.trusted("A"));
+    EXPECT_EQ(dragged(200, 600), 5);
+}
+
 } // namespace
 } // namespace qm
