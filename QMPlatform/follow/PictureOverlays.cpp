@@ -20,7 +20,7 @@ Caption::Caption(QWidget* parent, float groundAlpha, int flags)
 
 void Caption::setText(const QString& text) {
     text_ = text;
-    if (text != painted)
+    if (text != madeText)
         update();
 }
 
@@ -47,7 +47,6 @@ const QImage& Caption::image() {
         madeText = text_;
         madeFont = font();
     }
-    painted = text_;
     return made;
 }
 

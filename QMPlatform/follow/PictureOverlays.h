@@ -24,10 +24,9 @@ private:
     void paintEvent(QPaintEvent* event) override;
 
     QString text_;
-    QString painted;
     float groundAlpha;
     int flags;
-    /// Made again only when its words, size, font or scale change.
+    /// Made again only when its words, size, font or scale change; its words are the ones last shown.
     QImage made;
     QString madeText;
     QFont madeFont;
