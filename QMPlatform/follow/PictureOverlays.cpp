@@ -2,8 +2,12 @@
 
 #include "QMPlatform/follow/Drawing.h"
 
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -35,19 +39,59 @@ int Caption::heightForWidth(int width) const {
 const QImage& Caption::image() {
     const double scale = devicePixelRatio();
     const QSize pixels = (size().toSizeF() * scale).toSize();
-    if (made.size() != pixels || made.devicePixelRatio() != scale || madeText != text_ || madeFont != font()) {
+    const bool sameGround = made.size() == pixels && made.devicePixelRatio() == scale && madeFont == font();
+    if (sameGround && madeText == text_)
+        return made;
+    if (!sameGround) {
         made = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         made.setDevicePixelRatio(scale);
-        made.fill(Qt::transparent);
-        QPainter painter(&made);
-        painter.fillRect(rect(), Drawing::black(groundAlpha));
-        painter.setPen(Qt::white);
-        painter.setFont(font());
-        painter.drawText(rect() - textMargins, flags, text_);
-        madeText = text_;
-        madeFont = font();
+        letters = QFontInfo(font()).fixedPitch() ? QRawFont::fromFont(font()) : QRawFont();
     }
+    made.fill(Qt::transparent);
+    QPainter painter(&made);
+    painter.fillRect(rect(), Drawing::black(groundAlpha));
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    if (drawsPlainly(text_))
+        drawPlainly(painter, rect() - textMargins, text_);
+    else
+        painter.drawText(rect() - textMargins, flags, text_);
+    madeText = text_;
+    madeFont = font();
     return made;
+}
+
+/// One line from the left in a fixed-pitch font, of letters that the font has, none of them marks that join the letter
+/// before: such words are set letter after letter, each its glyph, and need no shaping.
+bool Caption::drawsPlainly(const QString& words) const {
+    const bool fromTheLeft =
+        (flags & Qt::TextSingleLine) && !(flags & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
+    return fromTheLeft && letters.isValid() && !words.isRightToLeft() &&
+           std::ranges::all_of(words, [this](QChar letter) {
+               return letter.isPrint() && !letter.isSurrogate() && !letter.isMark() &&
+                      letters.supportsCharacter(letter);
+           });
+}
+
+/// While the picture plays, its label's words change with each frame, since they show the timecode. Set this way, they
+/// come out as Qt lays them out, and sooner.
+void Caption::drawPlainly(QPainter& painter, const QRect& area, const QString& words) const {
+    const QList<quint32> glyphs = letters.glyphIndexesForString(words);
+    const QList<QPointF> advances = letters.advancesForGlyphIndexes(glyphs);
+    const double height = letters.ascent() + letters.descent();
+    QPointF at(area.left(), area.top() + (area.height() - height) / 2 + letters.ascent());
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (const QPointF& advance : advances) {
+        positions.push_back(at);
+        at += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(letters);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.setClipRect(area);
+    painter.drawGlyphRun({}, run);
 }
 
 /// Laying out its words takes longer than the rest of a picture's painting, and so is done only when they change.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRawFont>
 #include <QWidget>
 
 // What lies over the picture and lets the pointer through to it.
@@ -22,6 +23,8 @@ public:
 
 private:
     void paintEvent(QPaintEvent* event) override;
+    bool drawsPlainly(const QString& words) const;
+    void drawPlainly(QPainter& painter, const QRect& area, const QString& words) const;
 
     QString text_;
     float groundAlpha;
@@ -30,6 +33,8 @@ private:
     QImage made;
     QString madeText;
     QFont madeFont;
+    /// Its font for setting words plainly, when it is of fixed pitch.
+    QRawFont letters;
 };
 
 /// Three slanted strokes that mark the corner for resizing.
