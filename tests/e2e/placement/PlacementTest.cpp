@@ -69,9 +69,12 @@ protected:
         return host::PosixFileSystem().exists(VideoWindowController::defaultNoteURL(studio.stage.home()));
     }
 
+    /// Its frame counts its title bar only once the window manager has put one on it.
     void expectProToolsAsItWas() {
         EXPECT_TRUE(comesToShow(theirs));
-        EXPECT_EQ(proTools.videoWindowBounds(), videoWindow);
+        TopLeftRect at;
+        EXPECT_TRUE(eventually([&] { return (at = proTools.videoWindowBounds()) == videoWindow; }))
+            << fmt::format("Pro Tools' video window is at {},{} {}×{}", at.x, at.y, at.width, at.height);
     }
 
     // The screen is wide enough for the menu to open beside the picture.
