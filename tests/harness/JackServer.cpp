@@ -9,29 +9,42 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 #include <stdexcept>
 
 namespace qm::testing {
 
 JackServer::JackServer(Stage& stage) : stage(stage) {
-    if (!eventually([this] { return claimName(); }, 10 * patience))
-        throw std::runtime_error("every JACK server name is in use");
-    stage.setVariable("JACK_DEFAULT_SERVER", name);
-    // A server that is slow to start must end before its name is given up, or the next stage to claim the name starts
-    // a second server of that name beside it.
-    try {
-        start();
-    } catch (...) {
-        stop();
-        throw;
+    // jackd can die on its way out, of a SIGPIPE from a client that was killed just before. It then leaves its name in
+    // JACK's registry with its pid, and the next jackd of that name takes it for one in use while any process has that
+    // pid. Such a name is passed over.
+    for (std::set<int> refused;;) {
+        if (!eventually([&] { return claimName(refused); }, 10 * patience))
+            throw std::runtime_error("every JACK server name is in use");
+        stage.setVariable("JACK_DEFAULT_SERVER", name);
+        // A server that is slow to start must end before its name is given up, or the next stage to claim the name
+        // starts a second server of that name beside it.
+        try {
+            start();
+            return;
+        } catch (...) {
+            const bool endedAtOnce = process && !process->isRunning();
+            stop();
+            if (!endedAtOnce || refused.size() + 1 >= names)
+                throw;
+        }
+        fmt::print(stderr, "jackd {} ended at once, and another name is tried\n", name);
+        refused.insert(number);
+        claim.close();
     }
 }
 
 /// JACK has room for eight names on a machine, and frees that of a killed server only when it is used again. So
 /// stages take turns with a few.
-bool JackServer::claimName() {
-    constexpr int names = 4;
-    for (int number = 0; number < names; ++number) {
+bool JackServer::claimName(const std::set<int>& refused) {
+    for (number = 0; number < names; ++number) {
+        if (refused.contains(number))
+            continue;
         name = fmt::format("quillmar-{}-{}", getuid(), number);
         claim = host::Descriptor(open(fmt::format("/dev/shm/{}.lock", name).c_str(), O_CREAT | O_CLOEXEC, 0600));
         if (claim && flock(claim.get(), LOCK_EX | LOCK_NB) == 0)

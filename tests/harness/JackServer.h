@@ -4,6 +4,7 @@
 #include "QMHost/portable/Descriptor.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace qm::testing {
@@ -26,9 +27,12 @@ public:
     void resume();
 
 private:
-    bool claimName();
+    static constexpr int names = 4;
+
+    bool claimName(const std::set<int>& refused);
 
     Stage& stage;
+    int number = 0;
     std::string name;
     host::Descriptor claim;
     std::shared_ptr<host::ChildProcess> process;
