@@ -18,7 +18,7 @@ JackServer::JackServer(Stage& stage) : stage(stage) {
     // jackd can die on its way out, of a SIGPIPE from a client that was killed just before. It then leaves its name in
     // JACK's registry with its pid, and the next jackd of that name takes it for one in use while any process has that
     // pid. Such a name is passed over.
-    for (std::set<int> refused;;) {
+    for (std::set<std::string> refused;;) {
         if (!eventually([&] { return claimName(refused); }, 10 * patience))
             throw std::runtime_error("every JACK server name is in use");
         stage.setVariable("JACK_DEFAULT_SERVER", name);
@@ -34,18 +34,18 @@ JackServer::JackServer(Stage& stage) : stage(stage) {
                 throw;
         }
         fmt::print(stderr, "jackd {} ended at once, and another name is tried\n", name);
-        refused.insert(number);
+        refused.insert(name);
         claim.close();
     }
 }
 
 /// JACK has room for eight names on a machine, and frees that of a killed server only when it is used again. So
 /// stages take turns with a few.
-bool JackServer::claimName(const std::set<int>& refused) {
-    for (number = 0; number < names; ++number) {
-        if (refused.contains(number))
-            continue;
+bool JackServer::claimName(const std::set<std::string>& refused) {
+    for (int number = 0; number < names; ++number) {
         name = fmt::format("quillmar-{}-{}", getuid(), number);
+        if (refused.contains(name))
+            continue;
         claim = host::Descriptor(open(fmt::format("/dev/shm/{}.lock", name).c_str(), O_CREAT | O_CLOEXEC, 0600));
         if (claim && flock(claim.get(), LOCK_EX | LOCK_NB) == 0)
             return true;

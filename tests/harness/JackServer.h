@@ -29,10 +29,9 @@ public:
 private:
     static constexpr int names = 4;
 
-    bool claimName(const std::set<int>& refused);
+    bool claimName(const std::set<std::string>& refused);
 
     Stage& stage;
-    int number = 0;
     std::string name;
     host::Descriptor claim;
     std::shared_ptr<host::ChildProcess> process;
