@@ -13,7 +13,9 @@
 #include <RtMidi.h>
 #include <fmt/core.h>
 
+#include <chrono>
 #include <list>
+#include <thread>
 
 namespace qm::standin {
 namespace {
@@ -55,7 +57,19 @@ public:
         script.add("forget", "Empties that list", [this] { received.clear(); });
     }
 
+    /// A JACK server on a busy machine can turn a client away now and then; it is asked again, for a while.
     Result<> setPorts(bool on) {
+        const double giveUpAt = clock.uptime() + 10;
+        for (;;) {
+            Result<> offered = tryPorts(on);
+            if (offered || clock.uptime() > giveUpAt)
+                return offered;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+private:
+    Result<> tryPorts(bool on) {
         inputs.clear();
         state.setText("no MIDI inputs");
         if (!on)
@@ -70,7 +84,6 @@ public:
         return {};
     }
 
-private:
     /// Notes when a message arrives, and decodes it on the main thread.
     VirtualInput::Receiver decodingBy(decltype(&TimecodeDecoder::takeTimecode) take) {
         return [this, take](const std::vector<unsigned char>& message) {
