@@ -13,9 +13,7 @@
 #include <RtMidi.h>
 #include <fmt/core.h>
 
-#include <chrono>
 #include <list>
-#include <thread>
 
 namespace qm::standin {
 namespace {
@@ -64,7 +62,7 @@ public:
             Result<> offered = tryPorts(on);
             if (offered || clock.uptime() > giveUpAt)
                 return offered;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            clock.sleep(0.1);
         }
     }
 
