@@ -46,6 +46,7 @@ const QImage& Caption::image() {
         made = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         made.setDevicePixelRatio(scale);
         letters = QFontInfo(font()).fixedPitch() ? QRawFont::fromFont(font()) : QRawFont();
+        madeFont = font();
     }
     made.fill(Qt::transparent);
     QPainter painter(&made);
@@ -57,7 +58,6 @@ const QImage& Caption::image() {
     else
         painter.drawText(rect() - textMargins, flags, text_);
     madeText = text_;
-    madeFont = font();
     return made;
 }
 
