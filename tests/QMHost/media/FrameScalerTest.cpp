@@ -2,6 +2,10 @@
 
 #include "QMHost/portable/media/BandThreads.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -71,6 +75,48 @@ TEST(FrameScalerTest, BandsMeetWithoutASeamOnOneThreadOrMany) {
     for (std::size_t index = 0; index < seen.size(); ++index)
         worst = std::max(worst, std::abs(seen[index] - wanted[index]));
     EXPECT_LE(worst, 6);
+}
+
+/// Where the processor has the vectors for it, a proxy is made smaller in one pass of our own; the library's filter
+/// makes it elsewhere, and makes a movie's 8-bit frames.
+TEST(FrameScalerTest, ASmallerPictureIsTheLibrarysOnOneThreadOrMany) {
+    const ffmpeg::Frame frame = rowsOfColour();
+    const PixelSize smaller{478, 538};
+    FrameScaler alone;
+    FrameScaler shared;
+    const std::optional<Picture> one = alone.scale(*frame, smaller);
+    BandThreads threads(3);
+    const std::optional<Picture> many =
+        shared.scale(*frame, smaller, [&](int count, const std::function<void(int)>& job) { threads.run(count, job); });
+    av_force_cpu_flags(av_get_cpu_flags() & ~AV_CPU_FLAG_AVX512);
+    FrameScaler library;
+    const std::optional<Picture> wanted = library.scale(*frame, smaller);
+    av_force_cpu_flags(-1);
+    ASSERT_TRUE(one && many && wanted);
+    const std::vector<std::uint8_t> seen = pixelsOf(*one);
+    EXPECT_EQ(pixelsOf(*many), seen);
+
+    const std::vector<std::uint8_t> itsOwn = pixelsOf(*wanted);
+    int worst = 0;
+    for (std::size_t index = 0; index < seen.size(); ++index)
+        worst = std::max(worst, std::abs(seen[index] - itsOwn[index]));
+    // A level apart in each plane, where the two round a mean differently, which the colour matrix makes up to 4.
+    EXPECT_LE(worst, 4);
+
+    // Next a movie's 8-bit frame, which is the library's alone.
+    ffmpeg::Frame eightBits = ffmpeg::makeFrame();
+    eightBits->width = width;
+    eightBits->height = height;
+    eightBits->format = AV_PIX_FMT_YUV420P;
+    ASSERT_GE(av_frame_get_buffer(eightBits.get(), 0), 0);
+    for (const int plane : {0, 1, 2})
+        for (int y = 0; y < (plane == 0 ? height : height / 2); ++y)
+            std::fill_n(eightBits->data[plane] + std::ptrdiff_t{y} * eightBits->linesize[plane],
+                        plane == 0 ? width : width / 2, static_cast<std::uint8_t>(16 + y % 200));
+    const std::optional<Picture> movie = alone.scale(*eightBits, smaller);
+    const std::optional<Picture> movieByLibrary = FrameScaler().scale(*eightBits, smaller);
+    ASSERT_TRUE(movie && movieByLibrary);
+    EXPECT_EQ(pixelsOf(*movie), pixelsOf(*movieByLibrary));
 }
 
 /// Full-range grey of one 10-bit level, at the frame's own size or made smaller.
