@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #if defined(__x86_64__)
@@ -16,9 +17,6 @@ namespace qm::host {
 namespace {
 
 constexpr int whole = 65536;
-/// Each product's fraction is dropped, which takes off about half a unit of the sum for each, a unit being 1/256 of
-/// an 8-bit level.
-constexpr int dropped = 2;
 /// What rows of both kinds of plane need beyond their width: a horizontal step reads two vectors from a block's first.
 constexpr int spareColumns = 2 * AreaReducer::blockWidth;
 
@@ -65,18 +63,12 @@ std::optional<std::vector<AreaReducer::Taps>> AreaReducer::taps(int from, int to
     return all;
 }
 
-std::optional<AreaReducer::Plane> AreaReducer::planeOf(int fromWidth, int fromHeight, int toWidth, int toHeight) {
-    auto down = taps(fromHeight, toHeight);
-    const auto across = taps(fromWidth, toWidth);
-    if (!down || !across)
-        return std::nullopt;
-    Plane plane{.fromWidth = fromWidth, .toWidth = toWidth, .down = std::move(*down)};
-    for (const Taps& output : *across)
-        plane.acrossTaps = std::max(plane.acrossTaps, output.count);
-    for (int first = 0; first < toWidth; first += blockWidth) {
-        Block block{.first = (*across)[static_cast<std::size_t>(first)].first};
-        for (int lane = 0; lane < blockWidth && first + lane < toWidth; ++lane) {
-            const Taps& output = (*across)[static_cast<std::size_t>(first) + static_cast<std::size_t>(lane)];
+std::optional<std::vector<AreaReducer::Block>> AreaReducer::blocksOf(const std::vector<Taps>& across, int outputs) {
+    std::vector<Block> blocks;
+    for (std::size_t first = 0; first < across.size(); first += static_cast<std::size_t>(outputs)) {
+        Block block{.first = across[first].first};
+        for (std::size_t lane = 0; lane < static_cast<std::size_t>(outputs) && first + lane < across.size(); ++lane) {
+            const Taps& output = across[first + lane];
             if (output.count > mostTapsAcross || output.first + output.count - block.first > spareColumns)
                 return std::nullopt;
             for (int tap = 0; tap < output.count; ++tap) {
@@ -84,8 +76,36 @@ std::optional<AreaReducer::Plane> AreaReducer::planeOf(int fromWidth, int fromHe
                 block.weights[tap][lane] = output.weights[tap];
             }
         }
-        plane.across.push_back(block);
+        blocks.push_back(block);
     }
+    return blocks;
+}
+
+std::optional<AreaReducer::Plane> AreaReducer::planeOf(int fromWidth, int fromHeight, int toWidth, int toHeight) {
+    auto down = taps(fromHeight, toHeight);
+    const auto across = taps(fromWidth, toWidth);
+    if (!down || !across)
+        return std::nullopt;
+    Plane plane{.fromWidth = fromWidth, .toWidth = toWidth, .down = std::move(*down)};
+    for (const int outputs : {blockWidth, blockWidth / 2, blockWidth / 4}) {
+        if (auto blocks = blocksOf(*across, outputs)) {
+            plane.across = std::move(*blocks);
+            plane.blockOutputs = outputs;
+            break;
+        }
+    }
+    if (plane.across.empty())
+        return std::nullopt;
+
+    // Each product loses its fraction, about half a unit of the sum on average, a unit being 1/256 of an 8-bit level.
+    double products = 0;
+    for (const Taps& output : *across) {
+        plane.acrossTaps = std::max(plane.acrossTaps, output.count);
+        products += output.count / double(toWidth);
+    }
+    for (const Taps& output : plane.down)
+        products += output.count / double(toHeight);
+    plane.rounding = static_cast<std::uint16_t>(128 + std::lround(products / 2));
     return plane;
 }
 
@@ -146,7 +166,7 @@ QM_WIDE_VECTORS void AreaReducer::reduceRow(const Plane& plane, const AVFrame& f
         _mm512_storeu_si512(column + x, sum);
     }
 
-    const __m512i rounding = _mm512_set1_epi16(128 + dropped);
+    const __m512i rounding = _mm512_set1_epi16(static_cast<short>(plane.rounding));
     for (std::size_t number = 0; number < plane.across.size(); ++number) {
         const Block& block = plane.across[number];
         const __m512i low = _mm512_loadu_si512(column + block.first);
@@ -157,8 +177,8 @@ QM_WIDE_VECTORS void AreaReducer::reduceRow(const Plane& plane, const AVFrame& f
             const __m512i weight = _mm512_loadu_si512(block.weights[tap].data());
             sum = _mm512_add_epi16(sum, _mm512_mulhi_epu16(_mm512_permutex2var_epi16(low, where, high), weight));
         }
-        const int first = static_cast<int>(number) * blockWidth;
-        const int left = plane.toWidth - first;
+        const int first = static_cast<int>(number) * plane.blockOutputs;
+        const int left = std::min(plane.toWidth - first, plane.blockOutputs);
         const __mmask32 lanes = left >= blockWidth ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
         _mm512_mask_cvtusepi16_storeu_epi8(to + first, lanes, _mm512_srli_epi16(_mm512_adds_epu16(sum, rounding), 8));
     }

@@ -20,11 +20,11 @@ public:
     /// The smaller picture's rows from top to bottom, both even; the planes are those of the sizes prepared.
     void reduce(const AVFrame& from, AVFrame& to, int top, int bottom) const;
 
-    /// How many outputs a horizontal step makes at once.
+    /// The most outputs that a horizontal step makes at once, as many as a vector holds.
     static constexpr int blockWidth = 32;
     /// The most samples that an output takes in, down and across.
-    static constexpr int mostTapsDown = 8;
-    static constexpr int mostTapsAcross = 4;
+    static constexpr int mostTapsDown = 16;
+    static constexpr int mostTapsAcross = 8;
 
     /// The inputs that one output takes in: a run of them from the first, and each one's share of 65536.
     struct Taps {
@@ -37,7 +37,8 @@ public:
     static std::optional<std::vector<Taps>> taps(int from, int to);
 
 private:
-    /// A horizontal step: the inputs of a block of outputs lie within two vectors from its first.
+    /// A horizontal step: the inputs of a block of outputs lie within two vectors from its first. A plane made much
+    /// smaller has blocks of fewer outputs.
     struct Block {
         int first = 0;
         std::array<std::array<std::uint16_t, blockWidth>, mostTapsAcross> where{};
@@ -48,11 +49,15 @@ private:
         int toWidth = 0;
         /// The most inputs that an output takes in across.
         int acrossTaps = 0;
+        int blockOutputs = 0;
+        /// What is added before the sums lose their lowest 8 bits.
+        std::uint16_t rounding = 0;
         std::vector<Taps> down;
         std::vector<Block> across;
     };
 
     static std::optional<Plane> planeOf(int fromWidth, int fromHeight, int toWidth, int toHeight);
+    static std::optional<std::vector<Block>> blocksOf(const std::vector<Taps>& across, int outputs);
     static void reduceRow(const Plane& plane, const AVFrame& from, int index, int row, std::uint8_t* to,
                           std::uint16_t* column);
 

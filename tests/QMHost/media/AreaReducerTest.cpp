@@ -83,9 +83,9 @@ double areaMean(const AVFrame& frame, int plane, const Sizes& sizes, int x, int 
 TEST(AreaReducerTest, EachPixelIsTheMeanOfTheAreaItCovers) {
     if (!canReduce())
         GTEST_SKIP() << "this processor has no 512-bit vectors";
-    // A proxy into the video window, widths that fill no whole vector, halving, and a 1080-line proxy.
+    // A proxy into the video window, widths that fill no whole vector, halving, a 1080-line proxy, and small windows.
     for (const Sizes& sizes : {Sizes{1280, 720, 954, 538}, Sizes{1000, 562, 714, 402}, Sizes{640, 360, 320, 180},
-                               Sizes{1920, 1080, 1006, 566}}) {
+                               Sizes{1920, 1080, 1006, 566}, Sizes{1280, 720, 562, 316}, Sizes{1280, 720, 200, 112}}) {
         const ffmpeg::Frame frame = grainyFrame(sizes.fromWidth, sizes.fromHeight);
         ffmpeg::Frame reduced = frameOf(sizes.toWidth, sizes.toHeight, AV_PIX_FMT_YUV420P);
         AreaReducer reducer;
@@ -120,7 +120,7 @@ TEST(AreaReducerTest, LeavesToOthersWhatItCantMake) {
         GTEST_SKIP() << "this processor has no 512-bit vectors";
     // Larger, as large, larger one way, so much smaller that an output takes in too many inputs, and an odd size.
     for (const Sizes& sizes : {Sizes{640, 360, 1280, 720}, Sizes{1280, 720, 1280, 720}, Sizes{1280, 720, 1440, 538},
-                               Sizes{1280, 720, 320, 180}, Sizes{1280, 720, 953, 538}}) {
+                               Sizes{1280, 720, 96, 54}, Sizes{1280, 720, 953, 538}}) {
         AreaReducer reducer;
         EXPECT_FALSE(reducer.prepare(sizes.fromWidth, sizes.fromHeight, sizes.toWidth, sizes.toHeight))
             << sizes.toWidth << "x" << sizes.toHeight;
