@@ -28,9 +28,12 @@ bool hasWideVectors() {
 #endif
 }
 
-int roundedUp(int value, int step) {
-    return (value + step - 1) / step * step;
+#if defined(__x86_64__)
+/// The first lanes of a vector, as many as there are outputs or inputs left, up to a whole one.
+QM_WIDE_VECTORS __mmask32 firstLanes(int left) {
+    return left >= AreaReducer::blockWidth ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
 }
+#endif
 
 } // namespace
 
@@ -127,7 +130,7 @@ void AreaReducer::reduce(const AVFrame& from, AVFrame& to, int top, int bottom) 
     if (!prepared)
         return;
     thread_local std::vector<std::uint16_t> column;
-    column.resize(static_cast<std::size_t>(roundedUp(luma.fromWidth, blockWidth)) + spareColumns);
+    column.resize(static_cast<std::size_t>(FFALIGN(luma.fromWidth, blockWidth)) + spareColumns);
     for (int row = top; row < bottom; ++row)
         reduceRow(luma, from, 0, row, to.data[0] + std::ptrdiff_t{row} * to.linesize[0], column.data());
     for (int row = top / 2; row < bottom / 2; ++row)
@@ -154,8 +157,7 @@ QM_WIDE_VECTORS void AreaReducer::reduceRow(const Plane& plane, const AVFrame& f
     for (int x = 0; x < plane.fromWidth; x += blockWidth) {
         for (int ahead = 0; ahead < rowsAhead; ++ahead)
             _mm_prefetch(reinterpret_cast<const char*>(rowAt(nextRow + ahead) + x), _MM_HINT_T0);
-        const int left = plane.fromWidth - x;
-        const __mmask32 lanes = left >= blockWidth ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+        const __mmask32 lanes = firstLanes(plane.fromWidth - x);
         __m512i sum = _mm512_setzero_si512();
         for (int tap = 0; tap < down.count; ++tap) {
             const __m512i level =
@@ -178,8 +180,7 @@ QM_WIDE_VECTORS void AreaReducer::reduceRow(const Plane& plane, const AVFrame& f
             sum = _mm512_add_epi16(sum, _mm512_mulhi_epu16(_mm512_permutex2var_epi16(low, where, high), weight));
         }
         const int first = static_cast<int>(number) * plane.blockOutputs;
-        const int left = std::min(plane.toWidth - first, plane.blockOutputs);
-        const __mmask32 lanes = left >= blockWidth ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+        const __mmask32 lanes = firstLanes(std::min(plane.toWidth - first, plane.blockOutputs));
         _mm512_mask_cvtusepi16_storeu_epi8(to + first, lanes, _mm512_srli_epi16(_mm512_adds_epu16(sum, rounding), 8));
     }
 }

@@ -33,7 +33,8 @@ ffmpeg::Frame frameOf(int width, int height, AVPixelFormat format) {
     return frame;
 }
 
-std::uint16_t& sampleAt(AVFrame& frame, int plane, int x, int y) {
+/// A frame's samples are reached through its pointers, whether or not the frame itself may change.
+std::uint16_t& sampleAt(const AVFrame& frame, int plane, int x, int y) {
     return reinterpret_cast<std::uint16_t*>(frame.data[plane] + std::ptrdiff_t{y} * frame.linesize[plane])[x];
 }
 
@@ -72,7 +73,7 @@ double areaMean(const AVFrame& frame, int plane, const Sizes& sizes, int x, int 
             const double share = down * overlap(column, x, fromWidth, toWidth);
             if (share == 0)
                 break;
-            sum += share * sampleAt(const_cast<AVFrame&>(frame), plane, column, row);
+            sum += share * sampleAt(frame, plane, column, row);
             area += share;
         }
     }
