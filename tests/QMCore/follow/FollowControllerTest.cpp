@@ -22,11 +22,14 @@ protected:
     std::string drag(double after, double clock) {
         return send(after, {.tab = "A", .clock = clock, .movieOffset = 5, .scrub = true});
     }
+    /// A playing editor moves on between the readings that show one clock, and so does a player that keeps up.
     std::string send(double after, const EditorSample& sample) {
         now += after;
+        if (sample.clock != shown.clock)
+            shown = {sample.clock, now};
         PlayerSnapshot player;
         if (playerAheadBy)
-            player = {sample.clock + 5 + *playerAheadBy, 1};
+            player = {sample.clock + 5 + (now - shown.at) + *playerAheadBy, 1};
         return ReadTrace::text(controller.update(now, sample, player));
     }
     std::string finishSeek(double after = 0) { return ReadTrace::text(controller.seekFinished(now += after)); }
@@ -39,12 +42,20 @@ protected:
         read(0.1, 10.1);
         ASSERT_EQ(finishSeek(), "play");
     }
-    std::string playOn(double seconds) { return read(seconds, controller.lastClock() + seconds); }
+    /// The editor plays on for `seconds` more, and shows where it has come to.
+    std::string playOn(double seconds) { return read(seconds, shown.clock + (now + seconds - shown.at)); }
+    /// The editor shows its last clock again, some time after it first showed it.
+    std::string showAgain(double seconds) { return read(seconds, shown.clock); }
 
     FollowController controller;
     double now = 1000;
     /// Absent for a player that stands.
     std::optional<double> playerAheadBy;
+    /// The clock of the last reading, and when it first showed.
+    struct {
+        double clock = NAN;
+        double at = 0;
+    } shown;
 };
 
 TEST_F(FollowControllerTest, ParksStartsAheadByTheLearnedSeekTimeAndStops) {
@@ -66,18 +77,23 @@ TEST_F(FollowControllerTest, ParksStartsAheadByTheLearnedSeekTimeAndStops) {
 }
 
 TEST_F(FollowControllerTest, TellsPlaybackFromAJump) {
+    // From 10 the movie time is inside the movie; from 96, past its end, where there is no picture to start and the
+    // editor's word is not asked.
     const struct {
-        double after, step;
+        double from, after, step;
         std::optional<bool> playing;
         Mode mode;
-    } cases[]{{0.25, 0.25, {}, Mode::play},   {0.03, 0.25, {}, Mode::hold},    {0.03, 0.25, true, Mode::play},
-              {9, 0.25, true, Mode::play},    {0.25, 0.25, false, Mode::hold}, {0.5, 0.5, true, Mode::hold},
-              {0.03, -0.03, true, Mode::hold}};
-    for (const auto& [after, step, playing, mode] : cases) {
+    } cases[]{
+        {10, 0.25, 0.25, {}, Mode::play},    {10, 0.03, 0.25, {}, Mode::hold},    {10, 0.03, 0.25, true, Mode::play},
+        {10, 9, 0.25, true, Mode::play},     {10, 0.25, 0.25, false, Mode::hold}, {10, 0.5, 0.5, true, Mode::hold},
+        {10, 0.03, -0.03, true, Mode::hold}, {96, 0.25, 0.25, {}, Mode::play},    {96, 0.03, 0.25, {}, Mode::hold},
+        {96, 0.03, 0.25, true, Mode::hold},  {96, 1, 0.1, {}, Mode::hold},        {96, 0.5, 0.5, {}, Mode::hold}};
+    for (const auto& [from, after, step, playing, mode] : cases) {
         controller.reset();
-        read(1, 10);
-        read(after, 10 + step, playing);
-        EXPECT_EQ(controller.mode(), mode) << step << " in " << after;
+        read(1, from);
+        read(after, from + step, playing);
+        EXPECT_EQ(rawValue(controller.mode()), rawValue(mode)) << step << " in " << after << " from " << from;
+        EXPECT_EQ(controller.outsidePicture(), from > 95) << from;
     }
 }
 
@@ -110,6 +126,8 @@ TEST_F(FollowControllerTest, IsBlackOutsideTheMovieAndComesBackAsTheEditorMoves)
     read(1, 94.8);
     finishSeek();
     EXPECT_EQ(read(0.1, 94.9), "seek 100.000 then play (play start)") << "not beyond the movie's end";
+    EXPECT_EQ(finishSeek(), "play");
+    EXPECT_EQ(read(0.1, 95), "pause; black; seek 100.000 (jump)") << "the movie's length is past its last frame";
 
     controller = FollowController();
     const auto preRoll = [&](double clock) { return send(0.1, {.tab = "A", .clock = clock, .movieOffset = -1}); };
@@ -137,6 +155,8 @@ TEST_F(FollowControllerTest, NudgesTheRateAgainstTheDrift) {
     const struct {
         double after, drift;
         const char* commands;
+        /// The editor shows the clock it showed last, as it does for a few readings while it plays.
+        bool again = false;
     } steps[]{{0.3, 0.02, ""},
               {0.3, 0.05, "rate 0.960"},
               {0.1, -0.05, ""},
@@ -145,14 +165,17 @@ TEST_F(FollowControllerTest, NudgesTheRateAgainstTheDrift) {
               {0.2, -0.05, "rate 1.040"},
               {0.3, 0.03, "rate 0.976"},
               {0.3, 0.3, "rate 0.940"},
+              {0.3, -0.3, "rate 1.060"},
               {0.3, -0.02, "rate 1.000"},
+              {0.1, 0, ""},
+              {0.18, 0, "", true},
               {0.3, NAN, ""}};
-    for (const auto& [after, drift, commands] : steps) {
+    for (const auto& [after, drift, commands, again] : steps) {
         playerAheadBy = drift;
-        EXPECT_EQ(playOn(after), commands) << drift << " after " << after;
+        EXPECT_EQ(again ? showAgain(after) : playOn(after), commands) << drift << " after " << after;
     }
-    EXPECT_EQ(controller.stats().rateNudges, 5);
-    EXPECT_EQ(controller.stats().drift.total, 8) << "not the first, so soon after the seek, nor the last";
+    EXPECT_EQ(controller.stats().rateNudges, 6);
+    EXPECT_EQ(controller.stats().drift.total, 11) << "not the first, so soon after the seek, nor the last";
 }
 
 TEST_F(FollowControllerTest, CountsEachReadingsDriftAndAveragesAfreshAfterASeekOrAStop) {
@@ -181,12 +204,19 @@ TEST_F(FollowControllerTest, TakesAClockThatOutrunsTheWallForAJumpDuringPlayWhat
 }
 
 TEST_F(FollowControllerTest, SeeksWhenTheSmoothedDriftIsTooLargeToNudge) {
-    startPlaying();
-    playerAheadBy = 1;
-    for (const char* commands : {"rate 0.940", "", "", "seek 15.280 then play (hard resync)", ""})
-        EXPECT_EQ(playOn(0.03), commands);
-    EXPECT_EQ(controller.stats().hardResyncs, 1);
-    EXPECT_EQ(controller.smoothedDrift(), 0);
+    const struct {
+        double ahead;
+        const char* nudge;
+    } cases[]{{1, "rate 0.940"}, {-1, "rate 1.060"}};
+    for (const auto& [ahead, nudge] : cases) {
+        controller = FollowController();
+        startPlaying();
+        playerAheadBy = ahead;
+        for (const char* commands : {nudge, "", "", "seek 15.280 then play (hard resync)", ""})
+            EXPECT_EQ(playOn(0.03), commands) << ahead;
+        EXPECT_EQ(controller.stats().hardResyncs, 1);
+        EXPECT_EQ(controller.smoothedDrift(), 0);
+    }
 }
 
 TEST_F(FollowControllerTest, ActsOnAJumpDuringPlayOnlyWhenConfirmedIfSoTuned) {
