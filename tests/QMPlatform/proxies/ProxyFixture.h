@@ -43,6 +43,9 @@ protected:
         scratch.makeFolder("Show");
     }
 
+    ProxyServices services() {
+        return {scheduler, scheduler, files, launcher, movies, movies, scratch / "home", scratch / "Quillmar.app"};
+    }
     ProxyPlan plan(std::int64_t height = 720) const { return store.plan(movie, height, "01:00:00:00").value(); }
     /// What this store's job or copy writes first.
     Path ownPartial(std::int64_t height = 720) const { return plan(height).madeBy(thisMac).partial; }
@@ -72,10 +75,7 @@ protected:
     const Path beside = scratch / "Show/Quillmar Proxies";
     const Path movie = movies.add(scratch / "Media/Reel 1.mov");
     static constexpr const char* thisMac = "here";
-    ProxyManager store{
-        {scheduler, scheduler, files, launcher, movies, movies, scratch / "home", scratch / "Quillmar.app"},
-        cache,
-        thisMac};
+    ProxyManager store{services(), cache, thisMac};
 };
 
 } // namespace qm::testing

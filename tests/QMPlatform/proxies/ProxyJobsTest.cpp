@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include <map>
+
 namespace qm::testing {
 namespace {
 
@@ -18,15 +20,20 @@ protected:
         reports.clear();
         store.make(plan(height), 1'000'000'000, height, timecode, [this](const ProxyManager::JobState& state) {
             EXPECT_EQ(store.isBusy(), std::holds_alternative<ProxyManager::Running>(state));
-            reports.push_back(match(
-                state,
-                [&](const ProxyManager::Running& running) {
-                    const std::string maker = store.engine().value_or("accepted");
-                    return running.fraction ? fmt::format("{} {}", maker, *running.fraction) : maker;
-                },
-                [](const ProxyManager::Done&) { return std::string("done"); },
-                [](const ProxyManager::Failed& failed) { return failed.reason; }));
+            reports.push_back(words(store, state));
         });
+    }
+
+    /// The maker and the fraction while the job runs, then "done" or why not.
+    static std::string words(const ProxyManager& maker, const ProxyManager::JobState& state) {
+        return match(
+            state,
+            [&](const ProxyManager::Running& running) {
+                const std::string engine = maker.engine().value_or("accepted");
+                return running.fraction ? fmt::format("{} {}", engine, *running.fraction) : engine;
+            },
+            [](const ProxyManager::Done&) { return std::string("done"); },
+            [](const ProxyManager::Failed& failed) { return failed.reason; });
     }
 
     std::string lastReport() {
@@ -101,6 +108,40 @@ TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeightOrPartial) {
     EXPECT_THAT(makeAmongOlder(),
                 ElementsAre("Reel 1-0123456789abcdef-540p.mov", "Reel 1-0123456789abcdef-elsewhere.720p.partial.mov",
                             "Reel 12-0123456789abcdef-720p.mov"));
+}
+
+TEST_F(ProxyJobs, MacsThatMakeOneProxyInASharedFolderAtOnceEachFinishTheirOwn) {
+    // Named as the application names them, each by itself.
+    ProxyManager first(services(), scratch / "first");
+    ProxyManager second(services(), scratch / "second");
+    std::map<const ProxyManager*, Names> said;
+    const auto make = [&](ProxyManager& mac) {
+        mac.setFolders(beside, {}, true);
+        mac.make(mac.plan(movie, 720, "").value(), 0, 720, "",
+                 [&, mac = &mac](const ProxyManager::JobState& state) { said[mac].push_back(words(*mac, state)); });
+    };
+    // The second makes its whole proxy while the first has written its first frame, and both note their files then.
+    std::vector<std::pair<Path, bool>> partials;
+    movies.afterFrame = [&](double) {
+        if (!partials.empty())
+            return;
+        if (!second.isBusy()) {
+            make(second);
+            scheduler.runUntilIdle();
+            return;
+        }
+        for (const ProxyManager* mac : {&first, &second})
+            partials.emplace_back(mac->runningPlan().value().partial, files.exists(mac->runningPlan()->partial));
+    };
+    make(first);
+    ASSERT_TRUE(runUntil([&] { return !first.isBusy() && !second.isBusy(); }));
+    ASSERT_EQ(partials.size(), 2);
+    EXPECT_NE(partials[0].first.string(), partials[1].first.string());
+    for (const auto& [partial, written] : partials)
+        EXPECT_TRUE(written && ProxyCache::isPartial(partial.name())) << partial.string();
+    for (const ProxyManager* mac : {&first, &second})
+        EXPECT_EQ(said[mac].back(), "done");
+    EXPECT_THAT(namesIn(beside), ElementsAre(first.plan(movie, 720, "")->output.name()));
 }
 
 TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
