@@ -1,11 +1,11 @@
 #pragma once
 
 #include "QMHost/manual/ManualScheduler.h"
-#include "QMHost/portable/PosixProcessLauncher.h"
 #include "QMPlatform/proxies/ProxyManager.h"
 #include "tests/support/FakeMovies.h"
 #include "tests/support/FaultyFiles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestLauncher.h"
 #include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
@@ -17,26 +17,6 @@ namespace qm::testing {
 class ProxyFixture : public ::testing::Test {
 protected:
     using Names = std::vector<std::string>;
-
-    /// Keeps child processes from outliving their test.
-    class Launcher final : public host::ProcessLauncher {
-    public:
-        ~Launcher() override {
-            for (const auto& child : children) {
-                child->kill();
-                child->wait(patience);
-            }
-        }
-        Result<std::shared_ptr<host::ChildProcess>> launch(const host::Command& command,
-                                                           host::ProcessHandlers handlers) override {
-            return real.launch(command, std::move(handlers)).map([&](auto child) {
-                return children.emplace_back(child);
-            });
-        }
-
-        host::PosixProcessLauncher real;
-        std::vector<std::shared_ptr<host::ChildProcess>> children;
-    };
 
     ProxyFixture() {
         files.unreachable = {{Path("/opt/homebrew"), posix::noSuchFile}, {Path("/usr/local"), posix::noSuchFile}};
@@ -70,7 +50,7 @@ protected:
     FaultyFiles files;
     host::ManualScheduler scheduler;
     FakeMovies movies{files};
-    Launcher launcher;
+    TestLauncher launcher;
     const Path cache = ProxyManager::defaultCacheFolder(scratch / "home");
     const Path beside = scratch / "Show/Quillmar Proxies";
     const Path movie = movies.add(scratch / "Media/Reel 1.mov");

@@ -12,6 +12,7 @@
 #include "tests/support/FaultyFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/TestLauncher.h"
 #include "tests/support/Waiting.h"
 
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <numeric>
 
@@ -87,23 +89,13 @@ private:
 
 class Proxies : public ::testing::Test {
 protected:
-    /// Remembers the last child.
-    struct Launcher final : host::ProcessLauncher {
-        Result<std::shared_ptr<host::ChildProcess>> launch(const host::Command& command,
-                                                           host::ProcessHandlers handlers) override {
-            return real.launch(command, std::move(handlers)).map([&](auto child) { return last = child; });
-        }
-
-        host::PosixProcessLauncher real;
-        std::shared_ptr<host::ChildProcess> last;
-    };
-
     /// A Mac with a cache of its own, making proxies in the shared folder beside the session. Its job can be held
     /// with its file begun.
     class Mac {
     public:
         Mac(Proxies& test, const std::string& name)
-            : store({test.scheduler, test.clock, test.files, launcher, test.probe, transcoder, test.scratch / name,
+            : transcoder(test.heldTranscoders.emplace_back()),
+              store({test.scheduler, test.clock, test.files, launcher, test.probe, transcoder, test.scratch / name,
                      test.scratch / "Quillmar.app"},
                     test.scratch / name / "Caches/Proxies"),
               files(test.files) {
@@ -123,7 +115,7 @@ protected:
                            if (!std::holds_alternative<ProxyManager::Running>(state))
                                outcome = state;
                            else if (store.engine() == ProxyManager::ffmpegEngine && !ffmpeg)
-                               signal(*(ffmpeg = launcher.last->id()), SIGSTOP);
+                               signal(*(ffmpeg = launcher.last()->id()), SIGSTOP);
                        });
         }
 
@@ -180,8 +172,8 @@ protected:
                 ::kill(process, number);
         }
 
-        Launcher launcher;
-        HeldTranscoder transcoder;
+        TestLauncher launcher;
+        HeldTranscoder& transcoder;
         ProxyManager store;
         host::FileSystem& files;
         Path movie;
@@ -197,20 +189,21 @@ protected:
     /// Runs a job to its end: "done", or why not.
     std::string make(const Path& movie, std::int64_t height = 540, const std::string& timecode = "01:00:00:00") {
         const ProxyPlan plan = store.plan(movie, height, timecode).value();
-        std::string outcome;
-        store.make(plan, std::nullopt, height, timecode, [&](const ProxyManager::JobState& state) {
+        // Kept with the job too, which may still report after the wait for it has given up.
+        const auto outcome = std::make_shared<std::string>();
+        store.make(plan, std::nullopt, height, timecode, [this, outcome](const ProxyManager::JobState& state) {
             if (const auto* failed = std::get_if<ProxyManager::Failed>(&state))
-                outcome = failed->reason;
+                *outcome = failed->reason;
             else if (std::holds_alternative<ProxyManager::Done>(state))
-                outcome = "done";
+                *outcome = "done";
             else if (store.engine())
                 whileRunning(maker = *store.engine());
         });
-        EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience));
+        EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience)) << movie.name();
         proxy = plan.output;
-        EXPECT_EQ(files.exists(proxy), outcome == "done") << outcome;
-        EXPECT_THAT(partialsIn(plan.output.parent()), IsEmpty()) << outcome;
-        return outcome;
+        EXPECT_EQ(files.exists(proxy), *outcome == "done") << *outcome;
+        EXPECT_THAT(partialsIn(plan.output.parent()), IsEmpty()) << *outcome;
+        return *outcome;
     }
 
     std::vector<std::string> partialsIn(const Path& folder) const {
@@ -218,10 +211,11 @@ protected:
     }
 
     std::optional<MovieInfo> infoOf(const Path& movie) {
-        std::optional<std::optional<MovieInfo>> answer;
-        store.movieInfo(movie, [&](const std::optional<MovieInfo>& info) { answer = info; });
-        EXPECT_TRUE(eventually([&] { return answer.has_value(); }, 2 * patience));
-        return answer.value_or(std::nullopt);
+        // Kept with the probe too, which may still answer after the wait for it has given up.
+        const auto answer = std::make_shared<std::optional<std::optional<MovieInfo>>>();
+        store.movieInfo(movie, [answer](const std::optional<MovieInfo>& info) { *answer = info; });
+        EXPECT_TRUE(eventually([&] { return answer->has_value(); }, 2 * patience)) << movie.name();
+        return answer->value_or(std::nullopt);
     }
 
     std::string run(const char* program, std::vector<std::string> arguments) {
@@ -275,10 +269,13 @@ protected:
     ScratchFolder scratch;
     FaultyFiles files;
     host::SystemClock clock;
-    Launcher launcher;
     host::FFmpegMovieProbe probe;
     host::FFmpegTranscoder transcoder;
+    /// The Macs' own, which their jobs' threads may use until the scheduler has waited for them.
+    std::list<HeldTranscoder> heldTranscoders;
     host::QtScheduler scheduler{clock};
+    /// Its children report their ends to the scheduler's main queue.
+    TestLauncher launcher;
     ProxyManager store{{scheduler, clock, files, launcher, probe, transcoder, scratch.path(), scratch / "Quillmar.app"},
                        scratch / "Caches/Proxies",
                        thisMac};
@@ -332,7 +329,7 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
                   fmt::format("prores,Proxy,apco,{},{},yuv422p10le", test.height * 16 / 9, test.height));
         EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
         EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
-        EXPECT_EQ(infoOf(proxy).value().timecode, test.timecode);
+        EXPECT_EQ(infoOf(proxy).value_or(MovieInfo{}).timecode, test.timecode);
         expectFrames(test.hidden, source.frames, source, test.late);
         // ffmpeg's own muxer sizes the track by the picture's frames, wherever they begin.
         const double pictureEnd = test.late + source.startOf(source.frames - test.hidden);
@@ -406,8 +403,10 @@ TEST_F(Proxies, KeepTheSourcesColours) {
 TEST_F(Proxies, KeepTheSourcesShapeAndTurn) {
     const Path plain = TestMovie{.frames = 2, .codec = Codec::h264, .timecode = ""}.write(scratch / "plain.mov");
     const Path portrait = remuxed(plain, "portrait.mov", "0", {"-metadata:s:v", "rotate=90"});
-    EXPECT_EQ(infoOf(portrait).value().size, (Size{180, 320}));
-    EXPECT_EQ(infoOf(portrait).value().timecode, std::nullopt);
+    const auto info = infoOf(portrait);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, (Size{180, 320}));
+    EXPECT_EQ(info->timecode, std::nullopt);
     ASSERT_EQ(make(portrait), "done");
     EXPECT_EQ(ffprobe("stream=width,height:stream_side_data=rotation"), "960,540,90");
 
@@ -467,9 +466,9 @@ TEST_F(Proxies, ACancelOrAKillEndsTheJobWithoutAProxy) {
     // Depending on how far it has come, ffmpeg dies of the signal or answers it.
     EXPECT_THAT(make(dnxhr, 720), ::testing::AnyOf("stopped", "ffmpeg exit 255", "ffmpeg exit 1"));
     whileRunning = [&](const std::string&) {
-        EXPECT_TRUE(!launcher.last->isRunning() || getpriority(PRIO_PROCESS, launcher.last->id()) >= 10);
+        EXPECT_TRUE(!launcher.last()->isRunning() || getpriority(PRIO_PROCESS, launcher.last()->id()) >= 10);
         if (files.exists(store.runningPlan()->partial))
-            launcher.last->kill();
+            launcher.last()->kill();
     };
     EXPECT_EQ(make(dnxhr, 720), "stopped");
 }
