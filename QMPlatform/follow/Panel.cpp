@@ -10,7 +10,7 @@ namespace qm {
 namespace {
 
 constexpr std::size_t mostReportsOnTheirWay = 64;
-/// A window manager may answer a request with a place of its own choosing, which is none of the user's doing.
+/// How long after a request the window manager may still answer it.
 constexpr double answerSeconds = 1;
 
 } // namespace
@@ -53,8 +53,7 @@ void Panel::arrange(host::WindowLevel level, host::WindowBehavior behavior) {
 
 void Panel::orderFront() {
     if (!isVisible()) {
-        lastRequestAt = shownAt = services.clock.uptime();
-        heldWhenShown = services.input.pressedButtons();
+        lastRequestAt = services.clock.uptime();
         setGeometry(placed);
         show();
     }
@@ -83,6 +82,19 @@ bool Panel::echoesOwnChange(const QRect& reported) const {
            firstWhere(recentlySet, [&](const QRect& set) { return set.size() == reported.size(); });
 }
 
+/// The window manager answers a request at the place asked for, perhaps with a size of its own; and coming onto the
+/// screen the window may be reported for a moment at the screen's corner, or where the window manager's frame would
+/// put it there, which are places within the frame and not on the screen. Anywhere else is a move by the window
+/// manager's keys or menu, however soon after the request it comes.
+bool Panel::answersRequest(const QRect& reported) const {
+    if (services.clock.uptime() - lastRequestAt >= answerSeconds)
+        return false;
+    const QMargins frame = windowHandle()->frameMargins();
+    const QPoint place = reported.topLeft();
+    return place == QPoint(0, 0) || place == QPoint(frame.left(), frame.top()) ||
+           firstWhere(recentlySet, [&](const QRect& set) { return set.topLeft() == place; });
+}
+
 void Panel::noteReportedGeometry() {
     // On its way to the screen it passes through places that mean nothing, such as the screen's corner.
     if (!isVisible() || !windowHandle()->isExposed())
@@ -93,13 +105,7 @@ void Panel::noteReportedGeometry() {
     if (reported == placed || echoesOwnChange(reported))
         return;
     placed = reported;
-    const double now = services.clock.uptime();
-    const unsigned held = services.input.pressedButtons();
-    const bool answersRequest = now - lastRequestAt < answerSeconds && held == 0;
-    // Coming back onto the screen it may pass through the screen's corner, also after it was exposed; and a press
-    // that began before it was there drags something else.
-    const bool onItsWay = now - shownAt < answerSeconds && (held & ~heldWhenShown) == 0;
-    if (answersRequest || onItsWay)
+    if (answersRequest(reported))
         return;
     recentlySet.clear();
     if (onMovedFromOutside)

@@ -37,15 +37,13 @@ protected:
 
 private:
     bool echoesOwnChange(const QRect& reported) const;
+    bool answersRequest(const QRect& reported) const;
     void noteReportedGeometry();
 
     QRect placed;
     /// Reports of these may still be on their way.
     std::deque<QRect> recentlySet;
     double lastRequestAt = 0;
-    /// When it was last asked onto the screen, and the buttons that were held then.
-    double shownAt = -1;
-    unsigned heldWhenShown = 0;
     host::WindowLevel level_ = host::normalWindowLevel;
     host::WindowBehavior behavior_ = 0;
     /// 0 until it is first arranged.

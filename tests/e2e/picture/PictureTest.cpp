@@ -213,10 +213,14 @@ TEST_F(Picture, TheUsersMovesAreReportedAndTheProgramsAreNot) {
     user.doubleClick({600, 400});
     EXPECT_EQ(settledFrame(), (TopLeftRect{0, 48, 1600, 904}));
 
-    // Through the window manager, as by its own key and drag.
-    letTimePass(1);
-    user.xdotool({"windowmove", std::to_string(screen.waitForWindow({.title = "Picture"}).number), "30", "20"});
+    // Through the window manager, as by its own key and drag, also in the moment after a request or a show.
+    const std::string window = std::to_string(screen.waitForWindow({.title = "Picture"}).number);
+    user.xdotool({"windowmove", window, "30", "20"});
     EXPECT_EQ(settledFrame(), (TopLeftRect{30, 20, 1600, 904}));
+    picture.conceal();
+    show();
+    user.xdotool({"windowmove", window, "60", "40"});
+    EXPECT_EQ(settledFrame(), (TopLeftRect{60, 40, 648, 368}));
     EXPECT_EQ(screen.activeWindow(), hasKeyboard);
 }
 
