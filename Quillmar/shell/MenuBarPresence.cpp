@@ -12,10 +12,7 @@ MenuBarPresence::MenuBarPresence(FollowEngine& engine, const EngineHost& service
       menu(engine, services, updates, std::move(actions)), cueStyle(storedCueStyle(services.defaults)),
       defaultsObserver(services.defaults.onChange([this] { defaultsChanged(); })) {
     hoverPanel.setClosable(false);
-    item->onClick = [this] {
-        if (const auto frame = iconFrame())
-            menu.open(*frame);
-    };
+    item->onClick = [this] { menu.open(iconFrame()); };
     item->onHover = [this](bool over) {
         hovering = over;
         refreshHover();

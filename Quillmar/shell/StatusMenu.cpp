@@ -8,6 +8,10 @@
 #include "Quillmar/shell/MoviePanel.h"
 #include "Quillmar/shell/ProxyMenuView.h"
 
+#include <QApplication>
+
+#include <fmt/core.h>
+
 namespace qm {
 namespace {
 
@@ -25,11 +29,33 @@ StatusMenu::StatusMenu(FollowEngine& engine, const EngineHost& services, const U
     QObject::connect(&menu, &QMenu::aboutToHide, [this] { menuDidClose(); });
 }
 
-void StatusMenu::open(const BottomLeftRect& icon) {
-    if (menuOpen)
-        return;
+/// Whether it is shown is the menu's own to say: had its closing gone unnoticed, the menu would never open again.
+void StatusMenu::open(const std::optional<BottomLeftRect>& icon) {
+    if (menu.isVisible())
+        return openedNothing("the menu is open already");
+    if (!icon)
+        return openedNothing("the icon has no place on the screen");
+    if (menuOpen) {
+        engine.log()("MENU · it had closed unnoticed; opened again");
+        menuDidClose();
+    }
     menuNeedsUpdate();
-    menu.openAt(Drawing::toQt(icon, services.desktop.firstScreenHeight()));
+    menu.openAt(Drawing::toQt(*icon, services.desktop.firstScreenHeight()));
+    if (menu.isVisible())
+        return;
+    if (const QWidget* popup = QApplication::activePopupWidget()) {
+        const QString name = popup->accessibleName();
+        openedNothing("another pop-up holds the pointer (" +
+                      (name.isEmpty() ? std::string(popup->metaObject()->className()) : name.toStdString()) + ")");
+    } else {
+        openedNothing("the window system didn't show it");
+    }
+    if (menuOpen)
+        menuDidClose();
+}
+
+void StatusMenu::openedNothing(std::string_view why) {
+    engine.log()(fmt::format("MENU · a click on the icon opened nothing: {}", why));
 }
 
 void StatusMenu::menuNeedsUpdate() {

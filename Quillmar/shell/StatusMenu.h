@@ -30,10 +30,12 @@ public:
 
     StatusMenu(FollowEngine& engine, const EngineHost& services, const UpdateKeeper* updates, Actions actions);
 
-    void open(const BottomLeftRect& icon);
+    /// Opens it under the icon. A click that opens nothing is logged with why.
+    void open(const std::optional<BottomLeftRect>& icon);
     bool isOpen() const { return menuOpen; }
 
 private:
+    void openedNothing(std::string_view why);
     void menuNeedsUpdate();
     void menuWillOpen();
     void menuDidClose();

@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWidget>
 
 namespace qm::testing {
@@ -70,6 +73,53 @@ TEST_F(CueStyleChange, RedrawsTheIconInTheStyleThatTheSettingsWrote) {
     EXPECT_EQ(icon(), tinted);
     defaults.set(cueStyleKey, std::string("Tinted"));
     EXPECT_EQ(icon(), outlined);
+}
+
+class StatusMenuClick : public Shell {
+protected:
+    StatusMenuClick() { presence.refreshIcon(); }
+
+    void click() {
+        QWidget* item = shownWindow("statusItem");
+        ASSERT_NE(item, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), item->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(item, &press);
+    }
+    static QMenu* statusMenu() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = dynamic_cast<QMenu*>(widget); menu && menu->title() == "Quillmar")
+                return menu;
+        return nullptr;
+    }
+    static bool menuShown() { return statusMenu() && statusMenu()->isVisible(); }
+
+    MenuBarPresence presence{engine(), services(), windows, nullptr, {}};
+};
+
+TEST_F(StatusMenuClick, OpensTheMenuAlsoAfterItsClosingWentUnnoticedAndSaysWhyAClickOpensNothing) {
+    click();
+    ASSERT_TRUE(menuShown());
+    forgetLog();
+    click();
+    EXPECT_TRUE(menuShown());
+    EXPECT_THAT(logLines(), ElementsAre("MENU · a click on the icon opened nothing: the menu is open already"));
+
+    // It closes without a word of it to the menu's owner.
+    {
+        const QSignalBlocker unheard(statusMenu());
+        statusMenu()->hide();
+    }
+    forgetLog();
+    click();
+    EXPECT_TRUE(menuShown());
+    EXPECT_THAT(logLines(), ElementsAre("MENU · it had closed unnoticed; opened again"));
+
+    statusMenu()->hide();
+    forgetLog();
+    click();
+    EXPECT_TRUE(menuShown());
+    EXPECT_THAT(logLines(), IsEmpty());
 }
 
 class Reopen : public Shell {
