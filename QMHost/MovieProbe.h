@@ -37,6 +37,18 @@ struct MovieFacts {
     std::optional<double> seconds = std::nullopt;
     std::optional<PictureTrack> picture = std::nullopt;
     std::optional<TimecodeTrack> timecode = std::nullopt;
+    /// A QuickTime or MPEG-4 file has a timeline of its own, which starts at 0 wherever its streams begin. The clock
+    /// of other containers' streams starts anywhere, so there time 0 is the picture's first frame.
+    bool timelineStartsAtZero = false;
+};
+
+/// The frames that a movie shows, and when, in seconds from its time 0.
+struct PictureFrames {
+    std::int64_t count = 0;
+    double start = 0;
+    double end = 0;
+
+    bool operator==(const PictureFrames&) const = default;
 };
 
 /// Looks into movie files, as far as macOS can. Any thread but the main one may use it: calls block, though never for
@@ -48,6 +60,9 @@ public:
     /// Absent for a file that can't be opened as a movie.
     virtual std::optional<MovieFacts> facts(const Path& movie) = 0;
     virtual bool decodesFirstFrame(const Path& movie) = 0;
+    /// Absent for a file without a picture that can be read. May read the whole file where its container keeps no
+    /// index.
+    virtual std::optional<PictureFrames> pictureFrames(const Path& movie) = 0;
 };
 
 } // namespace qm::host

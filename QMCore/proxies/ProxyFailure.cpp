@@ -24,7 +24,7 @@ std::string ffmpegExit(int status) {
 std::optional<int> folderError(std::string_view failure) {
     if (failure.starts_with(noRoomPrefix) || failure == stoppedForRoom)
         return posix::noSpace;
-    if (failure == notMoved || failure == notWhole)
+    if (failure == notMoved)
         return posix::inputOutput;
     return std::nullopt;
 }

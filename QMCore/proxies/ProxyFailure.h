@@ -10,7 +10,6 @@ namespace qm::ProxyFailure {
 inline constexpr const char* stopped = "stopped";
 inline constexpr const char* stoppedForRoom = "stopped: the disk dropped under 5 GB free";
 inline constexpr const char* notMoved = "the finished proxy couldn't be moved into place";
-inline constexpr const char* notWhole = "the finished proxy isn't a whole movie";
 
 /// `problem` is what ProxyCache::roomProblem said.
 std::string noRoom(std::string_view problem);

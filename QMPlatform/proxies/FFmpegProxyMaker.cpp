@@ -8,6 +8,8 @@
 #include "QMCore/support/Unicode.h"
 #include "QMPlatform/proxies/ProxyJobControl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace qm::FFmpegProxyMaker {
@@ -80,11 +82,16 @@ private:
 } // namespace
 
 Result<std::shared_ptr<host::ChildProcess>> launch(host::ProcessLauncher& launcher, const Path& ffmpeg,
-                                                   const ProxyPlan& plan, std::shared_ptr<ProxyJobControl> job,
+                                                   const ProxyPlan& plan, bool timelineStartsAtZero,
+                                                   std::shared_ptr<ProxyJobControl> job,
                                                    std::function<void(Outcome)> onEnd) {
     host::Command command{
         .program = ffmpeg, .arguments = {"-progress", "pipe:1", "-nostats", "-loglevel", "info"}, .lowPriority = true};
     append(command.arguments, plan.arguments);
+    // A transport stream's clock, for one, starts anywhere and may wrap just after: its first frame is time 0.
+    if (const auto kept = std::ranges::find(command.arguments, "-copyts");
+        !timelineStartsAtZero && kept != command.arguments.end())
+        command.arguments.insert(std::next(kept), "-start_at_zero");
     const auto watch = std::make_shared<Watch>(std::move(job));
     return launcher.launch(
         command, {.onOutput = [watch](std::string_view bytes) { watch->readProgress(bytes); },

@@ -23,9 +23,11 @@ struct Outcome {
     std::optional<std::string> detail = std::nullopt;
 };
 
-/// `onEnd` is called on the process's own thread, after the job's last progress.
+/// `onEnd` is called on the process's own thread, after the job's last progress. In a movie without a timeline that
+/// starts at 0, the picture's first frame is time 0.
 Result<std::shared_ptr<host::ChildProcess>> launch(host::ProcessLauncher& launcher, const Path& ffmpeg,
-                                                   const ProxyPlan& plan, std::shared_ptr<ProxyJobControl> job,
+                                                   const ProxyPlan& plan, bool timelineStartsAtZero,
+                                                   std::shared_ptr<ProxyJobControl> job,
                                                    std::function<void(Outcome)> onEnd);
 
 } // namespace FFmpegProxyMaker

@@ -125,7 +125,8 @@ public:
     const std::optional<std::string>& failureDetail() const { return failureDetail_; }
 
     /// Starts a job, or does nothing while busy. The first report, Running or a refusal for room, comes inside the
-    /// call; Done or Failed is the last, and Done only once the job's own file has proved a whole movie.
+    /// call; Done or Failed is the last, and Done only once the job's own file has proved a whole movie that shows
+    /// what its source shows.
     void make(const ProxyPlan& plan, std::optional<std::int64_t> estimate, std::int64_t height,
               const std::string& startTimecode, const OnUpdate& onUpdate);
     /// Asks the running job to stop; it still ends with a report.
@@ -156,8 +157,8 @@ private:
     void prune(const Path& folder, const std::set<Path>& keep, Removed& removed);
 
     void makeWithSystem(std::int64_t height, const std::string& startTimecode);
-    void handOver(const std::string& codec);
-    void makeWithFFmpeg(const Path& ffmpeg);
+    void handOver(const std::string& codec, bool timelineStartsAtZero);
+    void makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero);
     /// Puts the maker's file in place, or removes it, and ends the job.
     void finish(const Result<>& made);
     void endJob(const JobState& state);

@@ -9,6 +9,8 @@
 
 #include <fmt/core.h>
 
+#include <cmath>
+
 // A job's steps. Each starts on the main queue, does what may block in the background, and hands on to the next.
 namespace qm {
 namespace {
@@ -17,19 +19,38 @@ AVProxyMaker systemMaker(const ProxyServices& services) {
     return {services.files, services.probe, services.transcoder};
 }
 
+/// What the source says of its picture, before the job starts.
+struct SourcePicture {
+    std::optional<std::string> undecodableCodec;
+    bool timelineStartsAtZero = false;
+};
+
 bool isWholeMovie(host::MovieProbe& probe, const Path& file) {
     const auto facts = probe.facts(file);
     return facts && facts->seconds && facts->picture;
+}
+
+/// As many frames as the source shows, over the same span, to within half a frame. A source that this Mac can't read
+/// through is taken at the maker's word.
+bool showsWhatItsSourceShows(host::MovieProbe& probe, const Path& proxy, const Path& source) {
+    const auto wanted = probe.pictureFrames(source);
+    const auto made = wanted ? probe.pictureFrames(proxy) : std::nullopt;
+    if (!made || wanted->count <= 0)
+        return true;
+    const double slack = (wanted->end - wanted->start) / static_cast<double>(wanted->count) / 2;
+    return made->count == wanted->count && std::abs(made->start - wanted->start) <= slack &&
+           std::abs(made->end - wanted->end) <= slack;
 }
 
 /// Why the maker's own file didn't become the proxy.
 std::optional<std::string> notInPlace(const ProxyServices& services, const ProxyPlan& plan, const Result<>& made) {
     if (!made)
         return made.error().description;
-    // A maker can end well with a file that was cut short under it, on a volume that other Macs write to as well. One
-    // that is gone can't be moved.
-    if (services.files.exists(plan.partial) && !isWholeMovie(services.probe, plan.partial))
-        return ProxyFailure::notWhole;
+    // A maker can end well with a file that was cut short under it, on a volume that other Macs write to as well, or
+    // with one that hides frames of its source. One that is gone can't be moved.
+    if (services.files.exists(plan.partial) && (!isWholeMovie(services.probe, plan.partial) ||
+                                                !showsWhatItsSourceShows(services.probe, plan.partial, plan.movie)))
+        return ProxyFailure::notMoved;
     if (!services.files.move(plan.partial, plan.output))
         return ProxyFailure::notMoved;
     return std::nullopt;
@@ -74,12 +95,15 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
 
     services.scheduler.askInBackground(
         host::Priority::utility,
-        [maker = systemMaker(services), movie = plan.movie] { return maker.undecodableCodec(movie); },
-        lifetime.guard([this, height, startTimecode](const std::optional<std::string>& codec) {
+        [services = services, movie = plan.movie] {
+            const auto facts = services.probe.facts(movie);
+            return SourcePicture{systemMaker(services).undecodableCodec(movie), facts && facts->timelineStartsAtZero};
+        },
+        lifetime.guard([this, height, startTimecode](const SourcePicture& source) {
             if (job->shouldStop())
                 endJob(Failed{ProxyFailure::stopped});
-            else if (codec)
-                handOver(*codec);
+            else if (source.undecodableCodec)
+                handOver(*source.undecodableCodec, source.timelineStartsAtZero);
             else
                 makeWithSystem(height, startTimecode);
         }));
@@ -103,16 +127,16 @@ void ProxyManager::makeWithSystem(std::int64_t height, const std::string& startT
         lifetime.guard([this](const Result<>& made) { finish(made); }));
 }
 
-void ProxyManager::handOver(const std::string& codec) {
+void ProxyManager::handOver(const std::string& codec, bool timelineStartsAtZero) {
     if (const auto ffmpeg = ffmpegPath())
-        makeWithFFmpeg(*ffmpeg);
+        makeWithFFmpeg(*ffmpeg, timelineStartsAtZero);
     else
         endJob(Failed{fmt::format("macOS can't play this movie's picture ({}). Export the reference as ProRes or "
                                   "H.264, or install ffmpeg",
                                   codecName(codec))});
 }
 
-void ProxyManager::makeWithFFmpeg(const Path& ffmpeg) {
+void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero) {
     const auto ended = lifetime.guard([this](const FFmpegProxyMaker::Outcome& outcome) {
         failureDetail_ = outcome.detail;
         finish(outcome.made);
@@ -123,7 +147,8 @@ void ProxyManager::makeWithFFmpeg(const Path& ffmpeg) {
             ended(outcome);
         });
     };
-    const auto process = FFmpegProxyMaker::launch(services.launcher, ffmpeg, *jobPlan, job, onEnd);
+    const auto process =
+        FFmpegProxyMaker::launch(services.launcher, ffmpeg, *jobPlan, timelineStartsAtZero, job, onEnd);
     if (!process) {
         endJob(Failed{process.error().description});
         return;

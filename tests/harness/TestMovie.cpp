@@ -83,6 +83,8 @@ Encoding encodingOf(TestMovie::Codec codec) {
         return {"yuv420p", "-c:v mpeg2video -q:v 3 -g 12 -bf 2"};
     case TestMovie::Codec::mjpeg:
         return {"yuv422p", "-c:v mjpeg -q:v 3 -strict unofficial"};
+    case TestMovie::Codec::vc2:
+        return {"yuv422p", "-c:v vc2"};
     }
     throw std::logic_error("no such codec");
 }

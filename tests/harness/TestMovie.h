@@ -26,7 +26,9 @@ struct TestMovie {
         /// Needs at least 256 by 120 pixels.
         dnxhr,
         mpeg2,
-        mjpeg
+        mjpeg,
+        /// Which only the ffmpeg program decodes, also in a transport stream.
+        vc2
     };
     struct Rate {
         int numerator = 24000;

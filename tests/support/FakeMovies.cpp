@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -49,6 +50,17 @@ std::optional<host::MovieFacts> FakeMovies::facts(const Path& movie) {
 bool FakeMovies::decodesFirstFrame(const Path& movie) {
     const auto found = facts(movie);
     return found && found->picture && found->picture->codec == h264;
+}
+
+std::optional<host::PictureFrames> FakeMovies::pictureFrames(const Path& movie) {
+    const std::string text = files.read(movie).value_or("");
+    const auto source = std::ranges::find_if(known, [&](const auto& entry) {
+        return entry.first == movie || text == fmt::format("{} of {}", proxyText, entry.first.name());
+    });
+    const auto found = source != known.end() ? facts(source->first) : std::nullopt;
+    if (!found || !found->seconds || !found->picture)
+        return std::nullopt;
+    return host::PictureFrames{std::llround(*found->seconds * found->picture->nominalFrameRate), 0, *found->seconds};
 }
 
 Result<void, FakeMovies::Failure> FakeMovies::transcode(const Request& request, const Callbacks& callbacks) {

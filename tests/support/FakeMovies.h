@@ -34,6 +34,8 @@ public:
     /// Of a known movie, or of a file whose text begins with "a proxy", as a transcode's does.
     std::optional<host::MovieFacts> facts(const Path& movie) override;
     bool decodesFirstFrame(const Path& movie) override;
+    /// Of a known movie: as many as its length and rate make. A transcode's proxy has its source's.
+    std::optional<host::PictureFrames> pictureFrames(const Path& movie) override;
     Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override;
 
     std::map<Path, host::MovieFacts> known;

@@ -8,7 +8,11 @@ extern "C" {
 #include <libavutil/bswap.h>
 }
 
+#include <algorithm>
+#include <cstring>
 #include <future>
+#include <limits>
+#include <span>
 #include <thread>
 
 namespace qm::host {
@@ -42,7 +46,61 @@ std::optional<MovieFacts> loadFacts(const Path& movie) {
         facts.seconds = static_cast<double>((*input)->duration) / AV_TIME_BASE;
     if (AVStream* stream = ffmpeg::videoStream(**input))
         facts.picture = pictureTrack(**input, *stream);
+    facts.timelineStartsAtZero = ffmpeg::hasOwnTimeline(**input);
     return facts;
+}
+
+/// A VC-2 stream ends in a unit of its own, which holds no picture.
+bool holdsPicture(const AVStream& stream, const AVPacket& packet) {
+    constexpr int endOfSequence = 0x10;
+    const bool ending = stream.codecpar->codec_id == AV_CODEC_ID_DIRAC && packet.size >= 5 &&
+                        std::memcmp(packet.data, "BBCD", 4) == 0 && packet.data[4] == endOfSequence;
+    return packet.size > 0 && !ending;
+}
+
+/// A QuickTime file lists its frames, with those that an edit leaves out marked as such.
+std::optional<PictureFrames> listedFrames(AVStream& stream) {
+    if (stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const double tick = av_q2d(stream.time_base);
+    PictureFrames frames{.start = static_cast<double>(stream.start_time) * tick,
+                         .end = static_cast<double>(stream.start_time + stream.duration) * tick};
+    for (int i = 0; i < avformat_index_get_entries_count(&stream); ++i)
+        if (!(avformat_index_get_entry(&stream, i)->flags & AVINDEX_DISCARD_FRAME))
+            ++frames.count;
+    return frames;
+}
+
+/// Other containers are read through, every packet of the picture.
+std::optional<PictureFrames> readFrames(AVFormatContext& input, AVStream& stream) {
+    for (AVStream* other : std::span(input.streams, input.nb_streams))
+        other->discard = other == &stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    std::int64_t count = 0;
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    const ffmpeg::Packet packet = ffmpeg::makePacket();
+    for (; av_read_frame(&input, packet.get()) >= 0; av_packet_unref(packet.get())) {
+        const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index != stream.index || time == AV_NOPTS_VALUE || !holdsPicture(stream, *packet))
+            continue;
+        ++count;
+        first = std::min(first, time);
+        last = std::max(last, time + std::max<std::int64_t>(packet->duration, 0));
+    }
+    if (count == 0)
+        return std::nullopt;
+    // Their time 0 is where the picture's clock starts.
+    return PictureFrames{count, 0, static_cast<double>(last - first) * av_q2d(stream.time_base)};
+}
+
+std::optional<PictureFrames> loadPictureFrames(const Path& movie) {
+    const auto input = ffmpeg::openInput(movie);
+    AVStream* stream = input ? ffmpeg::videoStream(**input) : nullptr;
+    if (!stream)
+        return std::nullopt;
+    if (ffmpeg::hasOwnTimeline(**input))
+        return listedFrames(*stream);
+    return readFrames(**input, *stream);
 }
 
 /// Whether the first frame in decoding order decodes. It needs no other, so it is sent alone and drained: that spares
@@ -86,6 +144,10 @@ std::optional<MovieFacts> FFmpegMovieProbe::facts(const Path& movie) {
 
 bool FFmpegMovieProbe::decodesFirstFrame(const Path& movie) {
     return syncLoad(timeLimit, decodeFirstFrame, movie);
+}
+
+std::optional<PictureFrames> FFmpegMovieProbe::pictureFrames(const Path& movie) {
+    return syncLoad(timeLimit, loadPictureFrames, movie);
 }
 
 } // namespace qm::host

@@ -11,6 +11,7 @@ public:
 
     std::optional<MovieFacts> facts(const Path& movie) override;
     bool decodesFirstFrame(const Path& movie) override;
+    std::optional<PictureFrames> pictureFrames(const Path& movie) override;
 
 private:
     double timeLimit;

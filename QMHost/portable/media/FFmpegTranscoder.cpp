@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <span>
-#include <string_view>
 
 namespace qm::host {
 namespace {
@@ -86,7 +85,7 @@ private:
           rate(ffmpeg::nominalFrameRate(*input, stream)) {
         if (rate.num > 0)
             frameDuration = std::max<std::int64_t>(av_rescale_q(1, av_inv_q(rate), tick), 1);
-        if (std::string_view(input->iformat->name).starts_with("mov"))
+        if (ffmpeg::hasOwnTimeline(*input))
             origin = 0;
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace qm::host::ffmpeg {
 namespace {
@@ -16,6 +17,10 @@ AVRational nominalFrameRate(AVFormatContext& input, AVStream& stream) {
     if (average.num <= 0 || average.den <= 0)
         return steady.num > 0 && steady.den > 0 ? steady : AVRational{0, 1};
     return std::abs(av_q2d(steady) / av_q2d(average) - 1) < 0.02 ? steady : average;
+}
+
+bool hasOwnTimeline(const AVFormatContext& input) {
+    return std::string_view(input.iformat->name).starts_with("mov");
 }
 
 std::optional<DisplayMatrix> turnOf(const AVStream& stream) {

@@ -11,6 +11,9 @@ namespace qm::host::ffmpeg {
 /// The exact rate of a steady stream and the average of an unsteady one; 0 when the movie doesn't say.
 AVRational nominalFrameRate(AVFormatContext& input, AVStream& stream);
 
+/// QuickTime and MPEG-4 files have a timeline that starts at 0 wherever their streams begin.
+bool hasOwnTimeline(const AVFormatContext& input);
+
 /// A track's transform as QuickTime keeps it: rows of three, with 16 bits of fraction in the first two columns.
 using DisplayMatrix = std::array<std::int32_t, 9>;
 

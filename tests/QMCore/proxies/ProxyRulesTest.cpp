@@ -190,7 +190,6 @@ TEST(ProxyFailure, BlamesTheFolderOnlyForRoomAndForWhatBecameOfTheFinishedFile) 
     const std::pair<std::string, std::optional<int>> failures[]{{ProxyFailure::noRoom("needs 6.0 GB free"), 28},
                                                                 {ProxyFailure::stoppedForRoom, 28},
                                                                 {ProxyFailure::notMoved, 5},
-                                                                {ProxyFailure::notWhole, 5},
                                                                 {ProxyFailure::stopped, none}};
     for (const auto& [failure, number] : failures)
         EXPECT_EQ(ProxyFailure::folderError(failure), number) << failure;

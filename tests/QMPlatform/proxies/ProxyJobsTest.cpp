@@ -151,7 +151,13 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
         {[&] { midway([&] { files.free = 4'999'999'999; }); }, "stopped: the disk dropped under 5 GB free"},
         {[&] { midway([&] { store.cancel(); }); }, "stopped"},
         {[&] { midway([&] { files.remove(ownPartial()); }); }, "the finished proxy couldn't be moved into place"},
-        {[&] { midway([&] { scratch.write(ownPartial(), "cut short"); }); }, "the finished proxy isn't a whole movie"},
+        {[&] { midway([&] { scratch.write(ownPartial(), "cut short"); }); },
+         "the finished proxy couldn't be moved into place"},
+        {[&] {
+             movies.add(scratch / "Media/Half.mov", {.seconds = 30});
+             midway([&] { scratch.write(ownPartial(), "a proxy of Half.mov"); });
+         },
+         "the finished proxy couldn't be moved into place"},
         {[&] { movies.failure = {Step::settings}; }, "the ProRes Proxy writer refused 1280×720"},
         {[&] { movies.failure = {Step::finishing}; }, "the proxy didn't finish: ?"},
         {[&] { movies.known[movie].seconds.reset(); }, "the movie's picture track can't be read"},
@@ -194,7 +200,7 @@ TEST_F(ProxyJobs, FFmpegsFailuresKeepWhatItSaidForThatJobOnly) {
               {"echo 'Error writing trailer of x: No space left on device' >&2", "ffmpeg exit 228",
                "Error writing trailer of x: No space left on device"},
               {"printf '[mxf @ 0x1f] bad\\nmore\\nError last' >&2; exit 1", "ffmpeg exit 1", "[mxf] bad · Error last"},
-              {"exit 0", "the finished proxy isn't a whole movie", std::nullopt}};
+              {"exit 0", "the finished proxy couldn't be moved into place", std::nullopt}};
     for (const auto& [script, reason, detail] : cases) {
         useFFmpeg(std::string("echo half > \"$out\"; ") + script);
         EXPECT_EQ(run(), reason);

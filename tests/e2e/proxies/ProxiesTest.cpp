@@ -188,7 +188,10 @@ protected:
 
     /// Runs a job to its end: "done", or why not.
     std::string make(const Path& movie, std::int64_t height = 540, const std::string& timecode = "01:00:00:00") {
-        const ProxyPlan plan = store.plan(movie, height, timecode).value();
+        return make(store.plan(movie, height, timecode).value(), height, timecode);
+    }
+
+    std::string make(const ProxyPlan& plan, std::int64_t height, const std::string& timecode) {
         // Kept with the job too, which may still report after the wait for it has given up.
         const auto outcome = std::make_shared<std::string>();
         store.make(plan, std::nullopt, height, timecode, [this, outcome](const ProxyManager::JobState& state) {
@@ -199,7 +202,7 @@ protected:
             else if (store.engine())
                 whileRunning(maker = *store.engine());
         });
-        EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience)) << movie.name();
+        EXPECT_TRUE(eventually([&] { return !store.isBusy(); }, 4 * patience)) << plan.movie.name();
         proxy = plan.output;
         EXPECT_EQ(files.exists(proxy), *outcome == "done") << *outcome;
         EXPECT_THAT(partialsIn(plan.output.parent()), IsEmpty()) << *outcome;
@@ -362,11 +365,45 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
 }
 
 TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
-    const TestMovie source{.rate = {25, 1}, .frames = 12, .codec = Codec::h264, .timecode = ""};
-    for (const char* name : {"movie.ts", "movie.avi"}) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(make(source.write(scratch / name)), "done");
+    // A transport stream's clock starts at about 1.4 s. Another's wraps 0.818 s after it starts, at 2^33 ticks of
+    // 90 kHz, which puts its first frames before 0.
+    const std::vector<std::string> wrapping{"-output_ts_offset", doubleText(8589934592.0 / 90000 - 0.818 - 1.4)};
+    const struct {
+        const char* name;
+        Codec codec;
+        std::vector<std::string> options;
+        double clockStart;
+        const char* maker;
+    } cases[]{{"movie.ts", Codec::h264, {}, 1.4, "macOS"},
+              {"movie.avi", Codec::h264, {}, 0, "macOS"},
+              {"wrapping.ts", Codec::h264, wrapping, -0.818, "macOS"},
+              {"vc2.ts", Codec::vc2, {}, 1.4, "ffmpeg"},
+              {"wrapping vc2.ts", Codec::vc2, wrapping, -0.818, "ffmpeg"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TestMovie source{
+            .rate = {25, 1}, .frames = 50, .codec = test.codec, .timecode = "", .options = test.options};
+        const Path movie = source.write(scratch / test.name);
+        // B-frames put the first one a little later.
+        EXPECT_NEAR(
+            parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
+                .value(),
+            test.clockStart, 0.1);
+        ASSERT_EQ(make(movie), "done") << store.failureDetail().value_or("");
+        EXPECT_EQ(maker, test.maker);
         expectFrames(0, source.frames, source);
+    }
+}
+
+TEST_F(Proxies, AProxyIsDoneOnlyWithAllItsSourcesFramesOverTheSameSpan) {
+    const TestMovie source{.rate = {25, 1}, .frames = 24, .codec = Codec::dnxhr};
+    const Path movie = source.write(scratch / "movie.mov");
+    for (const std::vector<std::string>& fault :
+         {std::vector<std::string>{"-frames:v", "12"}, {"-output_ts_offset", "1"}, {"-vf", "fps=12.5"}}) {
+        SCOPED_TRACE(fault.front());
+        ProxyPlan plan = store.plan(movie, 540, "01:00:00:00").value();
+        plan.arguments.insert(plan.arguments.end() - 1, fault.begin(), fault.end());
+        EXPECT_EQ(make(plan, 540, "01:00:00:00"), ProxyFailure::notMoved);
     }
 }
 
