@@ -53,6 +53,10 @@ public:
     /// Blocks until the file is complete, and works at the calling thread's priority. After a failure, what was
     /// written is left for the caller to remove.
     virtual Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) = 0;
+    /// Makes the timecode track of a QuickTime file that another program wrote last as long as the picture's place in
+    /// the movie, and count at the picture's frame rate, as a transcode's does. Blocks; a file without such a track
+    /// stays as it is.
+    virtual Result<> completeTimecodeTrack(const Path& movie) = 0;
 };
 
 } // namespace qm::host

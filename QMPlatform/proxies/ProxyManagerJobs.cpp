@@ -161,8 +161,11 @@ void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero)
 void ProxyManager::finish(const Result<>& made) {
     services.scheduler.askInBackground(
         host::Priority::utility,
-        [services = services, plan = *jobPlan, made, shared = jobFolderIsShared] {
-            return putInPlace(services, plan, made, shared);
+        [services = services, plan = *jobPlan, made, shared = jobFolderIsShared, byFFmpeg = engine_ == ffmpegEngine] {
+            // The ffmpeg program's muxer ends the timecode track with the picture's frames, and counts it in ticks
+            // that may not hold the picture's rate.
+            const Result<> complete = made && byFFmpeg ? services.transcoder.completeTimecodeTrack(plan.partial) : made;
+            return putInPlace(services, plan, complete, shared);
         },
         lifetime.guard([this](const JobState& state) { endJob(state); }));
 }

@@ -37,6 +37,7 @@ public:
     /// Of a known movie: as many as its length and rate make. A transcode's proxy has its source's.
     std::optional<host::PictureFrames> pictureFrames(const Path& movie) override;
     Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override;
+    Result<> completeTimecodeTrack(const Path&) override { return {}; }
 
     std::map<Path, host::MovieFacts> known;
     /// Where a transcode has its frames, as fractions of the movie's length.

@@ -143,4 +143,8 @@ Result<void, Failure> FFmpegTranscoder::transcode(const Request& request, const 
     return failWith(Failure{Step::stopped});
 }
 
+Result<> FFmpegTranscoder::completeTimecodeTrack(const Path& movie) {
+    return ffmpeg::completeTimecodeTrack(movie).map_error(&MediaError::plain);
+}
+
 } // namespace qm::host

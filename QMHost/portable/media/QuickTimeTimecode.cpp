@@ -21,6 +21,8 @@ constexpr std::uint32_t editsPath[]{MKTAG('e', 'd', 't', 's'), MKTAG('e', 'l', '
 // From the start of the 'stsd' atom's contents, which are a version, a count and the first description.
 constexpr std::int64_t typeOffset = 12;
 constexpr std::int64_t flagsOffset = 31;
+constexpr std::int64_t rateOffset = 32;
+constexpr std::int64_t frameDurationOffset = 36;
 constexpr std::int64_t quantaOffset = 40;
 
 constexpr int samplesTried = 8;
@@ -174,6 +176,15 @@ std::vector<FilePatch> timecodeLengthPatches(AVIOContext& file, std::int64_t end
     if (!std::ranges::all_of(patches, [](const auto& patch) { return patch.has_value(); }))
         return {};
     return mapped(patches, [](const std::optional<FilePatch>& patch) { return *patch; });
+}
+
+std::vector<FilePatch> timecodeRatePatches(AVIOContext& file, AVRational frameRate) {
+    const auto found = findTimecode(file);
+    if (!found || frameRate.num <= 0 || frameRate.den <= 0)
+        return {};
+    const auto at = [&](std::int64_t offset) { return Field{found->description.begin + offset}; };
+    return {*patchOf(at(rateOffset), static_cast<std::uint64_t>(frameRate.num)),
+            *patchOf(at(frameDurationOffset), static_cast<std::uint64_t>(frameRate.den))};
 }
 
 std::optional<TimecodeTrack> readTimecodeTrack(AVFormatContext& input) {

@@ -28,6 +28,10 @@ struct FilePatch {
 /// isn't laid out that way, or the length doesn't fit.
 std::vector<FilePatch> timecodeLengthPatches(AVIOContext& file, std::int64_t end, int timeScale);
 
+/// What makes the track count its frames at the picture's rate. The muxer has them in the track's ticks, which may
+/// not hold that rate: 534 ticks of 16000 for 29.97 frames per second.
+std::vector<FilePatch> timecodeRatePatches(AVIOContext& file, AVRational frameRate);
+
 std::optional<TimecodeTrack> readTimecodeTrack(AVFormatContext& input);
 
 } // namespace qm::host::ffmpeg

@@ -1,5 +1,6 @@
 #include "QMHost/portable/media/QuickTimeWriter.h"
 
+#include "QMCore/support/Collections.h"
 #include "QMHost/portable/Descriptor.h"
 #include "QMHost/portable/media/QuickTimeTimecode.h"
 #include "QMHost/portable/media/StreamFacts.h"
@@ -31,19 +32,33 @@ MediaResult<> checked(int result) {
     return {};
 }
 
-/// What the muxer can't write of a timecode track: its flags, and a sample that lasts as long as the picture's place
-/// in the movie.
-std::vector<FilePatch> timecodePatches(const MovieTranscoder::Request& request, std::int64_t end) {
+/// What the muxer can't write of a timecode track: its flags, its rate where the track's ticks don't hold it, and a
+/// sample that lasts as long as the picture's place in the movie.
+std::vector<FilePatch> timecodePatches(const MovieTranscoder::Request& request, std::int64_t end,
+                                       AVRational frameRate) {
     AVIOContext* file = nullptr;
     if (!request.timecode || avio_open(&file, fileURL(request.destination).c_str(), AVIO_FLAG_READ) < 0)
         return {};
     std::vector<FilePatch> patches = timecodeLengthPatches(*file, end, request.timeScale);
+    append(patches, timecodeRatePatches(*file, frameRate));
     if (const auto offset = timecodeFlagsOffset(*file)) {
         const auto flags = static_cast<char>(wrapsAt24HoursFlag | (request.timecode->dropFrame ? dropFrameFlag : 0));
         patches.push_back({*offset, std::string(1, flags)});
     }
     avio_close(file);
     return patches;
+}
+
+/// Success means that all of the file is on its disk.
+int writePatches(const Path& movie, const std::vector<FilePatch>& patches) {
+    const Descriptor file(::open(movie.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file)
+        return AVERROR(errno);
+    for (const FilePatch& patch : patches)
+        if (pwrite(file.get(), patch.bytes.data(), patch.bytes.size(), patch.offset) < 0)
+            return AVERROR(errno);
+    // A network volume may tell only now that it had no room. Some volumes can't be asked.
+    return fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : AVERROR(errno);
 }
 
 } // namespace
@@ -59,7 +74,7 @@ MediaResult<QuickTimeWriter> QuickTimeWriter::open(MovieTranscoder::Request requ
     if (!timecodeFits(frameRate, expectedEnd, request.timeScale))
         request.timecode.reset();
     const std::string url = fileURL(request.destination);
-    QuickTimeWriter writer(std::move(request));
+    QuickTimeWriter writer(std::move(request), frameRate);
     AVFormatContext* output = nullptr;
     int result = avformat_alloc_output_context2(&output, nullptr, "mov", url.c_str());
     writer.output.reset(output);
@@ -127,14 +142,23 @@ MediaResult<> QuickTimeWriter::finish(std::int64_t end) {
 }
 
 int QuickTimeWriter::completeClosedFile(std::int64_t end) const {
-    const Descriptor file(::open(request.destination.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!file)
-        return AVERROR(errno);
-    for (const FilePatch& patch : timecodePatches(request, end))
-        if (pwrite(file.get(), patch.bytes.data(), patch.bytes.size(), patch.offset) < 0)
-            return AVERROR(errno);
-    // A network volume may tell only now that it had no room. Some volumes can't be asked.
-    return fsync(file.get()) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : AVERROR(errno);
+    return writePatches(request.destination, timecodePatches(request, end, frameRate));
+}
+
+MediaResult<> completeTimecodeTrack(const Path& movie) {
+    const auto input = openInput(movie);
+    if (!input)
+        return failWith(input.error());
+    AVStream* picture = videoStream(**input);
+    if (!picture || picture->time_base.num != 1 || picture->start_time == AV_NOPTS_VALUE ||
+        picture->duration == AV_NOPTS_VALUE)
+        return {};
+    std::vector<FilePatch> patches =
+        timecodeLengthPatches(*(*input)->pb, picture->start_time + picture->duration, picture->time_base.den);
+    append(patches, timecodeRatePatches(*(*input)->pb, nominalFrameRate(**input, *picture)));
+    if (patches.empty())
+        return {};
+    return checked(writePatches(movie, patches));
 }
 
 } // namespace qm::host::ffmpeg

@@ -25,7 +25,8 @@ private:
         void operator()(AVFormatContext* output) const;
     };
 
-    explicit QuickTimeWriter(MovieTranscoder::Request request) : request(std::move(request)) {}
+    QuickTimeWriter(MovieTranscoder::Request request, AVRational frameRate)
+        : request(std::move(request)), frameRate(frameRate) {}
 
     int addTrack(const AVCodecContext& picture, AVRational frameRate, const AVStream& source);
     int writeHeader();
@@ -33,9 +34,14 @@ private:
     int completeClosedFile(std::int64_t end) const;
 
     MovieTranscoder::Request request;
+    AVRational frameRate;
     std::unique_ptr<AVFormatContext, Close> output;
     /// A frame is written once its end is known.
     Packet held;
 };
+
+/// Makes the timecode track of a QuickTime file that another program wrote last as long as the picture's place in
+/// the movie, and count at the picture's rate. A file without such a track stays as it is.
+MediaResult<> completeTimecodeTrack(const Path& movie);
 
 } // namespace qm::host::ffmpeg

@@ -67,6 +67,7 @@ public:
         };
         return real.transcode(request, {onFrame, callbacks.shouldStop});
     }
+    Result<> completeTimecodeTrack(const Path& movie) override { return real.completeTimecodeTrack(movie); }
 
     bool isHeld() {
         const std::lock_guard lock(mutex);
@@ -248,14 +249,15 @@ protected:
     }
 
     /// Frames `first` to `end` of the source, each at its own time: `late` seconds after the proxy's time 0 for the
-    /// first.
-    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source, double late = 0) {
+    /// first. A container's ticks may be coarser than the source's rate.
+    void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source, double late = 0,
+                      double tick = 1e-5) {
         std::vector<std::int64_t> numbers(static_cast<std::size_t>(end - first));
         std::iota(numbers.begin(), numbers.end(), first);
         EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
         const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
         for (std::int64_t n = 0; n < std::ssize(times); ++n)
-            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(n), 1e-5) << n;
+            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(n), tick) << n;
         EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(), source.startOf(end - first), 1e-3);
     }
 
@@ -309,21 +311,26 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
               {"late.mov", Codec::h264, {25, 1}, 0, 0.5, 540, "01:00:00:00", "macOS"},
               {"later.mov", Codec::proRes422, {25, 1}, 0, 1, 540, "01:00:00:00", "macOS"},
               {"late dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 0.5, 540, "01:00:00:00", "ffmpeg"},
-              {"later dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 1, 540, "01:00:00:00", "ffmpeg"}};
+              {"later dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 1, 540, "01:00:00:00", "ffmpeg"},
+              // Whose frames are timed in milliseconds.
+              {"dnxhr.mkv", Codec::dnxhr, {30000, 1001}, 0, 0, 540, "01:00:00;00", "ffmpeg"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const TestMovie source{.rate = test.rate, .frames = 30, .codec = test.codec, .timecode = "02:00:00:00"};
-        std::vector<std::string> remuxing{"-timecode", source.timecode};
+        const std::string container = Path(test.name).extension();
+        const bool remuxing = container == "mov";
+        // Matroska keeps a timecode only as a tag.
+        const TestMovie source{
+            .rate = test.rate, .frames = 30, .codec = test.codec, .timecode = container == "mkv" ? "" : "02:00:00:00"};
+        std::vector<std::string> remuxingOptions{"-timecode", source.timecode};
         if (test.late >= 1) // Without sound, the timecode track is all that starts before the picture.
-            remuxing.push_back("-an");
-        const Path movie = Path(test.name).extension() == "mxf"
-                               ? source.write(scratch / test.name)
-                               : remuxed(source.write(scratch / "plain.mov"), test.name,
-                                         doubleText(source.startOf(test.hidden)), remuxing, test.late);
+            remuxingOptions.push_back("-an");
+        const Path movie = remuxing ? remuxed(source.write(scratch / "plain.mov"), test.name,
+                                              doubleText(source.startOf(test.hidden)), remuxingOptions, test.late)
+                                    : source.write(scratch / test.name);
         const auto info = infoOf(movie);
         ASSERT_TRUE(info);
         EXPECT_NEAR(info->seconds, test.late + source.startOf(source.frames - test.hidden), 0.011);
-        EXPECT_EQ(info->timecode, source.timecode);
+        EXPECT_EQ(info->timecode, source.timecode.empty() ? std::nullopt : std::optional(source.timecode));
         EXPECT_EQ(info->size, (Size{320, 180}));
 
         ASSERT_EQ(make(movie, test.height, test.timecode), "done") << store.failureDetail().value_or("");
@@ -333,12 +340,17 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
         EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
         EXPECT_EQ(infoOf(proxy).value_or(MovieInfo{}).timecode, test.timecode);
-        expectFrames(test.hidden, source.frames, source, test.late);
-        // ffmpeg's own muxer sizes the track by the picture's frames, wherever they begin.
-        const double pictureEnd = test.late + source.startOf(source.frames - test.hidden);
+        expectFrames(test.hidden, source.frames, source, test.late, container == "mkv" ? 1e-3 : 1e-5);
+        // The timecode track runs from time 0 to the picture's end, at the picture's rate.
         const auto [timecodeStart, timecodeEnd] = timecodeTrack();
         EXPECT_EQ(timecodeStart, 0);
-        EXPECT_NEAR(timecodeEnd, std::string_view(test.maker) == "macOS" ? pictureEnd : pictureEnd - test.late, 1e-3);
+        EXPECT_NEAR(timecodeEnd,
+                    parseDouble(ffprobe("stream=start_time")).value() + parseDouble(ffprobe("stream=duration")).value(),
+                    1e-3);
+        EXPECT_NEAR(timecodeEnd, test.late + source.startOf(source.frames - test.hidden), 1e-3);
+        const auto timecodeRate = split(ffprobe("stream=avg_frame_rate", "d"), "/");
+        EXPECT_NEAR(parseDouble(timecodeRate.at(0)).value() / parseDouble(timecodeRate.at(1)).value(),
+                    test.rate.perSecond(), 1e-9);
     }
 }
 
