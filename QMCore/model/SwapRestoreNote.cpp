@@ -10,7 +10,8 @@ std::optional<SwapRestoreNote> SwapRestoreNote::decode(std::string_view data) {
         return std::nullopt;
     JsonFields fields(*json);
     SwapRestoreNote note{.createdAt = Date::fromSince2001(fields.required<double>("createdAt")),
-                         .videoWasOpen = fields.required<bool>("videoWasOpen")};
+                         .videoWasOpen = fields.required<bool>("videoWasOpen"),
+                         .openedForSend = fields.optional<bool>("openedForSend").value_or(false)};
     if (const auto frame = fields.optional<Json::Array>("frame")) {
         note.frame.emplace();
         for (const Json& element : *frame) {
@@ -27,6 +28,8 @@ std::string SwapRestoreNote::encoded() const {
     Json json = Json::object({{"createdAt", createdAt.since2001()}, {"videoWasOpen", videoWasOpen}});
     if (frame)
         json.set("frame", Json::Array(frame->begin(), frame->end()));
+    if (openedForSend)
+        json.set("openedForSend", true);
     return json.dump();
 }
 

@@ -17,6 +17,9 @@ struct SwapRestoreNote {
     bool videoWasOpen = false;
     /// The window's x, y, width and height, when it was found.
     std::optional<std::vector<double>> frame = std::nullopt;
+    /// We had opened the window for a send, so it is ours to reopen only while that send lasts. A note without it is
+    /// of a window that the user had open.
+    bool openedForSend = false;
 
     /// From and to the file's JSON.
     static std::optional<SwapRestoreNote> decode(std::string_view data);

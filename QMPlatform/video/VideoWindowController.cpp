@@ -1,5 +1,6 @@
 #include "QMPlatform/video/VideoWindowController.h"
 
+#include "QMCore/support/Json.h"
 #include "QMPlatform/model/AX.h"
 
 #include <tuple>
@@ -73,7 +74,7 @@ VideoWindowController::SwapIn VideoWindowController::swapIn() const {
     if (!*ticked)
         return WasNotOpen{shown};
 
-    SwapRestoreNote note{.createdAt = services.clock.now(), .videoWasOpen = true};
+    SwapRestoreNote note{.createdAt = services.clock.now(), .videoWasOpen = true, .openedForSend = openedForSend()};
     if (shown)
         note.frame = std::vector{shown->x, shown->y, shown->width, shown->height};
     if (const auto written = writeNote(note); !written)
@@ -89,6 +90,10 @@ bool VideoWindowController::swapOut() const {
     const auto note = pendingNote();
     if (!note)
         return true;
+    if (!isOwed(*note)) {
+        deleteNote();
+        return true;
+    }
     const SwapRestoreNote::Action action = note->restoreAction(videoTicked());
     if (action == SwapRestoreNote::Action::cannotRead)
         return false;
@@ -100,9 +105,33 @@ bool VideoWindowController::swapOut() const {
 
 std::optional<SwapRestoreNote> VideoWindowController::cancelSwapOut() const {
     auto note = pendingNote();
-    if (note)
-        deleteNote();
+    if (!note || !note->openedForSend)
+        return std::nullopt;
+    deleteNote();
     return note;
+}
+
+void VideoWindowController::noteOpenedForSend() const {
+    const auto proTools = services.workspace.application(proToolsBundleID);
+    if (!proTools)
+        return;
+    // Without it a later run leaves the window open, as it would one of the user's.
+    if (services.files.makeFolders(openedURL.parent()))
+        std::ignore = services.files.writeAtomically(openedURL, Json::object({{"proTools", proTools->pid}}).dump());
+}
+
+void VideoWindowController::forgetOpenedForSend() const {
+    std::ignore = services.files.remove(openedURL);
+}
+
+bool VideoWindowController::openedForSend() const {
+    const auto data = services.files.read(openedURL);
+    if (!data)
+        return false;
+    const auto json = Json::parse(*data);
+    const auto pid = json ? (*json)["proTools"].as<std::int64_t>() : std::nullopt;
+    const auto proTools = services.workspace.application(proToolsBundleID);
+    return pid && proTools && *pid == proTools->pid;
 }
 
 std::optional<host::AXElement> VideoWindowController::videoMenuItem() const {

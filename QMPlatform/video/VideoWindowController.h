@@ -19,7 +19,8 @@
 namespace qm {
 
 /// Opens and closes Pro Tools' own video window by pressing Window > Video, the only thing we ever do in its
-/// interface. A note on disk records that we closed it, so that a later run can reopen it too.
+/// interface. A note on disk records that we closed it, so that a later run can reopen it too; another records that
+/// the window is one that we opened for a send, so that a later run knows to close it.
 ///
 /// It never changes after construction, so it can be shared between queues. Whatever reads the menu or presses blocks,
 /// for seconds at worst, and belongs on the one work queue; the window queries and the note are quick.
@@ -61,7 +62,8 @@ public:
     static constexpr std::string_view proToolsBundleID = "com.avid.ProTools";
     static Path defaultNoteURL(const Path& home);
 
-    VideoWindowController(Services services, Path noteURL) : services(services), noteURL(std::move(noteURL)) {}
+    VideoWindowController(Services services, Path noteURL)
+        : services(services), noteURL(std::move(noteURL)), openedURL(this->noteURL.parent() / openedName) {}
 
     std::optional<AvidWindow> avidVideoWindow() const;
     std::optional<TopLeftRect> avidVideoFrame() const;
@@ -80,10 +82,21 @@ public:
     std::optional<SwapRestoreNote> pendingNote() const;
     /// Writes the note and only then closes the window.
     SwapIn swapIn() const;
-    /// Reopens the window if the note says it was open. False leaves the note for another try.
+    /// Reopens the window if the note says it was open and it is still ours to give back. False leaves the note for
+    /// another try.
     bool swapOut() const;
-    /// Removes the note, so that no swap-out reopens the window; gives the note that was pending.
+    /// The user's window always is; one that we opened for a send only until that send has closed it, or Pro Tools has
+    /// quit.
+    bool isOwed(const SwapRestoreNote& note) const { return !note.openedForSend || openedForSend(); }
+    /// Removes the note of a window that we opened for a send, so that no swap-out reopens it; gives that note. The
+    /// note of the user's window stays.
     std::optional<SwapRestoreNote> cancelSwapOut() const;
+
+    /// Remembers that the window is one that we opened for a send, in the Pro Tools that runs now.
+    void noteOpenedForSend() const;
+    void forgetOpenedForSend() const;
+    /// Whether it is one that we opened and haven't closed since: a Pro Tools started since opens its own.
+    bool openedForSend() const;
 
 private:
     enum class Wanted { open, closed };
@@ -96,8 +109,11 @@ private:
     Result<> writeNote(const SwapRestoreNote& note) const;
     void deleteNote() const;
 
+    static constexpr std::string_view openedName = "opened_video_window.json";
+
     Services services;
     Path noteURL;
+    Path openedURL;
 };
 
 } // namespace qm

@@ -5,8 +5,15 @@
 namespace qm {
 namespace {
 
+constexpr std::string_view couldNotClose = "couldn't be closed (Window → Video not pressed): close it in Pro Tools";
+
 std::string windowLine(std::string_view words) {
     return fmt::format("PRO TOOLS VIDEO · Pro Tools' video window {}", words);
+}
+
+std::string closedLine(std::string_view when, const std::optional<TopLeftRect>& place) {
+    return windowLine(fmt::format("closed: this app opened it for the send{}{}", when,
+                                  place ? " · it was at " + ProToolsVideo::rectangleWords(*place) : ""));
 }
 
 std::optional<TopLeftRect> notedFrame(const SwapRestoreNote& note) {
@@ -21,7 +28,9 @@ std::optional<TopLeftRect> notedFrame(const SwapRestoreNote& note) {
 ProToolsWindowKeeper::ProToolsWindowKeeper(const EngineContext& context, const VideoWindowController& video,
                                            std::function<bool()> heldByPicture)
     : context(context), video(video), heldByPicture(std::move(heldByPicture)),
-      cardReader(std::make_shared<AvidVideoCardReader>(context.files)) {}
+      cardReader(std::make_shared<AvidVideoCardReader>(context.files)) {
+    closeEarlierRunsWindow();
+}
 
 std::string ProToolsWindowKeeper::windowWords() const {
     return ProToolsVideo::windowWords(context.settings.ptVideoWindow, ptCard.value_or(lastCard_));
@@ -99,8 +108,10 @@ void ProToolsWindowKeeper::noteClosedByUser() {
     context.work.post([video = video, ours = ptOpenedByUs, log = context.sharedLog] {
         const auto ticked = video.videoTicked();
         // One that is still ticked is only out of sight, such as on another desktop.
-        if (ticked != true)
+        if (ticked != true) {
             *ours = false;
+            video.forgetOpenedForSend();
+        }
         if (ticked == false)
             (*log)(windowLine("closed by you: left closed for this send (Window → Video in Pro Tools brings it back)"));
     });
@@ -111,9 +122,14 @@ void ProToolsWindowKeeper::open() {
     context.scheduler.ask(
         context.work,
         [video = video, ours = ptOpenedByUs] {
+            // The user had it open when a swap closed it, and that swap was never given back, as after a crash.
+            if (const auto note = video.pendingNote(); note && note->videoWasOpen && !note->openedForSend)
+                return Press{video.swapOut() ? std::optional(false) : std::nullopt, video.avidVideoFrame(), true};
             const auto pressed = video.openIfClosed();
-            if (pressed == true)
+            if (pressed == true) {
                 *ours = true;
+                video.noteOpenedForSend();
+            }
             return Press{pressed, video.avidVideoFrame()};
         },
         lifetime.guard([this](const Press& press) { opened(press); }));
@@ -127,6 +143,8 @@ void ProToolsWindowKeeper::opened(const Press& press) {
         return;
     }
     ptVideoSeenOpen = true;
+    if (press.restored)
+        context.log("SWAP OUT · Pro Tools video window restored");
     if (!*press.pressed)
         return;
     const std::string place = press.frame ? ProToolsVideo::placeWords(*press.frame, ptLastPlace) : "place not read";
@@ -143,19 +161,32 @@ host::Task ProToolsWindowKeeper::closeOurWindow() {
         const auto frame = video.avidVideoFrame();
         const auto pressed = video.closeIfOpen();
         if (!pressed) {
-            (*log)(windowLine("couldn't be closed (Window → Video not pressed): close it in Pro Tools"));
+            (*log)(windowLine(couldNotClose));
             return;
         }
         *ours = false;
+        video.forgetOpenedForSend();
         // A Hide may have closed it already, by a swap whose swap-back comes after this and would reopen it.
         const auto note = video.cancelSwapOut();
         const auto place = frame ? frame : note ? notedFrame(*note) : std::nullopt;
         if (place)
             main.post([notePlace = notePlace, place]() mutable { notePlace(*place); });
         if (*pressed || note)
-            (*log)(windowLine("closed: this app opened it for the send") +
-                   (place ? " · it was at " + ProToolsVideo::rectangleWords(*place) : ""));
+            (*log)(closedLine("", place));
     };
+}
+
+/// The send that an earlier run opened the window for ended with that run, which may have crashed before closing it.
+void ProToolsWindowKeeper::closeEarlierRunsWindow() {
+    context.work.post([video = video, log = context.sharedLog] {
+        const auto pressed = video.openedForSend() ? video.closeIfOpen() : std::optional(false);
+        video.forgetOpenedForSend();
+        const auto note = video.cancelSwapOut();
+        if (!pressed)
+            (*log)(windowLine(couldNotClose));
+        else if (*pressed || note)
+            (*log)(closedLine(" · its last run ended without QUIT", note ? notedFrame(*note) : std::nullopt));
+    });
 }
 
 } // namespace qm

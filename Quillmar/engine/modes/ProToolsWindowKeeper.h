@@ -31,10 +31,12 @@ public:
     void proToolsQuit();
 
 private:
-    /// Whether Window > Video was pressed, absent when it couldn't be, and where the window is then.
+    /// Whether Window > Video was pressed for us, absent when it couldn't be, and where the window is then.
     struct Press {
         std::optional<bool> pressed;
         std::optional<TopLeftRect> frame;
+        /// It was the user's window, given back from its note.
+        bool restored = false;
     };
 
     void cardRead(const ProToolsVideo::VideoCard& card, bool thenLog);
@@ -42,6 +44,7 @@ private:
     void open();
     void opened(const Press& press);
     host::Task closeOurWindow();
+    void closeEarlierRunsWindow();
 
     const EngineContext& context;
     const VideoWindowController& video;

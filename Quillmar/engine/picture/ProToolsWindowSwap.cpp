@@ -22,12 +22,15 @@ void ProToolsWindowSwap::swapOutIfNeeded() {
     context.scheduler.ask(
         context.work,
         [video = video, log = context.sharedLog] {
-            // Closing a window that we opened for the send takes its note away.
-            if (!video.pendingNote())
-                (*log)("SWAP OUT · nothing to reopen: Pro Tools' video window stays closed");
+            // A window that we opened for the send is owed back only while it lasts: closing the window at its end
+            // takes the note away, and so does Pro Tools' quitting.
+            const auto note = video.pendingNote();
+            const bool owed = note && video.isOwed(*note);
+            if (!video.swapOut())
+                (*log)("SWAP OUT · could not restore; the note stays for the menu's Restore item");
             else
-                (*log)(video.swapOut() ? "SWAP OUT · Pro Tools video window restored"
-                                       : "SWAP OUT · could not restore; the note stays for the menu's Restore item");
+                (*log)(owed ? "SWAP OUT · Pro Tools video window restored"
+                            : "SWAP OUT · nothing to reopen: Pro Tools' video window stays closed");
         },
         lifetime.guard([this] { --restoresInFlight; }));
 }

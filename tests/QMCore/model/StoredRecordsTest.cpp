@@ -64,10 +64,13 @@ TEST(SeenPlacements, PruningKeepsToItsSession) {
 }
 
 TEST(SwapRestoreNote, RoundTripsAndRefusesDamage) {
-    for (const char* stored : {R"({"createdAt":5.5,"videoWasOpen":true,"frame":[1,2.5,640,360]})",
-                               R"({"createdAt":5,"videoWasOpen":false})"})
+    for (const char* stored :
+         {R"({"createdAt":5.5,"videoWasOpen":true,"frame":[1,2.5,640,360]})", R"({"createdAt":5,"videoWasOpen":false})",
+          R"({"createdAt":5,"videoWasOpen":true,"openedForSend":true})"})
         EXPECT_EQ(SwapRestoreNote::decode(stored).value().encoded(), stored);
-    for (const char* stored : {"", R"({"videoWasOpen":true})", R"({"createdAt":5,"videoWasOpen":true,"frame":["1"]})"})
+    EXPECT_FALSE(SwapRestoreNote::decode(R"({"createdAt":5,"videoWasOpen":true})").value().openedForSend);
+    for (const char* stored : {"", R"({"videoWasOpen":true})", R"({"createdAt":5,"videoWasOpen":true,"frame":["1"]})",
+                               R"({"createdAt":5,"videoWasOpen":true,"openedForSend":1})"})
         EXPECT_FALSE(SwapRestoreNote::decode(stored)) << stored;
 }
 

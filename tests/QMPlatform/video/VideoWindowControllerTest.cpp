@@ -85,6 +85,40 @@ TEST_F(VideoWindow, IsClosedOnlyWithANoteThatALaterRunCanRestoreFrom) {
     EXPECT_FALSE(files.exists(notePath));
 }
 
+TEST_F(VideoWindow, IsGivenBackWhenWeOpenedItOnlyWhileItIsStillOurs) {
+    controller.noteOpenedForSend();
+    EXPECT_TRUE(newRun().openedForSend());
+    controller.swapIn();
+    EXPECT_TRUE(controller.pendingNote().value().openedForSend);
+    EXPECT_TRUE(controller.swapOut());
+    EXPECT_TRUE(ticked);
+
+    controller.swapIn();
+    controller.forgetOpenedForSend();
+    EXPECT_TRUE(controller.swapOut());
+    EXPECT_FALSE(ticked);
+    EXPECT_FALSE(controller.pendingNote());
+
+    setOpen(true);
+    controller.noteOpenedForSend();
+    workspace.quit(proTools);
+    workspace.launch({.bundleID = "com.avid.ProTools"});
+    EXPECT_FALSE(controller.openedForSend()) << "a Pro Tools started since has a window of its own";
+}
+
+TEST_F(VideoWindow, KeepsTheNoteOfTheUsersWindowWhenOursIsCancelled) {
+    controller.swapIn();
+    EXPECT_EQ(controller.cancelSwapOut(), std::nullopt);
+    EXPECT_TRUE(controller.pendingNote());
+
+    EXPECT_TRUE(controller.swapOut());
+    controller.noteOpenedForSend();
+    controller.swapIn();
+    EXPECT_TRUE(controller.cancelSwapOut());
+    EXPECT_FALSE(controller.pendingNote());
+    EXPECT_FALSE(ticked);
+}
+
 TEST_F(VideoWindow, IsLeftAloneWhenItWasNotOpen) {
     setOpen(false);
 

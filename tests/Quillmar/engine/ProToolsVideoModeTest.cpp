@@ -162,6 +162,9 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         std::function<void()> act;
         /// Whether our window is open afterwards: only a new send opens it again.
         bool oursOpenAfter = false;
+        /// How often our window is logged as closed: once for each send that opened it, unless it was closed
+        /// already and nobody else could reopen it.
+        int oursClosed = 1;
     };
     const auto hide = [&] {
         engine().setHidden(true);
@@ -184,6 +187,22 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         scheduler.runUntilIdle();
     };
     const auto quit = [&] { engine().shutdown(); };
+    const auto crash = [&] {
+        kill();
+        switchOn();
+    };
+    const auto proToolsRestarts = [&] {
+        workspace.quit(proToolsApp);
+        proToolsApp.pid = 0;
+        proToolsApp = workspace.launch(proToolsApp);
+        addVideoMenu();
+        scheduler.runUntilIdle();
+    };
+    const auto restoreFromTheMenu = [&] {
+        if (engine().canRestoreSwap())
+            engine().restorePendingSwap();
+        scheduler.runUntilIdle();
+    };
     const auto newSend = [&] { send(); };
     const auto keptPictureSendBack = [&] {
         set(&AppSettings::closeOnSendBack, false);
@@ -219,7 +238,16 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"Hide, send-back begun, Off", [&] { hide(), report(SendBackStarted{}), off(); }},
         {"quit", quit},
         {"Hide, quit", [&] { hide(), quit(); }},
-        {"Hide, send-back begun, quit", [&] { hide(), report(SendBackStarted{}), quit(); }}};
+        {"Hide, send-back begun, quit", [&] { hide(), report(SendBackStarted{}), quit(); }},
+        {"Hide, Pro Tools restarts, Clear", [&] { hide(), proToolsRestarts(), clear(); }, false, 0},
+        {"a crash", crash},
+        {"a crash, quit", [&] { crash(), quit(); }},
+        {"a crash, a new send, Clear", [&] { crash(), newSend(), clear(); }, false, 2},
+        {"Hide, a crash, quit", [&] { hide(), crash(), quit(); }},
+        {"Hide, a crash, the menu's Restore", [&] { hide(), crash(), restoreFromTheMenu(); }},
+        {"Hide, a crash, a new send, Clear", [&] { hide(), crash(), newSend(), clear(); }, false, 2},
+        {"Hide, a crash, a new send, Hide, quit", [&] { hide(), crash(), newSend(), hide(), quit(); }, false, 2},
+        {"Hide, send-back begun, a crash, quit", [&] { hide(), report(SendBackStarted{}), crash(), quit(); }}};
     const Path note = VideoWindowController::defaultNoteURL(places.home);
     for (const bool ours : {true, false}) {
         for (const Order& order : orders) {
@@ -232,7 +260,7 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
 
             order.act();
             EXPECT_EQ(videoWindowOpen(), !ours || order.oursOpenAfter);
-            EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? 1 : 0);
+            EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? order.oursClosed : 0);
             EXPECT_EQ(scratch.read(note), "") << "no swap-back is left pending";
         }
     }

@@ -269,8 +269,8 @@ TEST_P(Faults, QuillmarIsKilled) {
     app.waitForLog("the last run ended without QUIT");
     if (mode == Mode::ownPicture)
         controls.chooseFromMenu({"Restore Pro Tools' Video Window"});
-    // A new run can't tell a window that the last one opened from the user's own, which it must never close.
-    windowBelongsOpen = true;
+    // The window that the last run opened for its send is closed, as the end of that send would have; the user's is
+    // given back.
     expectWindowGivenBack();
     expectRecovered();
 }

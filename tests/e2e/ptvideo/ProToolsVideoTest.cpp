@@ -27,11 +27,12 @@ constexpr double frameSeconds = 0.04;
 
 class Scene : public Studio {
 public:
-    explicit Scene(AppSettings settings, TestMovie::Codec codec = TestMovie::Codec::proResProxy)
+    explicit Scene(AppSettings settings, TestMovie::Codec codec = TestMovie::Codec::proResProxy,
+                   bool videoWindowOpen = false)
         : Studio({.movie = {.rate = {25, 1}, .frames = 400, .codec = codec},
                   .movieAt = movieAt,
                   .settings = std::move(settings),
-                  .proTools = {.videoWindowOpen = false}}) {}
+                  .proTools = {.videoWindowOpen = videoWindowOpen}}) {}
 
     void expectFrame(std::int64_t frame) {
         EXPECT_TRUE(eventually([&] { return proTools.videoFrame() == frame; }))
@@ -153,6 +154,34 @@ TEST(ProToolsVideoScene, ClosesTheWindowThatItOpenedAlsoWhileHidden) {
     scene.expectHandedBack("Clear This Send's Picture");
     EXPECT_EQ(scene.app.logLines("window closed: this app opened it for the send").size(), 1U);
     EXPECT_FALSE(scene.proTools.videoWindowIsOpen());
+}
+
+TEST(ProToolsVideoScene, GivesTheUsersWindowBackAfterACrashWhileHidden) {
+    AppSettings settings{.proToolsVideo = true};
+    settings.shortcuts = {{"hidePicture", {4, Shortcut::control | Shortcut::shift, "H"}}};
+    Scene scene(std::move(settings), TestMovie::Codec::proResProxy, true);
+    const TopLeftRect left = scene.proTools.videoWindowBounds();
+    scene.launch();
+    scene.send();
+    scene.app.waitForLog("PRO TOOLS VIDEO · its window: ");
+    scene.stage.user().key("ctrl+shift+h");
+    scene.app.waitForLog("SWAP IN · Pro Tools video window closed: hidden by you");
+    scene.app.kill();
+    EXPECT_FALSE(scene.proTools.videoWindowIsOpen());
+
+    scene.launch();
+    scene.send();
+    EXPECT_TRUE(eventually([&] { return scene.proTools.videoWindowIsOpen(); }));
+    scene.moveCursor();
+    scene.controls.chooseFromMenu({"Clear This Send's Picture"});
+    scene.app.waitForLog("hand-back (Clear This Send's Picture)");
+    EXPECT_TRUE(scene.app.quit().succeeded());
+    EXPECT_TRUE(scene.proTools.videoWindowIsOpen());
+    TopLeftRect at;
+    // Its frame counts its title bar only once the window manager has put one on it.
+    EXPECT_TRUE(eventually([&] { return (at = scene.proTools.videoWindowBounds()) == left; }))
+        << fmt::format("Pro Tools' video window is at {},{} {}×{}", at.x, at.y, at.width, at.height);
+    EXPECT_THAT(scene.app.logLines("window closed"), IsEmpty());
 }
 
 TEST(ProToolsVideoScene, StandsInWhileTheProxyIsMade) {
