@@ -154,8 +154,16 @@ void ProToolsWindowKeeper::opened(const Press& press) {
 
 /// It logs from the work queue, since at quit the main queue doesn't run again.
 host::Task ProToolsWindowKeeper::closeOurWindow() {
+    // A Hide may have closed it already, by a swap whose swap-back comes before the close, which waits for the
+    // hand-back: from now on that swap-back has nothing to reopen.
+    const auto released = std::make_shared<std::optional<SwapRestoreNote>>();
+    context.work.post([video = video, ours = ptOpenedByUs, released] {
+        if (*ours)
+            *released = video.cancelSwapOut();
+    });
     const auto notePlace = lifetime.guard([this](const TopLeftRect& frame) { ptLastPlace = frame; });
-    return [video = video, ours = ptOpenedByUs, log = context.sharedLog, &main = context.mainQueue(), notePlace] {
+    return [video = video, ours = ptOpenedByUs, log = context.sharedLog, &main = context.mainQueue(), notePlace,
+            released] {
         if (!*ours)
             return;
         const auto frame = video.avidVideoFrame();
@@ -166,8 +174,7 @@ host::Task ProToolsWindowKeeper::closeOurWindow() {
         }
         *ours = false;
         video.forgetOpenedForSend();
-        // A Hide may have closed it already, by a swap whose swap-back comes after this and would reopen it.
-        const auto note = video.cancelSwapOut();
+        const auto note = *released ? *released : video.cancelSwapOut();
         const auto place = frame ? frame : note ? notedFrame(*note) : std::nullopt;
         if (place)
             main.post([notePlace = notePlace, place]() mutable { notePlace(*place); });

@@ -2,6 +2,8 @@
 #include "tests/Quillmar/engine/EngineTest.h"
 #include "tests/support/Must.h"
 
+#include <fmt/core.h>
+
 #include <limits>
 
 namespace qm::testing {
@@ -247,7 +249,8 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"Hide, a crash, the menu's Restore", [&] { hide(), crash(), restoreFromTheMenu(); }},
         {"Hide, a crash, a new send, Clear", [&] { hide(), crash(), newSend(), clear(); }, false, 2},
         {"Hide, a crash, a new send, Hide, quit", [&] { hide(), crash(), newSend(), hide(), quit(); }, false, 2},
-        {"Hide, send-back begun, a crash, quit", [&] { hide(), report(SendBackStarted{}), crash(), quit(); }}};
+        {"Hide, send-back begun, a crash, quit", [&] { hide(), report(SendBackStarted{}), crash(), quit(); }, false,
+         0}};
     const Path note = VideoWindowController::defaultNoteURL(places.home);
     for (const bool ours : {true, false}) {
         for (const Order& order : orders) {
@@ -262,6 +265,35 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
             EXPECT_EQ(videoWindowOpen(), !ours || order.oursOpenAfter);
             EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? order.oursClosed : 0);
             EXPECT_EQ(scratch.read(note), "") << "no swap-back is left pending";
+        }
+    }
+}
+
+TEST_F(ProToolsVideoDriving, AHiddenWindowStaysClosedWhileASendBackWaitsForItsRender) {
+    for (const bool closesPicture : {true, false}) {
+        for (const bool ours : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} · {}", closesPicture ? "the picture closes" : "the picture stays",
+                                     ours ? "our window" : "the user's window"));
+            kill();
+            set(&AppSettings::closeOnSendBack, closesPicture);
+            setVideoWindow(ours ? std::nullopt : std::optional(videoWindowBounds));
+            startFollowing();
+            engine().setHidden(true);
+            scheduler.runUntilIdle();
+            ASSERT_FALSE(videoWindowOpen());
+
+            report(SendBackStarted{});
+            // The user's window comes back when the picture closes, since Hide ends with the follow.
+            const bool back = !ours && closesPicture;
+            for (int seconds = 0; seconds < 14; ++seconds) {
+                EXPECT_EQ(videoWindowOpen(), back) << "after " << seconds << " s";
+                advance(1);
+            }
+            report(SendBack{{{.tab = 1, .frames = 8 * 48'000, .verdict = LengthVerdict{}}}});
+            advance(1);
+            EXPECT_EQ(videoWindowOpen(), back);
+            EXPECT_EQ(logged("hand-back (sent back; the render landed)"), 1);
+            EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? 1 : 0);
         }
     }
 }
