@@ -97,7 +97,121 @@ const T& heldOrEmpty(const Variant& value) {
     return held ? *held : empty;
 }
 
+/// The position of the quote mark that ends the string whose opening one is at `open`.
+std::size_t closingQuote(std::string_view json, std::size_t open) {
+    for (std::size_t at = open + 1; at < json.size(); ++at)
+        if (json[at] == '\\')
+            ++at;
+        else if (json[at] == '"')
+            return at;
+    return std::string_view::npos;
+}
+
+bool isKey(std::string_view json, std::size_t close) {
+    const std::size_t next = json.find_first_not_of(" \t\r\n", close + 1);
+    return next != std::string_view::npos && json[next] == ':';
+}
+
+std::optional<char32_t> hexUnit(std::string_view literal, std::size_t at) {
+    if (at + 6 > literal.size() || literal.substr(at, 2) != "\\u")
+        return std::nullopt;
+    constexpr std::string_view digits = "0123456789abcdef";
+    char32_t unit = 0;
+    for (const char digit : literal.substr(at + 2, 4)) {
+        const std::size_t value = digits.find(static_cast<char>(digit | 0x20));
+        if (value == std::string_view::npos)
+            return std::nullopt;
+        unit = unit * 16 + static_cast<char32_t>(value);
+    }
+    return unit;
+}
+
+/// A string literal, quote marks included, as the text it stands for. An escape that isn't one stays as it is.
+std::string decoded(std::string_view literal) {
+    constexpr std::string_view escapes = "\"\\/bfnrt";
+    constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
+    std::string text;
+    for (std::size_t at = 1; at + 1 < literal.size(); ++at) {
+        const std::size_t escape = literal[at] == '\\' ? escapes.find(literal[at + 1]) : std::string_view::npos;
+        if (escape != std::string_view::npos) {
+            text += meanings[escape];
+            ++at;
+        } else if (const auto unit = hexUnit(literal, at)) {
+            char32_t point = *unit;
+            at += 5;
+            if (const auto low = hexUnit(literal, at + 1);
+                point >= 0xD800 && point < 0xDC00 && low && *low >= 0xDC00 && *low < 0xE000) {
+                point = 0x10000 + ((point - 0xD800) << 10) + (*low - 0xDC00);
+                at += 6;
+            } else if (point >= 0xD800 && point < 0xE000) {
+                point = 0xFFFD;
+            }
+            text += utf8({&point, 1});
+        } else {
+            text += literal[at];
+        }
+    }
+    return text;
+}
+
+/// As a string literal in the manner of another one.
+std::string encoded(const std::string& text, std::string_view like) {
+    const bool escapedSlashes = like.find("\\/") != std::string_view::npos;
+    const bool asciiOnly = std::ranges::any_of(decoded(like), [](char byte) { return (byte & 0x80) != 0; }) &&
+                           std::ranges::none_of(like, [](char byte) { return (byte & 0x80) != 0; });
+    // The characters that have an escape of their own, and those escapes' letters.
+    constexpr std::string_view escaped = "\"\\\b\f\n\r\t";
+    constexpr std::string_view letters = "\"\\bfnrt";
+    std::string literal = "\"";
+    for (const char32_t point : codePoints(text)) {
+        if (const std::size_t escape = point < 0x80 ? escaped.find(static_cast<char>(point)) : std::string_view::npos;
+            escape != std::string_view::npos)
+            literal += fmt::format("\\{}", letters[escape]);
+        else if (point == '/')
+            literal += escapedSlashes ? "\\/" : "/";
+        else if (point < 0x20 || (asciiOnly && point >= 0x80 && point < 0x10000))
+            literal += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
+        else if (asciiOnly && point >= 0x10000)
+            literal += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
+                                   0xDC00 + ((point - 0x10000) & 0x3FF));
+        else
+            literal += utf8({&point, 1});
+    }
+    return literal + "\"";
+}
+
+/// Calls `each` with every string literal of the text that is a value, quote marks included, and its position.
+template <class Each>
+void forEachValueLiteral(std::string_view json, Each each) {
+    for (std::size_t open = json.find('"'); open != std::string_view::npos;) {
+        const std::size_t close = closingQuote(json, open);
+        if (close == std::string_view::npos)
+            return;
+        if (!isKey(json, close))
+            each(json.substr(open, close + 1 - open), open);
+        open = json.find('"', close + 1);
+    }
+}
+
 } // namespace
+
+std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite) {
+    std::string output;
+    output.reserve(json.size());
+    std::size_t copied = 0;
+    forEachValueLiteral(json, [&](std::string_view literal, std::size_t at) {
+        const std::string text = decoded(literal);
+        if (std::string rewritten = rewrite(text); rewritten != text) {
+            output.append(json, copied, at - copied).append(encoded(rewritten, literal));
+            copied = at + literal.size();
+        }
+    });
+    return output.append(json, copied);
+}
+
+void forEachStringValue(std::string_view json, const std::function<void(const std::string&)>& visit) {
+    forEachValueLiteral(json, [&](std::string_view literal, std::size_t) { visit(decoded(literal)); });
+}
 
 Result<Json> Json::parse(std::string_view text) {
     Builder builder;

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,13 @@ public:
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Object> value;
 };
+
+/// Hands each string of a JSON text that is a value (not a key) to `rewrite`, decoded, and writes what it gives back in
+/// its place, escaped as that string was: slashes escaped or not, characters beyond ASCII as they are or as "\u"
+/// escapes. Every other byte, and each string that comes back unchanged, stays as it was. The text must be valid JSON.
+std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite);
+/// Hands each string of a JSON text that is a value to `visit`, decoded. The text must be valid JSON.
+void forEachStringValue(std::string_view json, const std::function<void(const std::string&)>& visit);
 
 /// Decodes an object strictly, field by field, and remembers the first fault, so that a decoder reads as a list of
 /// its fields followed by one check. The object must outlive it. T is one of Json::as's types.

@@ -116,6 +116,23 @@ TEST(Json, FieldsAreStrict) {
         EXPECT_FALSE(decode(bad)) << bad;
 }
 
+TEST(Json, RewritesStringValuesInTheirOwnEscapes) {
+    const auto upper = [](const std::string& text) {
+        return text == "same" ? text : "«" + uppercased(text) + "»/\"\n";
+    };
+    const struct {
+        std::string json;
+        std::string rewritten;
+    } cases[]{
+        {R"({"k\/ey" : "\/a", "same" : "s\u0061me", "n" : [1, "\u00e9\ud83c\udfac\"\\"]})",
+         R"({"k\/ey" : "«\/A»\/\"\n", "same" : "s\u0061me", "n" : [1, "\u00ab\u00c9\ud83c\udfac\"\\\u00bb/\"\n"]})"},
+        {"[\"é/\", \"same\"]", "[\"«É/»/\\\"\\n\", \"same\"]"}};
+    for (const auto& [json, rewritten] : cases) {
+        EXPECT_EQ(withStringsRewritten(json, upper), rewritten);
+        EXPECT_TRUE(Json::parse(rewritten)) << rewritten;
+    }
+}
+
 TEST(Path, IsTextThatComparesAcrossNormalForms) {
     const Path path = Path("/") / "a/" / "/" / (decomposed + ".v2.mov");
     EXPECT_EQ(path.string(), "/a/" + decomposed + ".v2.mov");
