@@ -77,7 +77,7 @@ private:
     std::unordered_map<UChar32, Symbol> others;
 };
 
-void NameMatcher::add(std::string_view name, const std::string& replacement) {
+void NameMatcher::add(std::string_view name, const std::string& replacement, Scope scope) {
     const bool wholeWord = std::ranges::all_of(codePoints(name), isWordCharacter);
     // Several accents on one letter can come in another order once the letter has taken one of them in.
     for (const std::string& form : {std::string(name), nfc(name), nfd(name)}) {
@@ -91,22 +91,24 @@ void NameMatcher::add(std::string_view name, const std::string& replacement) {
             at = nodes[at].children[nodes[at].edges.find(byte)];
         }
         if (!nodes[at].name)
-            nodes[at].name = Name{replacement, wholeWord};
+            nodes[at].name = Name{replacement, wholeWord, scope};
+        nodes[at].name->scope = std::max(nodes[at].name->scope, scope);
     }
 }
 
-std::string NameMatcher::replaced(std::string_view text) const {
+std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) const {
     std::string output;
     output.reserve(text.size());
     Reader reader(text);
     std::size_t copied = 0;
-    bool afterWord = false;
+    Before before{.inCrashReport = inCrashReport};
     for (std::size_t offset = 0; !reader.endsAt(offset);) {
-        if (const Match found = offset < copied ? Match{} : longestAt(reader, offset, afterWord); found.name) {
+        if (const Match found = offset < copied ? Match{} : longestAt(reader, offset, before); found.name) {
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        afterWord = reader.take(offset).inWord;
+        before.slash = text[offset] == '/';
+        before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);
 }
@@ -121,12 +123,18 @@ const NameMatcher::Node* NameMatcher::descend(const Node* node, std::string_view
     return node;
 }
 
-NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, bool afterWord) const {
+NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, Before before) const {
+    const auto fits = [&](const Name& name, std::size_t end) {
+        const bool asText = name.scope == Scope::text || (name.scope == Scope::crashReports && before.inCrashReport);
+        if (!asText)
+            return before.slash && !text.wordAt(end);
+        return !(name.wholeWord && (before.word || text.wordAt(end)));
+    };
     Match longest;
     const Node* node = &nodes.front();
     for (std::size_t end = start; node && !text.endsAt(end);) {
         node = descend(node, text.take(end).caseless);
-        if (node && node->name && !(node->name->wholeWord && (afterWord || text.wordAt(end))))
+        if (node && node->name && fits(*node->name, end))
             longest = {&*node->name, end};
     }
     return longest;

@@ -16,14 +16,25 @@ std::string caseless(std::string_view text);
 /// of those that start there the longest.
 class NameMatcher {
 public:
-    /// Of names that differ only in case or form, the first keeps its replacement.
-    void add(std::string_view name, const std::string& replacement);
-    std::string replaced(std::string_view text) const;
+    /// Where a name is replaced. Some names are also words that the log uses for itself.
+    enum class Scope {
+        /// Only as a folder or file of a path: after a slash, and not followed by a word character.
+        path,
+        /// As in `text` within a crash report, and elsewhere as in `path`.
+        crashReports,
+        /// Wherever it stands.
+        text,
+    };
+
+    /// Of names that differ only in case or form, the first keeps its replacement; the widest scope counts.
+    void add(std::string_view name, const std::string& replacement, Scope scope = Scope::text);
+    std::string replaced(std::string_view text, bool inCrashReport = false) const;
 
 private:
     struct Name {
         std::string replacement;
         bool wholeWord = false;
+        Scope scope = Scope::text;
     };
 
     /// In a trie over the names' caseless bytes.
@@ -39,10 +50,17 @@ private:
         std::size_t end = 0;
     };
 
+    /// What lies just before a place in the text.
+    struct Before {
+        bool word = false;
+        bool slash = false;
+        bool inCrashReport = false;
+    };
+
     class Reader;
 
     const Node* descend(const Node* node, std::string_view bytes) const;
-    Match longestAt(Reader& text, std::size_t start, bool afterWord) const;
+    Match longestAt(Reader& text, std::size_t start, Before before) const;
 
     std::vector<Node> nodes{1};
 };
