@@ -1,6 +1,8 @@
 #include "QMCore/diagnostics/LogPrivacy.h"
 
+#include "QMCore/diagnostics/CrashReports.h"
 #include "QMCore/diagnostics/GenericNames.h"
+#include "QMCore/support/Json.h"
 #include "QMCore/support/RawValue.h"
 #include "QMCore/support/Text.h"
 
@@ -50,6 +52,19 @@ std::string LogPrivacy::scrub(std::string_view text) const {
     return matcher.replaced(LoggedPaths::anonymous(text, host));
 }
 
+std::string LogPrivacy::scrubCrash(std::string_view text) const {
+    const auto scrubbed = [this](const std::string& part) {
+        return matcher.replaced(LoggedPaths::anonymous(part, host), true);
+    };
+    return CrashReports::isJson(text) ? withStringsRewritten(text, scrubbed) : scrubbed(std::string(text));
+}
+
+std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
+    const auto named = CrashReports::computerIn(fileName);
+    const auto code = named ? names_.find(named->computer) : names_.end();
+    return code == names_.end() ? scrub(fileName) : scrub(named->before) + code->second + scrub(named->after);
+}
+
 std::string LogPrivacy::legend() const {
     std::string text =
         "The names in this pack (sessions, clips, movies, files, folders, drives) were replaced on the Mac before it "
@@ -88,20 +103,41 @@ std::string LogPrivacy::describe(std::string_view name) {
     return fmt::format("{} characters{}{}", characterCount(name), parts.empty() ? "" : " · ", join(parts, ", "));
 }
 
-void LogPrivacy::add(std::string_view candidate, Kind kind) {
+void LogPrivacy::add(std::string_view candidate, Kind kind, Scope scope) {
     const std::string name = trimSpaces(candidate);
-    if (names_.contains(name) || characterCount(name) < shortestName || isGenericName(name))
+    if (names_.contains(name))
+        return widen(name, scope);
+    if (characterCount(name) < shortestName || isGenericName(name))
         return;
     const std::string code = standIn(name, kind);
     // Programs that make a file's name from another name turn its punctuation into underscores.
     for (const std::string& form : {name, flatten(name)})
-        if (names_.emplace(form, code).second) {
-            matcher.add(form, code);
-            // As JSON may write it.
-            if (contains(form, "/"))
-                matcher.add(replaceAll(form, "/", "\\/"), code);
-        }
+        if (names_.emplace(form, code).second)
+            match(form, code, scope);
     notes.emplace(code, describe(name));
+    if (scope != Scope::text)
+        narrowed.emplace(name, scope);
+}
+
+void LogPrivacy::widen(const std::string& name, Scope scope) {
+    const auto narrow = narrowed.find(name);
+    if (narrow == narrowed.end() || narrow->second >= scope)
+        return;
+    const std::string& code = names_.at(name);
+    for (const std::string& form : {name, flatten(name)})
+        if (const auto known = names_.find(form); known != names_.end() && known->second == code)
+            match(form, code, scope);
+    if (scope == Scope::text)
+        narrowed.erase(narrow);
+    else
+        narrow->second = scope;
+}
+
+void LogPrivacy::match(const std::string& form, const std::string& code, Scope scope) {
+    matcher.add(form, code, scope);
+    // As JSON may write it.
+    if (contains(form, "/"))
+        matcher.add(replaceAll(form, "/", "\\/"), code, scope);
 }
 
 std::string LogPrivacy::standIn(std::string_view name, Kind kind) const {

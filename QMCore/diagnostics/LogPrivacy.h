@@ -39,6 +39,10 @@ public:
     /// Each learned name, also flattened, and its code.
     const Names& names() const { return names_; }
     std::string scrub(std::string_view text) const;
+    /// A crash report's text. One in JSON has each of its strings scrubbed as text, and stays JSON.
+    std::string scrubCrash(std::string_view text) const;
+    /// A crash report's file name, which may end in the computer's.
+    std::string scrubCrashName(std::string_view fileName) const;
     /// Lists the codes, and tells of each name only which troublesome characters it has.
     std::string legend() const;
 
@@ -47,14 +51,20 @@ public:
     static std::string describe(std::string_view name);
 
 private:
-    void add(std::string_view candidate, Kind kind);
+    using Scope = NameMatcher::Scope;
+
+    void add(std::string_view candidate, Kind kind, Scope scope = Scope::text);
+    /// For a name that is known already, and may now be replaced in more places.
+    void widen(const std::string& name, Scope scope);
+    void match(const std::string& form, const std::string& code, Scope scope);
     std::string standIn(std::string_view name, Kind kind) const;
 
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;
     /// Text that `plain` has given.
-    void learnLines(std::string_view plainText);
-    void learnLine(std::string_view line);
+    void learnLines(std::string_view plainText, bool fromCrashReport = false);
+    /// A crash report also names what the system and other programs keep, whose names aren't the user's.
+    void learnLine(std::string_view line, bool fromCrashReport = false);
     void learnSessionRead(std::string_view line);
     void learnLinkedMovies(std::string_view line);
     void learnMappedClips(std::string_view line);
@@ -62,10 +72,17 @@ private:
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
+    static bool isUsersChoice(std::string_view path);
     void learnAnyPath(std::string_view path);
-    std::size_t ownPieces(std::string_view path, std::size_t last) const;
-    /// Leaves out the first `own`, which are Quillmar's.
-    void learnPieces(const std::vector<std::string>& pieces, std::size_t own = 0);
+    /// Of a path's last pieces, those that lead to Quillmar's own bundle, and those that lie in it too.
+    struct Own {
+        std::size_t leading = 0;
+        std::size_t all = 0;
+    };
+    Own ownPieces(std::string_view path, std::size_t last) const;
+    /// The folders that lead to Quillmar are replaced only in paths, as a folder named "build" is a word of the log
+    /// too; what lies in its bundle is left out.
+    void learnPieces(const std::vector<std::string>& pieces, Own own);
     void learnLastPiece(std::string_view piece);
 
     std::string key;
@@ -73,6 +90,8 @@ private:
     /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
     std::vector<std::string> bundlePieces;
     Names names_;
+    /// The names that are replaced in some places only, with where.
+    std::map<std::string, Scope, TextLess> narrowed;
     /// By code: the description of the first name that got it.
     std::map<std::string, std::string> notes;
     NameMatcher matcher;

@@ -1,9 +1,11 @@
 // Where names stand in the logs. A log line that carries a name in a new way needs a rule here.
+#include "QMCore/diagnostics/CrashReports.h"
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
 #include "QMCore/follow/ReadTrace.h"
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Json.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
@@ -101,15 +103,16 @@ void LogPrivacy::learnLog(std::string_view text) {
     learnLines(plain(text));
 }
 
-void LogPrivacy::learnLines(std::string_view plainText) {
+void LogPrivacy::learnLines(std::string_view plainText, bool fromCrashReport) {
     for (const std::string& line : splitDroppingEmpty(plainText, "\n"))
-        learnLine(line);
+        learnLine(line, fromCrashReport);
 }
 
-void LogPrivacy::learnLine(std::string_view line) {
-    for (const std::string& path : LoggedPaths::paths(line))
+void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
+    const auto chosen = [&](const std::string& path) { return !fromCrashReport || isUsersChoice(path); };
+    for (const std::string& path : filtered(LoggedPaths::paths(line), chosen))
         learnPath(path);
-    for (const std::string& path : LoggedPaths::unquotedPaths(line))
+    for (const std::string& path : filtered(LoggedPaths::unquotedPaths(line), chosen))
         learnAnyPath(path);
     learnSessionRead(line);
     learnLinkedMovies(line);
@@ -221,16 +224,33 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    static const Regex computer(R"(_\d{4}-\d{2}-\d{2}-\d{6}_([^./]+)\.[^/]+$)");
+    static const Regex wordOnly(R"(^\w+$)");
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
-    if (const auto named = computer.firstMatch(fileName))
-        add((*named)[1], Kind::file);
+    // A computer may be named like a word of the log, which only its reports would use for the computer.
+    if (const auto named = CrashReports::computerIn(fileName))
+        add(named->computer, Kind::file, wordOnly.firstMatch(named->computer) ? Scope::crashReports : Scope::text);
+    if (CrashReports::isJson(text)) {
+        forEachStringValue(text, [this](const std::string& string) {
+            const std::string part = LoggedPaths::anonymous(string, host);
+            learnLines(part, true);
+            // A string that is a path is one whole, wherever it leads.
+            if (part.starts_with('/') && !contains(part, "\n") && isUsersChoice(part))
+                learnAnyPath(part);
+        });
+        return;
+    }
     const std::string report = plain(text);
-    learnLines(report);
-    // In JSON a path stands between quote marks, wherever it leads.
+    learnLines(report, true);
     if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
-            learnAnyPath(quoted[1]);
+            if (isUsersChoice(quoted[1]))
+                learnAnyPath(quoted[1]);
+}
+
+/// The system and the programs keep their own things in the home's Library, except for the cloud drives' folders.
+bool LogPrivacy::isUsersChoice(std::string_view path) {
+    static const Regex ownLibrary(R"(^/(?:Users|home)/[^/]+/Library/(?!Mobile Documents/|CloudStorage/))");
+    return !ownLibrary.firstMatch(path);
 }
 
 void LogPrivacy::learnReads(std::string_view text) {
@@ -271,21 +291,27 @@ void LogPrivacy::learnAnyPath(std::string_view path) {
         learnPieces(pieces, ownPieces(path, pieces.size()));
 }
 
-/// Of the path's last pieces, how many (from the first of them on) lead to Quillmar's own bundle, or lie inside it.
-std::size_t LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
+/// Counted from the first of the path's last pieces on.
+LogPrivacy::Own LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
     const std::vector<std::string> pieces = split(nfc(path), "/");
     std::size_t shared = 0;
     while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
         ++shared;
+    const std::size_t leading = std::min(shared, bundlePieces.empty() ? 0 : bundlePieces.size() - 1);
     if (!bundlePieces.empty() && shared == bundlePieces.size())
         shared = pieces.size();
     const std::size_t first = pieces.size() - std::min(last, pieces.size());
-    return shared > first ? shared - first : 0;
+    const auto counted = [&](std::size_t end) { return end > first ? end - first : 0; };
+    return {counted(leading), counted(shared)};
 }
 
-void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, std::size_t own) {
-    for (std::size_t at = own; at < pieces.size(); ++at)
-        if (at + 1 == pieces.size())
+void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, Own own) {
+    for (std::size_t at = 0; at < pieces.size(); ++at)
+        if (at < own.leading)
+            add(pieces[at], Kind::folder, Scope::path);
+        else if (at < own.all)
+            continue;
+        else if (at + 1 == pieces.size())
             learnLastPiece(pieces[at]);
         else
             add(pieces[at], Kind::folder);

@@ -116,11 +116,17 @@ std::vector<std::string> candidates(std::string_view piece) {
     return found;
 }
 
-std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern, const Regex& laterStart) {
+/// A run that may hold quote marks, within one line, ends before the one that closes a quote begun before it.
+std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern, const Regex& laterStart,
+                                 bool mayHoldQuotes = false) {
     std::vector<std::string> found;
-    for (const RegexMatch& run : runPattern.allMatches(text))
-        for (const std::string& piece : splitRun(run[0], laterStart))
+    for (const RegexMatch& run : runPattern.allMatches(text)) {
+        std::string_view path = text.substr(run.begin, run.end - run.begin);
+        if (mayHoldQuotes && std::ranges::count(text.substr(0, run.begin), '"') % 2 == 1)
+            path = path.substr(0, path.rfind('"'));
+        for (const std::string& piece : splitRun(path, laterStart))
             append(found, candidates(piece));
+    }
     return found;
 }
 
@@ -128,9 +134,12 @@ std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern,
 
 std::string anonymous(std::string_view text, const Host& host) {
     constexpr std::string_view nameEnds = R"((?![\w-]|\.\w))";
-    std::string result =
-        replacingFolder(std::string(text), host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
-    result = replacingFolder(std::move(result), host.home, nameEnds, fmt::format("/Users/{}", anyUser));
+    const std::string home = fmt::format("/Users/{}", anyUser);
+    // First, as it may lie under the root.
+    std::string result = replacingFolder(std::string(text), host.resolvedHome, nameEnds, home);
+    result =
+        replacingFolder(std::move(result), host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
+    result = replacingFolder(std::move(result), host.home, nameEnds, home);
     // The desktop mounts a user's drives in a folder named after them.
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
@@ -176,7 +185,7 @@ std::vector<std::string> paths(std::string_view text) {
 std::vector<std::string> unquotedPaths(std::string_view line) {
     static const Regex runPattern(R"(/(?<= /)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
-    return contains(line, " /") ? pathsBy(line, runPattern, laterStart) : std::vector<std::string>();
+    return contains(line, " /") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }
 
 bool isFixedPlace(std::string_view path) {

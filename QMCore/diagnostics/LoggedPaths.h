@@ -13,6 +13,8 @@ namespace qm::LoggedPaths {
 /// What gives the user away in a path on this machine, beyond the usual places of homes and drives.
 struct Host {
     Path home = {};
+    /// Where the home really is when it is a link, as the paths that the system resolves show it.
+    Path resolvedHome = {};
     std::string loginName = {};
     /// The folder under which /Volumes and the other machine-wide folders really are.
     Path root = Path("/");

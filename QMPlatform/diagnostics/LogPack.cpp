@@ -120,10 +120,14 @@ void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
         if (path.starts_with("Crashes/"))
             privacy.learnCrash(Path(path).name(), text);
     for (Entry& entry : entries) {
-        entry.bytes = privacy.scrub(entry.bytes);
-        // A crash report's name ends in the computer's.
         const Path path(entry.path);
-        entry.path = (path.parent() / privacy.scrub(path.name())).string();
+        if (entry.path.starts_with("Crashes/")) {
+            entry.bytes = privacy.scrubCrash(entry.bytes);
+            entry.path = (path.parent() / privacy.scrubCrashName(path.name())).string();
+        } else {
+            entry.bytes = privacy.scrub(entry.bytes);
+            entry.path = (path.parent() / privacy.scrub(path.name())).string();
+        }
     }
     entries.push_back({"Names.txt", privacy.legend()});
 }

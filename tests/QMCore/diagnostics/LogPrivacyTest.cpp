@@ -178,8 +178,8 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     const Case reports[]{
         {R"("procPath" : "\/Users\/al\/Movies\/Heist\/Cut 3.mov", "x" : "HD:Users:al:x")",
          R"("procPath" : "\/Users\/USER\/Movies\/<FOLDER>\/<MOVIE>.mov", "x" : "HD:Users:USER:x")"},
-        {R"("userPath" : "\/srv\/Jo Ann\/Library\/Heist.version2", "p" : "\/Users\/Shared\/Heist")",
-         R"("userPath" : "\/Users\/USER\/Library\/<FOLDER>", "p" : "\/Users\/Shared\/<FOLDER>")"},
+        {R"("userPath" : "\/srv\/Jo Ann\/Movies\/Heist.version2", "p" : "\/Users\/Shared\/Heist")",
+         R"("userPath" : "\/Users\/USER\/Movies\/<FOLDER>", "p" : "\/Users\/Shared\/<FOLDER>")"},
         {R"(["\/stage\/root\/Volumes\/Raid 1\/x", "\/stage\/root\/Applications\/Thing\/x"])",
          R"(["\/Volumes\/<DRIVE>\/x", "\/Applications\/Thing\/x"])"},
         {R"(["\/media\/jo\/Raid 2\/x", "\/home\/o'neil\/Heist\/take.one.wav"])",
@@ -204,7 +204,7 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     EXPECT_THAT(privacy.names(), SizeIs(1));
 }
 
-TEST(LogPrivacy, LearnsNoPieceOfWhereQuillmarOrTheSystemKeepsThings) {
+TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrInTheSystemsFolders) {
     LogPrivacy apart = fresh({.home = Path("/home/jo"), .bundle = Path("/work/main/build/Quillmar.app")});
     apart.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
                    "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
@@ -212,15 +212,22 @@ TEST(LogPrivacy, LearnsNoPieceOfWhereQuillmarOrTheSystemKeepsThings) {
                    "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
     apart.learnCrash("Quillmar-2026-03-14-090503.ips",
                      R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
-    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov")),
-              "Quillmar build 1 on the main queue · /work/main/<FOLDER>/<MOVIE>.mov");
-    EXPECT_THAT(apart.names(), SizeIs(2));
+    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
+                                "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg")),
+              "Quillmar build 1 on the main queue · /work/<FOLDER>/<FOLDER>/<MOVIE>.mov · "
+              "\\/work\\/<FOLDER>\\/<FOLDER>\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg");
+    EXPECT_THAT(apart.names(), SizeIs(4));
 
     LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
     inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
                     "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
     inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
-    EXPECT_THAT(inHome.names(), IsEmpty());
+    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
+              "Quillmar build 1 (1.0.0) · /Users/USER/Downloads/<FOLDER>/Quillmar.app");
+    EXPECT_THAT(inHome.names(), SizeIs(1));
+    // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
+    inHome.learnFile("build 1.wav");
+    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {

@@ -1,5 +1,8 @@
 #include "QMPlatform/diagnostics/LogPack.h"
 
+#include "QMCore/support/Collections.h"
+#include "QMCore/support/Json.h"
+#include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
 #include "QMHost/manual/ManualScheduler.h"
@@ -13,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace qm::testing {
 namespace {
@@ -23,6 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 constexpr double day = 86'400;
 const std::string proToolsLines = "ProTools/Pro_Tools_2025_03_01 (video track lines).txt";
@@ -160,6 +165,171 @@ TEST_F(LogPackTest, CrashReportsInEitherFormTeachTheirNamesAndHideTheComputer) {
                 HasSubstr(R"("procPath" : "\/Users\/USER\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar")"));
     EXPECT_THAT(ips, HasSubstr(R"("userPath" : "\/Users\/USER\/Library\/Caches")"));
     EXPECT_THAT(ips, ContainsRegex(R"("path" : "\\/Volumes\\/DRIVE-[0-9a-f]{6}\\/)"));
+}
+
+/// A home as a user has it, with what goes into a pack from there.
+struct Seeded {
+    std::string what;
+    LoggedPaths::Host host;
+    std::map<std::string, std::string> crashes;
+    /// Quillmar's own lines, and how they must read once packed, with "<>" for each code.
+    std::string log = {};
+    std::string packedLog = log;
+    std::vector<std::string> hidden = {};
+};
+
+std::string withCodesMarked(std::string_view text) {
+    static const Regex code("(?:SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6}");
+    return code.replaceAll(text, [](const RegexMatch&) { return "<>"; });
+}
+
+std::set<std::string> codesIn(std::string_view text) {
+    static const Regex code("(?:SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6}");
+    const auto codes = mapped(code.allMatches(text), [](const RegexMatch& found) { return found[0]; });
+    return {codes.begin(), codes.end()};
+}
+
+/// As macOS writes one: a header object on the first line, then the report.
+bool parsesAsReport(std::string_view ips) {
+    const std::size_t end = ips.find('\n');
+    return end != std::string_view::npos && Json::parse(ips.substr(0, end)) && Json::parse(ips.substr(end + 1));
+}
+
+TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
+    const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
+    const std::string stamp = "2026-03-14 09:04:12.250  ";
+    const std::string launch = stamp + "LAUNCH · Quillmar build 1 (1.0) · macOS 14.5 (23F79) · Mac14,2 · arm64 · ";
+    const std::string sends = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
+                              "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
+                              "PROXY · waits 10 s before it is made · a send starts it at once\n";
+    const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
+{
+  "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
+}
+)";
+    // The same path in a plain report and, written as JSON writes it, in one of JSON.
+    const auto plainAndJson = [](const std::string& path, const std::string& remark = "") {
+        const auto escaped = [](const std::string& text) {
+            return replaceAll(replaceAll(text, "\"", "\\\""), "/", "\\/");
+        };
+        return std::map<std::string, std::string>{
+            {"Quillmar_2026-03-14-090412_Mac.crash", "Path:   " + path + "\nReason: \"" + remark + "\"\n"},
+            {"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n  \"lastPath\" : \"" + escaped(path) +
+                                                   "\",\n  \"reason\" : \"" + escaped(remark) + "\"\n}\n"}};
+    };
+    const Seeded forms[]{
+        {"computers of one word",
+         home,
+         {{"Quillmar_2026-03-14-090412_Ravenscroft.crash", "Path: /Users/brunhilde/Applications/Quillmar.app\n"},
+          {"Quillmar_2026-03-14-090413_Brunhilde.ips", ips}},
+         {},
+         {},
+         {"Ravenscroft", "Brunhilde"}},
+        {"a computer with an underscore",
+         home,
+         {{"Quillmar_2026-03-14-090412_Ravenscroft_Studio.crash", "Path: /tmp/x\n"}},
+         {},
+         {},
+         {"Ravenscroft"}},
+        {"a computer with a dot",
+         home,
+         {{"Quillmar_2026-03-14-090412_J.Ravenscroft-MBP.crash", "Path: /tmp/x\n"},
+          {"Quillmar_2026-03-14-090412_J.Ravenscroft-MBP.cpu_resource.diag", "Path: /tmp/x\n"}},
+         {},
+         {},
+         {"Ravenscroft"}},
+        {"a computer named like a word of the log",
+         home,
+         {{"Quillmar_2026-03-14-090412_send.crash", "Path: /tmp/x\n"}, {"Quillmar_2026-03-14-090413_send.ips", ips}},
+         sends,
+         sends,
+         {"_send."}},
+        {"a quote in a folder",
+         home,
+         plainAndJson(R"(/Volumes/Quokka's Vault/The "Quillon" Ending/Reel 2.mov)"),
+         {},
+         {},
+         {"Quokka", "Quillon", "Ending"}},
+        {"escapes in a folder and in the short name",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash",
+           "Path: /Users/山田太郎/Applications/Quillmar.app\nFile: /Users/hélène/Movies/Café Olé/Cut Seven.mov\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n"
+           R"(  "procPath" : "\/Users\/\u5c71\u7530\u592a\u90ce\/Applications\/Quillmar.app",)"
+           "\n"
+           R"(  "lastPath" : "\/Users\/h\u00e9l\u00e8ne\/Movies\/Caf\u00e9 Ol\u00e9\/Cut Seven.mov")"
+           "\n}\n"}},
+         {},
+         {},
+         {"山田", "5c71", "hélène", "l\\u00e8ne", "Café", "Caf\\u00e9", "Ol\\u00e9", "Seven"}},
+        {"a learned name with a slash, escaped in JSON",
+         home,
+         plainAndJson("/Volumes/Raid/AC/DC Live.ptx"),
+         stamp + "PRO TOOLS session opened · AC/DC Live · its rate and movie read again\n",
+         stamp + "PRO TOOLS session opened · <> · its rate and movie read again\n",
+         {"AC/DC", "AC\\/DC"}},
+        {"the app in a named folder of Downloads",
+         {.home = Path("/Users/brunhilde"),
+          .loginName = "brunhilde",
+          .bundle = Path("/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app")},
+         {},
+         launch + "/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app\n" + sends,
+         launch + "/Users/USER/Downloads/<>/<>/Quillmar.app\n" + sends,
+         {"Ambrosine", "build 1/"}},
+        {"a linked home with the app in it",
+         {.home = Path("/Users/brunhilde"),
+          .resolvedHome = Path("/Volumes/Home Disk/brunhilde"),
+          .loginName = "brunhilde",
+          .bundle = Path("/Volumes/Home Disk/brunhilde/Applications/Quillmar.app")},
+         {},
+         launch + "/Volumes/Home Disk/brunhilde/Applications/Quillmar.app\n",
+         launch + "/Users/USER/Applications/Quillmar.app\n",
+         {"brunhilde", "Home Disk"}},
+        {"a crash report's plug-in paths",
+         home,
+         plainAndJson("/Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/MacOS/Gizmo",
+                      "cannot open /Users/brunhilde/Movies/Jobs"),
+         stamp + "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n" +
+             stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
+         stamp + "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n" +
+             stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
+         {"brunhilde", "Jobs"}}};
+    for (const Seeded& form : forms) {
+        SCOPED_TRACE(form.what);
+        const ScratchFolder seeded;
+        order.crashes = seeded / "crashes";
+        order.logs = seeded / "logs";
+        for (const auto& [name, text] : form.crashes)
+            must(files.setModified(seeded.write("crashes/" + name, text), order.now));
+        if (!form.log.empty())
+            seeded.write("logs/Quillmar.log", form.log);
+        order.privacy = LogPrivacy("secret", form.host);
+
+        const auto zipped = unpacked(make().value());
+        std::set<std::string> plainCodes;
+        std::set<std::string> jsonCodes;
+        for (const auto& [path, text] : zipped) {
+            for (const std::string& name : form.hidden) {
+                EXPECT_FALSE(containsIgnoringCase(path, name)) << path;
+                EXPECT_FALSE(containsIgnoringCase(text, name)) << path << " holds " << name << ":\n" << text;
+            }
+            if (path.ends_with(".ips")) {
+                EXPECT_TRUE(parsesAsReport(text)) << text;
+                jsonCodes.merge(codesIn(text));
+            } else if (path.ends_with(".crash")) {
+                plainCodes.merge(codesIn(text));
+            } else if (path.ends_with("/Quillmar.log")) {
+                EXPECT_EQ(withCodesMarked(text), form.packedLog);
+            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash")) {
+                EXPECT_THAT(text, Not(HasSubstr("a colon or slash")));
+            }
+            if (contains(text, "Reason: \"")) {
+                EXPECT_THAT(text, ContainsRegex("Reason: \"[^\n]*\"\n"));
+            }
+        }
+        EXPECT_EQ(plainCodes, jsonCodes);
+    }
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {

@@ -1,0 +1,28 @@
+#include "QMCore/diagnostics/CrashReports.h"
+
+#include "QMCore/support/Json.h"
+#include "QMCore/support/Regex.h"
+
+namespace qm::CrashReports {
+
+std::optional<Named> computerIn(std::string_view fileName) {
+    // The name may hold dots of its own; a report of too much use of something says so before its extension.
+    static const Regex named(R"(^(.*?_\d{4}-\d{2}-\d{2}-\d{6}_)(.+?)((?:\.[a-z]+_resource)?\.[A-Za-z]+)$)");
+    const auto found = named.firstMatch(fileName);
+    if (!found)
+        return std::nullopt;
+    return Named{(*found)[1], (*found)[2], (*found)[3]};
+}
+
+bool isJson(std::string_view report) {
+    const std::size_t start = report.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || report[start] != '{')
+        return false;
+    if (Json::parse(report))
+        return true;
+    const std::size_t headerEnd = report.find('\n', start);
+    return headerEnd != std::string_view::npos && Json::parse(report.substr(0, headerEnd)) &&
+           Json::parse(report.substr(headerEnd + 1));
+}
+
+} // namespace qm::CrashReports
