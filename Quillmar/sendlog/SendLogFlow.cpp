@@ -112,9 +112,12 @@ LogPack::Order SendLogFlow::order(const SendLogPanel::Answer& answer) {
                          .to = desktopFolder(),
                          .now = services.clock.now()};
     if (!answer.keepNames)
-        order.privacy = LogPrivacy(
-            privacySecret(),
-            {.home = places.home, .loginName = places.loginName, .root = places.root, .bundle = services.bundle.path});
+        order.privacy =
+            LogPrivacy(privacySecret(), {.home = places.home,
+                                         .resolvedHome = services.files.resolved(places.home).value_or(Path()),
+                                         .loginName = places.loginName,
+                                         .root = places.root,
+                                         .bundle = services.bundle.path});
     return order;
 }
 

@@ -23,6 +23,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace qm::testing {
 namespace {
 
@@ -232,6 +234,20 @@ TEST_F(SendLogFlowTest, TheZipIsLeftOnTheDesktopThatTheSystemNames) {
                 HasSubstr("The zip is on your Desktop (" + zipName + ")."));
     EXPECT_EQ(scratch.read(places.desktop / zipName), http.requests.at(0).body);
     EXPECT_FALSE(files.exists(desktopZip));
+}
+
+TEST_F(SendLogFlowTest, AHomeThatIsALinkIsTheUsersFolderWhereItLeadsToo) {
+    const Path disk = scratch / "Home Disk";
+    std::filesystem::rename(places.home.string(), disk.string());
+    std::filesystem::create_symlink(disk.string(), places.home.string());
+    log("MOVIE · " + (disk / "Movies/Heist.mov").string());
+    inPanel([](Modal panel) { panel.press("Show the Zip in Finder"); });
+    scheduler.runUntilIdle();
+
+    const ScratchFolder unpacked;
+    must(archiver.unzip(must(files.read(desktopZip)), unpacked.path(), 1 << 20));
+    EXPECT_THAT(unpacked.read(Path(desktopZip.stem()) / "Quillmar.log"),
+                AllOf(HasSubstr("MOVIE · /Users/USER/Movies/MOVIE-"), Not(HasSubstr("Home Disk"))));
 }
 
 TEST_F(SendLogFlowTest, ALogThatCannotBePackedSaysWhatToDoInstead) {
