@@ -289,6 +289,9 @@ void LogPrivacy::learnAnyPath(std::string_view path) {
         learnPath(path);
     else if (const auto pieces = split(path, "/"); !LoggedPaths::isFixedPlace(path))
         learnPieces(pieces, ownPieces(path, pieces.size()));
+    else
+        // Quillmar may be run from a folder of the user's there too.
+        learnPieces(pieces, {.leading = ownPieces(path, pieces.size()).leading, .all = pieces.size()});
 }
 
 /// Counted from the first of the path's last pieces on.

@@ -228,6 +228,12 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
     inHome.learnFile("build 1.wav");
     EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
+
+    LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
+    inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
+                      "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
+    EXPECT_EQ(kinds(inSystem.scrub("/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
+              "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
