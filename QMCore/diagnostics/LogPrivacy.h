@@ -72,7 +72,7 @@ private:
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
-    static bool isUsersChoice(std::string_view path);
+    void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);
     /// Of a path's last pieces, those that lead to Quillmar's own bundle, and those that lie in it too.
     struct Own {

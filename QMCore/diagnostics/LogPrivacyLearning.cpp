@@ -109,11 +109,10 @@ void LogPrivacy::learnLines(std::string_view plainText, bool fromCrashReport) {
 }
 
 void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
-    const auto chosen = [&](const std::string& path) { return !fromCrashReport || isUsersChoice(path); };
-    for (const std::string& path : filtered(LoggedPaths::paths(line), chosen))
-        learnPath(path);
-    for (const std::string& path : filtered(LoggedPaths::unquotedPaths(line), chosen))
-        learnAnyPath(path);
+    for (const std::string& path : LoggedPaths::paths(line))
+        fromCrashReport ? learnCrashPath(path) : learnPath(path);
+    for (const std::string& path : LoggedPaths::unquotedPaths(line))
+        fromCrashReport ? learnCrashPath(path) : learnAnyPath(path);
     learnSessionRead(line);
     learnLinkedMovies(line);
     learnMappedClips(line);
@@ -234,8 +233,8 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
             const std::string part = LoggedPaths::anonymous(string, host);
             learnLines(part, true);
             // A string that is a path is one whole, wherever it leads.
-            if (part.starts_with('/') && !contains(part, "\n") && isUsersChoice(part))
-                learnAnyPath(part);
+            if (part.starts_with('/') && !contains(part, "\n"))
+                learnCrashPath(part);
         });
         return;
     }
@@ -243,14 +242,19 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
     learnLines(report, true);
     if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
-            if (isUsersChoice(quoted[1]))
-                learnAnyPath(quoted[1]);
+            learnCrashPath(quoted[1]);
 }
 
-/// The system and the programs keep their own things in the home's Library, except for the cloud drives' folders.
-bool LogPrivacy::isUsersChoice(std::string_view path) {
+/// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
+/// the cloud drives' folders there), and a program names what lies in its bundles.
+void LogPrivacy::learnCrashPath(std::string_view path) {
     static const Regex ownLibrary(R"(^/(?:Users|home)/[^/]+/Library/(?!Mobile Documents/|CloudStorage/))");
-    return !ownLibrary.firstMatch(path);
+    static const Regex bundle(R"(\.(?:app|appex|bundle|component|framework|kext|plugin|aaxplugin|vst3?|xpc)(?=/))",
+                              {.ignoreCase = true});
+    if (ownLibrary.firstMatch(path))
+        return;
+    const auto inBundle = bundle.firstMatch(path);
+    learnAnyPath(inBundle ? path.substr(0, inBundle->end) : path);
 }
 
 void LogPrivacy::learnReads(std::string_view text) {

@@ -9,9 +9,12 @@
 namespace qm {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
+using ::testing::Key;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 struct Case {
@@ -193,6 +196,19 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
         privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
         EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
     }
+
+    // The names that the system and the programs give their own folders teach nothing.
+    LogPrivacy images = fresh({.home = Path("/Users/al")});
+    images.learnCrash(
+        "Quillmar-2026-03-14-090503.crash",
+        "0x1 - 0x2 Gizmo <12ab> /Users/al/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
+        "0x3 - 0x4 Kit <34cd> /Volumes/Raid 5/Plug-Ins/Marzipan.vst3/Contents/Frameworks/Kit.framework/"
+        "Versions/A/Kit\n"
+        "Path: /Users/al/Library/Mobile Documents/com~apple~CloudDocs/Heist/x.wav\n");
+    for (const char* name : {"Marzipan", "Raid 5", "Heist"})
+        EXPECT_THAT(images.names(), Contains(Key(name)));
+    for (const char* name : {"Gizmo", "Components", "Kit", "Kit.framework", "Versions"})
+        EXPECT_THAT(images.names(), Not(Contains(Key(name))));
 
     LogPrivacy privacy = fresh();
     for (const char* name : {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
