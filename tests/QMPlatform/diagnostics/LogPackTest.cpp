@@ -199,9 +199,12 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
     const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
     const std::string stamp = "2026-03-14 09:04:12.250  ";
     const std::string launch = stamp + "LAUNCH · Quillmar build 1 (1.0) · macOS 14.5 (23F79) · Mac14,2 · arm64 · ";
-    const std::string sends = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
-                              "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
-                              "PROXY · waits 10 s before it is made · a send starts it at once\n";
+    // Quillmar's own words, which every form must leave as they are.
+    const std::string ownLines =
+        stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
+        "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
+        "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
+        "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n";
     const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
 {
   "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
@@ -242,8 +245,8 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         {"a computer named like a word of the log",
          home,
          {{"Quillmar_2026-03-14-090412_send.crash", "Path: /tmp/x\n"}, {"Quillmar_2026-03-14-090413_send.ips", ips}},
-         sends,
-         sends,
+         {},
+         {},
          {"_send."}},
         {"a quote in a folder",
          home,
@@ -275,8 +278,8 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
           .loginName = "brunhilde",
           .bundle = Path("/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app")},
          {},
-         launch + "/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app\n" + sends,
-         launch + "/Users/USER/Downloads/<>/<>/Quillmar.app\n" + sends,
+         launch + "/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app\n",
+         launch + "/Users/USER/Downloads/<>/<>/Quillmar.app\n",
          {"Ambrosine", "build 1/"}},
         {"a linked home with the app in it",
          {.home = Path("/Users/brunhilde"),
@@ -291,10 +294,8 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          home,
          plainAndJson("/Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/MacOS/Gizmo",
                       "cannot open /Users/brunhilde/Movies/Jobs"),
-         stamp + "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n" +
-             stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
-         stamp + "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n" +
-             stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
+         stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
+         stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
          {"brunhilde", "Jobs"}}};
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
@@ -303,8 +304,7 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         order.logs = seeded / "logs";
         for (const auto& [name, text] : form.crashes)
             must(files.setModified(seeded.write("crashes/" + name, text), order.now));
-        if (!form.log.empty())
-            seeded.write("logs/Quillmar.log", form.log);
+        seeded.write("logs/Quillmar.log", form.log + ownLines);
         order.privacy = LogPrivacy("secret", form.host);
 
         const auto zipped = unpacked(make().value());
@@ -321,7 +321,7 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
             } else if (path.ends_with(".crash")) {
                 plainCodes.merge(codesIn(text));
             } else if (path.ends_with("/Quillmar.log")) {
-                EXPECT_EQ(withCodesMarked(text), form.packedLog);
+                EXPECT_EQ(withCodesMarked(text), form.packedLog + ownLines);
             } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash")) {
                 EXPECT_THAT(text, Not(HasSubstr("a colon or slash")));
             }
