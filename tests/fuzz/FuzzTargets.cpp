@@ -1,5 +1,7 @@
 #include "tests/fuzz/FuzzTargets.h"
 
+#include "QMCore/diagnostics/CrashReports.h"
+#include "QMCore/diagnostics/LogPrivacy.h"
 #include "QMCore/editors/AcousticaTime.h"
 #include "QMCore/editors/SpectraLayersLog.h"
 #include "QMCore/model/AppSettings.h"
@@ -17,6 +19,7 @@
 #include "QMCore/session/MovieChoice.h"
 #include "QMCore/session/TabMapFile.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Json.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/video/ProToolsVideo.h"
@@ -214,6 +217,19 @@ void storedJson(std::string_view bytes) {
         expect(TabMapFile::fromJson(file->toJson()) == *file, "a tab map survives being saved");
 }
 
+void crashReport(std::string_view bytes) {
+    LogPrivacy privacy("secret", {.home = Path("/Users/kim")});
+    privacy.learnCrash("Quillmar_2026-03-14-090412_Kim.ips", bytes);
+    const std::string scrubbed = privacy.scrubCrash(bytes);
+    if (!CrashReports::isJson(bytes))
+        return;
+    expect(CrashReports::isJson(scrubbed), "a report in JSON stays JSON");
+    expect(withStringsRewritten(bytes, [](const std::string& text) { return text; }) == bytes,
+           "strings that don't change keep their bytes");
+    const auto marked = [](const std::string& text) { return text + "\"\\/\u00e9\U0001F3AC\n\x01"; };
+    expect(CrashReports::isJson(withStringsRewritten(bytes, marked)), "any string can be written back");
+}
+
 void ffmpegOutput(std::string_view bytes) {
     const std::vector<std::string> lines = nonEmptyLines(bytes);
     for (const std::string& line : lines) {
@@ -247,6 +263,7 @@ void peerProtocol(std::string_view bytes) {
 std::span<const FuzzTarget> fuzzTargets() {
     static constexpr std::array targets{
         FuzzTarget{"clock-texts", clockTexts},
+        FuzzTarget{"crash-report", crashReport},
         FuzzTarget{"ffmpeg-output", ffmpegOutput},
         FuzzTarget{"http2", http2},
         FuzzTarget{"peer-protocol", peerProtocol},
