@@ -225,7 +225,7 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
     static const Regex wordOnly(R"(^\w+$)");
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
-    // A computer may be named like a word of the log, which only its reports would use for the computer.
+    // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
     if (const auto named = CrashReports::computerIn(fileName))
         add(named->computer, Kind::file, wordOnly.firstMatch(named->computer) ? Scope::crashReports : Scope::text);
     if (CrashReports::isJson(text)) {
