@@ -103,8 +103,9 @@ std::string LogPrivacy::describe(std::string_view name) {
     return fmt::format("{} characters{}{}", characterCount(name), parts.empty() ? "" : " · ", join(parts, ", "));
 }
 
-void LogPrivacy::add(std::string_view candidate, Kind kind, Scope scope) {
+void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     const std::string name = trimSpaces(candidate);
+    const Scope scope = std::min(widest, learning);
     if (names_.contains(name))
         return widen(name, scope);
     if (characterCount(name) < shortestName || isGenericName(name))

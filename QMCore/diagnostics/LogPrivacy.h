@@ -53,7 +53,7 @@ public:
 private:
     using Scope = NameMatcher::Scope;
 
-    void add(std::string_view candidate, Kind kind, Scope scope = Scope::text);
+    void add(std::string_view candidate, Kind kind, Scope widest = Scope::text);
     /// For a name that is known already, and may now be replaced in more places.
     void widen(const std::string& name, Scope scope);
     void match(const std::string& form, const std::string& code, Scope scope);
@@ -92,6 +92,9 @@ private:
     Names names_;
     /// The names that are replaced in some places only, with where.
     std::map<std::string, Scope, TextLess> narrowed;
+    /// Where the names being learned count. A crash report's count elsewhere only in paths, so that a folder named by
+    /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
+    Scope learning = Scope::text;
     /// By code: the description of the first name that got it.
     std::map<std::string, std::string> notes;
     NameMatcher matcher;

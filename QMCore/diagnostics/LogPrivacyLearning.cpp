@@ -6,6 +6,7 @@
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Json.h"
+#include "QMCore/support/Lifetime.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
@@ -228,6 +229,8 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
     // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
     if (const auto named = CrashReports::computerIn(fileName))
         add(named->computer, Kind::file, wordOnly.firstMatch(named->computer) ? Scope::crashReports : Scope::text);
+    learning = Scope::crashReports;
+    const Subscription learned([this] { learning = Scope::text; });
     if (CrashReports::isJson(text)) {
         forEachStringValue(text, [this](const std::string& string) {
             const std::string part = LoggedPaths::anonymous(string, host);

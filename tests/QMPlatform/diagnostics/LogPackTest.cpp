@@ -292,11 +292,21 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {"brunhilde", "Home Disk"}},
         {"a crash report's plug-in paths",
          home,
-         plainAndJson("/Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/MacOS/Gizmo",
-                      "cannot open /Users/brunhilde/Movies/Jobs"),
+         {{"Quillmar_2026-03-14-090412_Mac.crash",
+           "0x1 - 0x2 Gizmo <12ab> /Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
+           "0x3 - 0x4 Marzipan <34cd> /Volumes/Quetzal Drive/Plug-Ins/Marzipan.vst3/Contents/MacOS/Marzipan\n"
+           "Reason: \"cannot open /Users/brunhilde/Movies/Jobs\"\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"usedImages\" : [\n"
+           R"(  {"name" : "Gizmo", "path" : "\/Users\/brunhilde\/Library\/Audio\/Plug-Ins\/Components\/Gizmo.component\/Contents\/Gizmo"},)"
+           "\n"
+           R"(  {"name" : "Marzipan", "path" : "\/Volumes\/Quetzal Drive\/Plug-Ins\/Marzipan.vst3\/Contents\/MacOS\/Marzipan"}],)"
+           "\n"
+           R"(  "reason" : "cannot open \/Users\/brunhilde\/Movies\/Jobs"})"
+           "\n"}},
          stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
          stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
-         {"brunhilde", "Jobs"}}};
+         {"brunhilde", "Jobs", "Quetzal", "Marzipan"}}};
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
         const ScratchFolder seeded;
