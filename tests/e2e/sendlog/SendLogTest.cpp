@@ -114,9 +114,14 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
   "procPath" : "\/Users\/ozymandias\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar",
   "userPath" : ")" +
                   home + R"(\/Library\/Caches",
-  "usedImages" : [{"path" : "\/Volumes\/Quetzal Drive\/Plug-Ins\/Marzipan.vst3\/Contents\/MacOS\/Marzipan"}]
+  "usedImages" : [{"path" : "\/Volumes\/Quetzal Drive\/Plug-Ins\/Marzipan.vst3\/Contents\/MacOS\/Marzipan"},
+                  {"path" : ")" +
+                  home + R"(\/Library\/Audio\/Plug-Ins\/Components\/Gizmo.component\/Contents\/MacOS\/Gizmo"}],
+  "lastPath" : "\/Volumes\/Quetzal Drive\/The \"Hurlothrumbo\" Ending\/x.mov"
 }
 )");
+    // And one from a computer named like a word of the log.
+    scene.put(reports / "Quillmar_2026-03-14-090504_send.crash", "Path: /Volumes/Quetzal Drive/x\n");
     scene.put(reports / "Quillmar_2026-03-14-090503_Ozymandias-iMac.crash",
               "Path: /Users/ozymandias/Applications/Quillmar.app/Contents/MacOS/Quillmar\n"
               "0x1 - 0x2 Marzipan <12ab> /Volumes/Quetzal Drive/Plug-Ins/Marzipan.vst3/Contents/MacOS/Marzipan\n");
@@ -157,9 +162,11 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
     for (const auto& [name, pattern] : headers)
         EXPECT_THAT(post["headers"][name].as<std::string>().value_or(""), MatchesRegex(pattern)) << name;
     const std::string pack = scene.unzipped(Scene::bodyOf(post));
-    for (const char* part : {"/Quillmar.log\n", "/Names.txt\n", " RX.tsv\n", " (video track lines).txt\n", "MAP ok · ",
-                             "LOG · at packing · ", "It froze & stayed.\n"})
+    for (const char* part :
+         {"/Quillmar.log\n", "/Names.txt\n", " RX.tsv\n", " (video track lines).txt\n", "MAP ok · ",
+          "LOG · at packing · ", "  SEND · RX · ", "RX Connect plug-ins Pro Tools loaded: ", "It froze & stayed.\n"})
         EXPECT_THAT(pack, HasSubstr(part));
+    EXPECT_THAT(pack, Not(HasSubstr("_send.crash")));
 
     scene.openPanel();
     scene.controls.click("Keep the real file and session names");
@@ -187,6 +194,7 @@ TEST(SendLog, NoNameOfARealSendLeavesTheMachine) {
                                                             "Vuvuzela",
                                                             "Quetzal",
                                                             "Marzipan",
+                                                            "Hurlothrumbo",
                                                             home,
                                                             scene.stage.home().string(),
                                                             scene.stage.places().root.string()}) {
