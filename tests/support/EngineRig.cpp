@@ -95,7 +95,11 @@ void EngineRig::addVideoMenu() {
     standin::Element& bar = accessibility.application(proToolsApp.pid).add({{"AXRole", "AXMenuBar"}});
     standin::Element& item = bar.add({{"AXTitle", "Window"}}).add().add({{"AXTitle", "Video"}});
     item.compute("AXMenuItemMarkChar", [this] { return std::string(videoWindowOpen() ? "✓" : ""); });
-    item.onPress([this] { setVideoWindow(videoWindowOpen() ? std::nullopt : std::optional(videoWindowPlace)); });
+    item.onPress([this] {
+        setVideoWindow(videoWindowOpen() ? std::nullopt : std::optional(videoWindowPlace));
+        if (videoPressed)
+            videoPressed();
+    });
 }
 
 void EngineRig::setVideoWindow(std::optional<TopLeftRect> bounds) {

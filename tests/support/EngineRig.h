@@ -85,6 +85,8 @@ public:
     /// Pro Tools' Window menu with its Video item, as at the start; again after the application was removed.
     void addVideoMenu();
     bool videoWindowOpen() const { return videoWindow.has_value(); }
+    /// Runs at each press of Window > Video, once the window has opened or closed.
+    std::function<void()> videoPressed;
     /// Opens it there, or closes it, as the user would.
     void setVideoWindow(std::optional<TopLeftRect> bounds);
 

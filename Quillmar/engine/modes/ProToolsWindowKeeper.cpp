@@ -125,11 +125,14 @@ void ProToolsWindowKeeper::open() {
             // The user had it open when a swap closed it, and that swap was never given back, as after a crash.
             if (const auto note = video.pendingNote(); note && note->videoWasOpen && !note->openedForSend)
                 return Press{video.swapOut() ? std::optional(false) : std::nullopt, video.avidVideoFrame(), true};
+            // Remembered before the press, since the window may take seconds to come up: a run that dies meanwhile
+            // leaves it to the next one to close.
+            video.noteOpenedForSend();
             const auto pressed = video.openIfClosed();
-            if (pressed == true) {
+            if (pressed == true)
                 *ours = true;
-                video.noteOpenedForSend();
-            }
+            else if (!*ours)
+                video.forgetOpenedForSend();
             return Press{pressed, video.avidVideoFrame()};
         },
         lifetime.guard([this](const Press& press) { opened(press); }));

@@ -206,10 +206,29 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         scheduler.runUntilIdle();
     };
     const auto newSend = [&] { send(); };
+    const Path support = VideoWindowController::defaultNoteURL(places.home).parent();
+    const auto newSendDyingAsTheWindowComesUp = [&] {
+        // Nothing that the run would write once Pro Tools has taken its press reaches the disk.
+        videoPressed = [&] { files.unwritable[support] = posix::inputOutput; };
+        newSend();
+        videoPressed = nullptr;
+        kill();
+        files.unwritable.clear();
+        switchOn();
+    };
     const auto keptPictureSendBack = [&] {
         set(&AppSettings::closeOnSendBack, false);
         sendBack();
     };
+    const auto keptPictureSendBackBegun = [&] {
+        set(&AppSettings::closeOnSendBack, false);
+        report(SendBackStarted{});
+    };
+    const auto renderLands = [&] {
+        report(SendBack{{{.tab = 1, .frames = 8 * 48'000, .verdict = LengthVerdict{}}}});
+        advance(1);
+    };
+    const auto modeOff = [&] { set(&AppSettings::proToolsVideo, false); };
     const auto whileTheHideIsOnItsWay = [&](const std::function<void()>& end) {
         return [&, end] {
             scheduler.hold(workQueue, true);
@@ -231,6 +250,12 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"Hide, send-back", [&] { hide(), sendBack(); }},
         {"Hide, send-back keeping the picture, Clear", [&] { hide(), keptPictureSendBack(), clear(); }},
         {"Hide, send-back keeping the picture, Show, Clear", [&] { hide(), keptPictureSendBack(), show(), clear(); }},
+        {"Hide, send-back begun, a new send, Clear", [&] { hide(), report(SendBackStarted{}), newSend(), clear(); }},
+        {"Hide, send-back keeping the picture begun, a new send, Clear",
+         [&] { hide(), keptPictureSendBackBegun(), newSend(), clear(); }},
+        {"send-back keeping the picture begun, Hide, the render lands, Show, Clear",
+         [&] { keptPictureSendBackBegun(), hide(), renderLands(), show(), clear(); }},
+        {"Hide, Pro Tools' video switched off, Show, Clear", [&] { hide(), modeOff(), show(), clear(); }},
         {"Bypass, Clear", [&] { bypass(), clear(); }},
         {"Hide, Bypass, Clear", [&] { hide(), bypass(), clear(); }},
         {"Hide, Bypass, quit", [&] { hide(), bypass(), quit(); }},
@@ -245,6 +270,8 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"a crash", crash},
         {"a crash, quit", [&] { crash(), quit(); }},
         {"a crash, a new send, Clear", [&] { crash(), newSend(), clear(); }, false, 2},
+        {"Clear, a crash as a new send's window comes up", [&] { clear(), newSendDyingAsTheWindowComesUp(); }, false,
+         2},
         {"Hide, a crash, quit", [&] { hide(), crash(), quit(); }},
         {"Hide, a crash, the menu's Restore", [&] { hide(), crash(), restoreFromTheMenu(); }},
         {"Hide, a crash, a new send, Clear", [&] { hide(), crash(), newSend(), clear(); }, false, 2},
@@ -257,6 +284,7 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
             SCOPED_TRACE(order.name + (ours ? " · our window" : " · the user's window"));
             kill();
             set(&AppSettings::closeOnSendBack, true);
+            set(&AppSettings::proToolsVideo, true);
             setVideoWindow(ours ? std::nullopt : std::optional(videoWindowBounds));
             startFollowing();
             ASSERT_TRUE(videoWindowOpen());
