@@ -192,6 +192,10 @@ void ProToolsWindowKeeper::closeEarlierRunsWindow() {
         const auto pressed = video.openedForSend() ? video.closeIfOpen() : std::optional(false);
         video.forgetOpenedForSend();
         const auto note = video.cancelSwapOut();
+        // One that died between the note and its press left the user's window open, and a note that would reopen it
+        // after the user closes it.
+        if (video.pendingNote() && video.videoTicked() == true)
+            video.swapOut();
         if (!pressed)
             (*log)(windowLine(couldNotClose));
         else if (*pressed || note)

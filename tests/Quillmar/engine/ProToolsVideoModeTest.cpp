@@ -297,6 +297,29 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
     }
 }
 
+TEST_F(ProToolsVideoDriving, TheNoteOfARunThatDiedBeforeItsPressReopensNothingThatTheUserClosedSince) {
+    startFollowing();
+    // Pro Tools never takes the press: the note is written and the user's window stays open.
+    videoPressed = [&] {
+        videoPressed = nullptr;
+        setVideoWindow(videoWindowBounds);
+    };
+    engine().setHidden(true);
+    scheduler.runUntilIdle();
+    kill();
+    switchOn();
+    ASSERT_TRUE(videoWindowOpen());
+
+    setVideoWindow(std::nullopt);
+    send();
+    EXPECT_EQ(logged("window opened (it was closed)"), 1);
+    engine().clearSend();
+    scheduler.runUntilIdle();
+    EXPECT_EQ(logged("window closed: this app opened it for the send"), 1);
+    engine().shutdown();
+    EXPECT_FALSE(videoWindowOpen());
+}
+
 TEST_F(ProToolsVideoDriving, AHiddenWindowStaysClosedWhileASendBackWaitsForItsRender) {
     for (const bool closesPicture : {true, false}) {
         for (const bool ours : {true, false}) {
