@@ -188,17 +188,21 @@ host::Task ProToolsWindowKeeper::closeOurWindow() {
 
 /// The send that an earlier run opened the window for ended with that run, which may have crashed before closing it.
 void ProToolsWindowKeeper::closeEarlierRunsWindow() {
-    context.work.post([video = video, log = context.sharedLog] {
+    context.work.post([video = video, ours = ptOpenedByUs, log = context.sharedLog] {
         const auto pressed = video.openedForSend() ? video.closeIfOpen() : std::optional(false);
-        video.forgetOpenedForSend();
         const auto note = video.cancelSwapOut();
+        if (!pressed) {
+            // Still ours: the end of this run's next send closes it, or else the next run.
+            *ours = true;
+            (*log)(windowLine(couldNotClose));
+            return;
+        }
+        video.forgetOpenedForSend();
         // One that died between the note and its press left the user's window open, and a note that would reopen it
         // after the user closes it.
         if (video.pendingNote() && video.videoTicked() == true)
             video.swapOut();
-        if (!pressed)
-            (*log)(windowLine(couldNotClose));
-        else if (*pressed || note)
+        if (*pressed || note)
             (*log)(closedLine(" · its last run ended without QUIT", note ? notedFrame(*note) : std::nullopt));
     });
 }

@@ -200,6 +200,12 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         addVideoMenu();
         scheduler.runUntilIdle();
     };
+    const auto crashAndRelaunchWhileTheMenuCantBeRead = [&] {
+        kill();
+        accessibility.application(proToolsApp.pid).removeChildren();
+        switchOn();
+        addVideoMenu();
+    };
     const auto restoreFromTheMenu = [&] {
         if (engine().canRestoreSwap())
             engine().restorePendingSwap();
@@ -270,6 +276,10 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"a crash", crash},
         {"a crash, quit", [&] { crash(), quit(); }},
         {"a crash, a new send, Clear", [&] { crash(), newSend(), clear(); }, false, 2},
+        {"a crash, relaunched while Pro Tools' menu can't be read, a new send, Clear",
+         [&] { crashAndRelaunchWhileTheMenuCantBeRead(), newSend(), clear(); }},
+        {"Hide, a crash, relaunched while Pro Tools' menu can't be read, quit",
+         [&] { hide(), crashAndRelaunchWhileTheMenuCantBeRead(), quit(); }, false, 0},
         {"Clear, a crash as a new send's window comes up", [&] { clear(), newSendDyingAsTheWindowComesUp(); }, false,
          2},
         {"Hide, a crash, quit", [&] { hide(), crash(), quit(); }},
