@@ -206,6 +206,22 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         switchOn();
         addVideoMenu();
     };
+    const auto crashAndRelaunchWithoutProTools = [&] {
+        kill();
+        workspace.quit(proToolsApp);
+        switchOn();
+        proToolsApp.pid = 0;
+        proToolsApp = workspace.launch(proToolsApp);
+        addVideoMenu();
+    };
+    const auto hideDyingBeforeProToolsTakesThePress = [&] {
+        videoPressed = [&] {
+            videoPressed = nullptr;
+            setVideoWindow(videoWindowBounds);
+        };
+        hide();
+        crash();
+    };
     const auto restoreFromTheMenu = [&] {
         if (engine().canRestoreSwap())
             engine().restorePendingSwap();
@@ -280,6 +296,10 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
          [&] { crashAndRelaunchWhileTheMenuCantBeRead(), newSend(), clear(); }},
         {"Hide, a crash, relaunched while Pro Tools' menu can't be read, quit",
          [&] { hide(), crashAndRelaunchWhileTheMenuCantBeRead(), quit(); }, false, 0},
+        {"Hide, a crash, relaunched while Pro Tools isn't running, Pro Tools starts, quit",
+         [&] { hide(), crashAndRelaunchWithoutProTools(), quit(); }, false, 1},
+        {"Hide, a crash before Pro Tools takes the press, quit",
+         [&] { hideDyingBeforeProToolsTakesThePress(), quit(); }},
         {"Clear, a crash as a new send's window comes up", [&] { clear(), newSendDyingAsTheWindowComesUp(); }, false,
          2},
         {"Hide, a crash, quit", [&] { hide(), crash(), quit(); }},
