@@ -126,8 +126,10 @@ void ProToolsWindowKeeper::open() {
             if (const auto note = video.pendingNote(); note && note->videoWasOpen && !note->openedForSend)
                 return Press{video.swapOut() ? std::optional(false) : std::nullopt, video.avidVideoFrame(), true};
             // Remembered before the press, since the window may take seconds to come up: a run that dies meanwhile
-            // leaves it to the next one to close.
-            video.noteOpenedForSend();
+            // leaves it to the next one to close. One that is ticked already is only out of sight, and stays whose it
+            // was.
+            if (video.videoTicked() == false)
+                video.noteOpenedForSend();
             const auto pressed = video.openIfClosed();
             if (pressed == true)
                 *ours = true;
