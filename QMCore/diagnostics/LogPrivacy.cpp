@@ -61,8 +61,8 @@ std::string LogPrivacy::scrubCrash(std::string_view text) const {
 
 std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
     const auto named = CrashReports::computerIn(fileName);
-    const auto code = named ? names_.find(named->computer) : names_.end();
-    return code == names_.end() ? scrub(fileName) : scrub(named->before) + code->second + scrub(named->after);
+    const auto code = named ? computers.find(named->computer) : computers.end();
+    return code == computers.end() ? scrub(fileName) : scrub(named->before) + code->second + scrub(named->after);
 }
 
 std::string LogPrivacy::legend() const {

@@ -72,6 +72,7 @@ private:
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
+    void learnComputer(std::string_view computer);
     void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);
     /// Of a path's last pieces, those that lead to Quillmar's own bundle, and those that lie in it too.
@@ -95,6 +96,9 @@ private:
     /// Where the names being learned count. A crash report's count elsewhere only in paths, so that a folder named by
     /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
     Scope learning = Scope::text;
+    /// The computers with whose names crash reports' file names end, and their codes; also those named too short or
+    /// too common to be looked for anywhere else.
+    std::map<std::string, std::string> computers;
     /// By code: the description of the first name that got it.
     std::map<std::string, std::string> notes;
     NameMatcher matcher;

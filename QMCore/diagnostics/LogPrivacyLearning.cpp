@@ -224,11 +224,9 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    static const Regex wordOnly(R"(^\w+$)");
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
-    // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
     if (const auto named = CrashReports::computerIn(fileName))
-        add(named->computer, Kind::file, wordOnly.firstMatch(named->computer) ? Scope::crashReports : Scope::text);
+        learnComputer(named->computer);
     learning = Scope::crashReports;
     const Subscription learned([this] { learning = Scope::text; });
     if (CrashReports::isJson(text)) {
@@ -246,6 +244,19 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
     if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
             learnCrashPath(quoted[1]);
+}
+
+void LogPrivacy::learnComputer(std::string_view computer) {
+    static const Regex wordOnly(R"(^\w+$)");
+    // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
+    add(computer, Kind::file, wordOnly.firstMatch(computer) ? Scope::crashReports : Scope::text);
+    // One too short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a
+    // file's name ends with it.
+    const std::string name(computer);
+    const auto learned = names_.find(name);
+    const std::string code = learned != names_.end() ? learned->second : standIn(name, Kind::file);
+    if (computers.emplace(name, code).second)
+        notes.emplace(code, describe(name));
 }
 
 /// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
