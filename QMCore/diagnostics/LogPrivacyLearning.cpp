@@ -268,7 +268,11 @@ void LogPrivacy::learnCrashPath(std::string_view path) {
     if (ownLibrary.firstMatch(path))
         return;
     const auto inBundle = bundle.firstMatch(path);
-    learnAnyPath(inBundle ? path.substr(0, inBundle->end) : path);
+    if (!inBundle)
+        return learnAnyPath(path);
+    learnAnyPath(path.substr(0, inBundle->end));
+    // The report also names the bundle without its extension, as the image that it loaded from it.
+    learnAnyPath(path.substr(0, inBundle->begin));
 }
 
 void LogPrivacy::learnReads(std::string_view text) {

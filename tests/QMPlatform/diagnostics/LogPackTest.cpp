@@ -312,7 +312,24 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n"}},
          stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
          stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
-         {"brunhilde", "Jobs", "Quetzal", "Marzipan"}}};
+         {"brunhilde", "Jobs", "Quetzal", "Marzipan"}},
+        {"bundles in the user's folders, named by their makers",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash",
+           "0x1 - 0x2 Nightjar <12ab> /Users/brunhilde/Code/Kestrel Kit/Nightjar.framework/Versions/A/Nightjar\n"
+           "0x3 - 0x4 Quibble <34cd> /Volumes/Quetzal Drive/Quibble.component/Contents/MacOS/Quibble\n"
+           "0x5 - 0x6 Hollowmere <56ef> /Users/brunhilde/Thornbury/Hollowmere.app/Contents/MacOS/Hollowmere\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"usedImages\" : [\n"
+           R"(  {"name" : "Nightjar", "path" : "\/Users\/brunhilde\/Code\/Kestrel Kit\/Nightjar.framework\/Versions\/A\/Nightjar"},)"
+           "\n"
+           R"(  {"name" : "Quibble", "path" : "\/Volumes\/Quetzal Drive\/Quibble.component\/Contents\/MacOS\/Quibble"},)"
+           "\n"
+           R"(  {"name" : "Hollowmere", "path" : "\/Users\/brunhilde\/Thornbury\/Hollowmere.app\/Contents\/MacOS\/Hollowmere"}]})"
+           "\n"}},
+         {},
+         {},
+         {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"}}};
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
         const ScratchFolder seeded;
