@@ -75,7 +75,8 @@ private:
     void learnComputer(std::string_view computer);
     void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);
-    /// Of a path's last pieces, those that lead to Quillmar's own bundle, and those that lie in it too.
+    /// Of a path's last pieces, those that lead to Quillmar's own bundle or a copy of it by its name, and those that
+    /// lie in it too.
     struct Own {
         std::size_t leading = 0;
         std::size_t all = 0;

@@ -322,9 +322,15 @@ LogPrivacy::Own LogPrivacy::ownPieces(std::string_view path, std::size_t last) c
     std::size_t shared = 0;
     while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
         ++shared;
-    const std::size_t leading = std::min(shared, bundlePieces.empty() ? 0 : bundlePieces.size() - 1);
+    std::size_t leading = std::min(shared, bundlePieces.empty() ? 0 : bundlePieces.size() - 1);
     if (!bundlePieces.empty() && shared == bundlePieces.size())
         shared = pieces.size();
+    // A copy by the same name, as the log shows it where it was run from before it was moved.
+    if (!bundlePieces.empty() && !bundlePieces.back().empty())
+        if (const auto copy = std::ranges::find(pieces, bundlePieces.back()); copy != pieces.end()) {
+            leading = std::max(leading, static_cast<std::size_t>(copy - pieces.begin()));
+            shared = pieces.size();
+        }
     const std::size_t first = pieces.size() - std::min(last, pieces.size());
     const auto counted = [&](std::size_t end) { return end > first ? end - first : 0; };
     return {counted(leading), counted(shared)};
