@@ -107,7 +107,7 @@ std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) con
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        before.slash = text[offset] == '/';
+        before.separator = text[offset] == '/' || text[offset] == ':';
         before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);
@@ -127,7 +127,7 @@ NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, Befor
     const auto fits = [&](const Name& name, std::size_t end) {
         const bool asText = name.scope == Scope::text || (name.scope == Scope::crashReports && before.inCrashReport);
         if (!asText)
-            return before.slash && !text.wordAt(end);
+            return before.separator && !text.wordAt(end);
         return !(name.wholeWord && (before.word || text.wordAt(end)));
     };
     Match longest;

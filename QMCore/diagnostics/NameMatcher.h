@@ -18,7 +18,8 @@ class NameMatcher {
 public:
     /// Where a name is replaced. Some names are also words that the log uses for itself.
     enum class Scope {
-        /// Only as a folder or file of a path: after a slash, and not followed by a word character.
+        /// Only as a folder or file of a path: after a slash, or a colon as Pro Tools writes paths, and not followed by
+        /// a word character.
         path,
         /// As in `text` within a crash report, and elsewhere as in `path`.
         crashReports,
@@ -53,7 +54,8 @@ private:
     /// What lies just before a place in the text.
     struct Before {
         bool word = false;
-        bool slash = false;
+        /// A slash or a colon.
+        bool separator = false;
         bool inCrashReport = false;
     };
 

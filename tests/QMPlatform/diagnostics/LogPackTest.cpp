@@ -176,6 +176,8 @@ struct Seeded {
     std::string log = {};
     std::string packedLog = log;
     std::vector<std::string> hidden = {};
+    /// The video lines of Pro Tools' own log, which writes paths with colons.
+    std::string proTools = {};
 };
 
 std::string withCodesMarked(std::string_view text) {
@@ -286,7 +288,8 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {},
          launch + "/Users/brunhilde/Downloads/Ambrosine Ferncastle/build 1/Quillmar.app\n",
          launch + "/Users/USER/Downloads/<>/<>/Quillmar.app\n",
-         {"Ambrosine", "build 1/"}},
+         {"Ambrosine", "build 1/", "build 1:"},
+         "Closing session: Macintosh HD:Users:brunhilde:Downloads:Ambrosine Ferncastle:build 1:Heist.ptx\n"},
         {"the app moved out of a named folder",
          {.home = Path("/Users/brunhilde"), .loginName = "brunhilde", .bundle = Path("/Applications/Quillmar.app")},
          {},
@@ -344,6 +347,9 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         for (const auto& [name, text] : form.crashes)
             must(files.setModified(seeded.write("crashes/" + name, text), order.now));
         seeded.write("logs/Quillmar.log", form.log + ownLines);
+        order.proTools = seeded / "proTools";
+        if (!form.proTools.empty())
+            must(files.setModified(seeded.write("proTools/Pro_Tools_2026_03_14.txt", form.proTools), order.now));
         order.privacy = LogPrivacy("secret", form.host);
 
         const auto zipped = unpacked(make().value());
