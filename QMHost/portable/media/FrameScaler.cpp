@@ -70,10 +70,9 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
         prepare();
     }
     const bool narrowing = needsOnlyNarrowing();
-    const bool reducing = reducer.isPrepared();
     if (bands.empty() || !buffers || !planes->buf[0])
         return std::nullopt;
-    if (narrowsFirst() && !reducing) {
+    if (narrowsFirst()) {
         if (!narrowed->buf[0])
             return std::nullopt;
         jobs(static_cast<int>(narrowTops.size()), [&](int number) {
@@ -81,21 +80,19 @@ std::optional<Picture> FrameScaler::scale(const AVFrame& frame, PixelSize size, 
             narrow(frame, *narrowed, narrowTops[number], last ? narrowed->height : narrowTops[number + 1]);
         });
     }
-    if (!narrowing && !reducing &&
+    if (!narrowing &&
         !(scaler && sws_scale_frame(scaler.get(), planes.get(), narrowsFirst() ? narrowed.get() : &frame) >= 0))
         return std::nullopt;
     PictureMemory::Block buffer = buffers->take();
     if (!buffer.pixels)
         return std::nullopt;
 
-    // A band is narrowed or made smaller, and coloured, by one job, so that the threads meet once a picture.
+    // A band is narrowed and coloured by one job, so that the threads meet once a picture.
     std::atomic<bool> failed = false;
     jobs(static_cast<int>(bands.size()), [&](int number) {
         const Band& band = bands[number];
         if (narrowing)
             narrow(frame, *planes, band.top, band.top + band.height);
-        else if (reducing)
-            reducer.reduce(frame, *planes, band.top, band.top + band.height);
         if (!color(band, buffer.pixels.get()))
             failed = true;
     });
@@ -126,16 +123,13 @@ void FrameScaler::prepare() {
     const bool large = ffmpeg::needsThreadsToPlay(from.width, from.height) ||
                        ffmpeg::needsThreadsToPlay(between.width, between.height);
     const ffmpeg::Coding narrowedCoding{from.width, from.height, AV_PIX_FMT_YUV420P, from.matrix, from.fullRange};
-    reducer = {};
-    const bool reducing = narrowsFirst() && reducer.prepare(from.width, from.height, between.width, between.height);
     // Averaged over the area that each of its pixels covers, a smaller picture comes closer to what a sharp filter
     // makes than by the bilinear filter, and sooner; a larger one is bilinear either way.
-    scaler = reducing ? nullptr
-                      : ffmpeg::makeScaler(narrowsFirst() ? narrowedCoding : from, between,
-                                           large ? ffmpeg::lowLatencyThreads() : 1, SWS_AREA);
+    scaler = ffmpeg::makeScaler(narrowsFirst() ? narrowedCoding : from, between,
+                                large ? ffmpeg::lowLatencyThreads() : 1, SWS_AREA);
     av_frame_unref(narrowed.get());
     narrowTops.clear();
-    if (narrowsFirst() && !reducing) {
+    if (narrowsFirst()) {
         narrowed->width = from.width;
         narrowed->height = from.height;
         narrowed->format = narrowedCoding.pixels;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QMHost/Player.h"
-#include "QMHost/portable/media/AreaReducer.h"
 #include "QMHost/portable/media/FFmpeg.h"
 #include "QMHost/portable/media/PictureMemory.h"
 
@@ -37,8 +36,6 @@ private:
     ffmpeg::Coding from;
     ffmpeg::Coding between;
     ffmpeg::Scaler scaler;
-    /// Makes a proxy smaller in place of narrowing and scaling it, where the processor can.
-    AreaReducer reducer;
     ffmpeg::Frame planes = ffmpeg::makeFrame();
     /// At the frame's own size, for the scaler.
     ffmpeg::Frame narrowed = ffmpeg::makeFrame();
