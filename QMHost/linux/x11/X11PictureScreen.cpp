@@ -55,7 +55,7 @@ X11PictureScreen::~X11PictureScreen() {
 bool X11PictureScreen::connect() {
     if (!std::exchange(lookedForConnection, true))
         connection = sharingConnection();
-    return connection != nullptr;
+    return connection != nullptr && !refused;
 }
 
 bool X11PictureScreen::put(xcb_window_t window, const Picture& picture, PixelRect at,
@@ -111,8 +111,12 @@ std::optional<xcb_shm_seg_t> X11PictureScreen::segmentFor(const std::shared_ptr<
             xcb_request_check(connection, xcb_shm_attach_checked(connection, segment,
                                                                  static_cast<std::uint32_t>(memory->segment), 1)),
             &std::free);
-        error)
+        error) {
+        // Having answered it, the server has read every picture before it.
+        refused = true;
+        letGoOfFinished();
         return std::nullopt;
+    }
     attached[memory.get()] = {memory, segment};
     return segment;
 }

@@ -46,6 +46,8 @@ private:
     /// Null where there is no X server that shares memory. Qt's comes with its application, which may be later.
     xcb_connection_t* connection = nullptr;
     bool lookedForConnection = false;
+    /// A server that can't reach our memory, as over a forwarded connection, refuses each segment; it is offered one.
+    bool refused = false;
     std::map<const SharedMemory*, Attached> attached;
     std::map<xcb_window_t, std::uint8_t> depths;
     std::map<std::uint8_t, xcb_gcontext_t> contexts;

@@ -1,13 +1,17 @@
 #include "QMCore/support/Collections.h"
 #include "QMHost/linux/XdgOpener.h"
+#include "QMHost/portable/media/PictureMemory.h"
 #include "tests/harness/StagedHost.h"
 #include "tests/support/Waiting.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 #include <gmock/gmock.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace qm::testing {
 namespace {
@@ -214,6 +218,54 @@ private:
     PosixProcessLauncher processes;
     std::vector<std::shared_ptr<ChildProcess>> withHandlers;
 };
+
+/// The requests sent on Qt's connection to the X server while it runs.
+unsigned int requestsDuring(const std::function<void()>& run) {
+    xcb_connection_t* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const unsigned int before = xcb_get_input_focus(qt).sequence;
+    run();
+    const unsigned int after = xcb_get_input_focus(qt).sequence;
+    xcb_discard_reply(qt, before);
+    xcb_discard_reply(qt, after);
+    return after - before - 1;
+}
+
+/// An X server that can't reach our memory, as over a forwarded connection, refuses it the first time. The pictures
+/// are painted as usual from then on, with no more requests for them, since no memory of ours would do.
+TEST_F(X11, PicturesThatTheServerCantReachArePaintedAsUsualWithoutAskingAgain) {
+    QWidget window;
+    const WindowNumber number = showOwn(window);
+    const PixelSize size{200, 150};
+    const PixelRect whole{0, 0, size.width, size.height};
+    const auto unreachable = [&] {
+        const int bytesPerRow = size.width * 4;
+        const std::size_t bytes = std::size_t{1} * bytesPerRow * size.height;
+        // Removed before anything attached it, the segment is gone at once.
+        const int segment = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        shmctl(segment, IPC_RMID, nullptr);
+        const std::shared_ptr<std::uint8_t> pixels(new std::uint8_t[bytes], std::default_delete<std::uint8_t[]>());
+        return Picture{size, bytesPerRow, pixels, std::make_shared<SharedMemory>(SharedMemory{segment, bytes})};
+    };
+    EXPECT_FALSE(services->floating.putPicture(number, unreachable(), whole, {whole}));
+
+    PictureMemory memory(std::size_t{4} * size.width * size.height);
+    const PictureMemory::Block block = memory.take();
+    ASSERT_TRUE(block.memory);
+    const Picture ours{size, size.width * 4, block.pixels, block.memory};
+    const auto paint = [](std::uint8_t* pixels, int bytesPerRow) { std::fill_n(pixels, bytesPerRow, 0xFF); };
+    int put = 0;
+    int made = 0;
+    const unsigned int requests = requestsDuring([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            put += services->floating.putPicture(number, unreachable(), whole, {whole});
+            put += services->floating.putPicture(number, ours, whole, {whole});
+            made += services->floating.makePicture(size, paint).has_value();
+        }
+    });
+    EXPECT_EQ(put, 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(requests, 0U);
+}
 
 TEST_F(X11, FilesAreOpenedRevealedAndTrashed) {
     PatientLauncher launcher;
