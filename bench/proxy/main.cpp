@@ -15,7 +15,7 @@ namespace {
 
 using namespace qm;
 
-constexpr int runs = 3;
+constexpr int runs = 4;
 constexpr double seconds = 30;
 
 void ffmpeg(std::vector<std::string> arguments) {
@@ -65,19 +65,32 @@ int main() {
     makeProxy(movie, proxy);
     const double longPeak = peakMegabytes();
 
-    std::vector<double> ours;
-    std::vector<double> reference;
-    for (int run = 0; run < runs; ++run) {
-        ours.push_back(bench::secondsTaken([&] { makeProxy(movie, proxy); }));
-        reference.push_back(bench::secondsTaken([&] {
+    const auto timeOurs = [&] { return bench::secondsTaken([&] { makeProxy(movie, proxy); }); };
+    const auto timeReference = [&] {
+        return bench::secondsTaken([&] {
             ffmpeg({"-i", movie.string(), "-an", "-vf", "scale=-2:720", "-pix_fmt", "yuv422p10le", "-c:v", "prores_aw",
                     "-profile:v", "0", "-timecode", "01:00:00:00", (scratch / "reference.mov").string()});
-        }));
+        });
+    };
+    // Each pair runs back to back, the first of it in turn, and gives a ratio of its own: a change in the machine's
+    // load weighs on both of a pair, and on neither always first.
+    std::vector<double> ours;
+    std::vector<double> reference;
+    std::vector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            ours.push_back(timeOurs());
+            reference.push_back(timeReference());
+        } else {
+            reference.push_back(timeReference());
+            ours.push_back(timeOurs());
+        }
+        ratios.push_back(ours.back() / reference.back());
     }
 
     bench::report("proxy.seconds", bench::median(ours), "s");
     bench::report("proxy.ffmpeg_seconds", bench::median(reference), "s");
-    bench::report("proxy.vs_ffmpeg", bench::median(ours) / bench::median(reference), "x");
+    bench::report("proxy.vs_ffmpeg", bench::median(ratios), "x");
     bench::report("proxy.speed", seconds / bench::median(ours), "x_real_time");
     bench::report("proxy.peak_memory_3s", shortPeak, "MB");
     bench::report("proxy.peak_memory_30s", longPeak, "MB");
