@@ -1,6 +1,7 @@
 #include "standins/common/StandIn.h"
 
 #include "QMHost/portable/SystemError.h"
+#include "standins/common/EndingSignals.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -80,6 +81,7 @@ private:
 StandIn::StandIn(int& argc, char** argv, const std::string& name)
     : places_(host::Places::fromEnvironment()), arguments_(argv + 1, argv + argc), tree_(getpid()) {
     std::signal(SIGPIPE, SIG_IGN);
+    reportEndingSignals();
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     // Qt would take options such as "--session" for its own.
     argc = 1;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -31,10 +32,22 @@ struct Peer::Channel {
         std::optional<std::string> line;
         for (++repliesOwed; repliesOwed > 0; --repliesOwed)
             if (!(line = output.next()))
-                return fail(process->isRunning() ? "no reply" : "it has ended");
+                return fail(process->isRunning() ? "no reply" : howItEnded());
         if (*line == "ok" || line->starts_with("ok "))
             return standin::unescapedReply(withoutPrefix(line->substr(2), " "));
         return fail(standin::unescapedReply(withoutPrefix(*line, "error ")));
+    }
+
+    /// For a stand-in that is gone when a step needs it: whether a signal ended it, and which, tells a crash or a
+    /// kill from outside from a program that quit.
+    std::string howItEnded() const {
+        const std::optional<host::ExitStatus> status = process->wait(patience);
+        if (!status)
+            return "it has ended";
+        if (!status->signalled)
+            return fmt::format("it has ended with status {}", status->code);
+        const char* name = sigabbrev_np(status->code);
+        return fmt::format("it was ended by signal {}{}", status->code, name ? fmt::format(" (SIG{})", name) : "");
     }
 
     std::mutex mutex;
@@ -55,7 +68,7 @@ Peer::~Peer() = default;
 Result<std::string> Peer::exchange(const std::string& line) {
     const std::scoped_lock lock(channel->mutex);
     if (!channel->process->write(line + '\n'))
-        return fail("it has ended");
+        return fail(channel->howItEnded());
     return channel->awaitReply();
 }
 

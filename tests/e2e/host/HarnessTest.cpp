@@ -5,7 +5,10 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Waiting.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 namespace qm::testing {
 namespace {
@@ -49,6 +52,39 @@ TEST(Harness, AStandInChecksItsCommandsAndEndsWithItsInput) {
     piped->closeInput();
     EXPECT_EQ(piped->wait(patience), host::ExitStatus{});
     EXPECT_THAT((std::vector{output.next(), output.next(), output.next()}), ElementsAre("ok ready", "ok", "ok 3"));
+}
+
+TEST(Harness, AStandInThatIsGoneSaysHowItEnded) {
+    Stage stage(withoutDisplay);
+    Peer quit = stage.start("notes");
+    Peer killed = stage.start("notes");
+    quit.quit();
+    killed.kill();
+    const auto why = [](Peer& peer) {
+        const Result<std::string> reply = peer.ask("count");
+        return reply ? "ok" : reply.error().description;
+    };
+    EXPECT_EQ(why(quit), "it has ended with status 0");
+    EXPECT_EQ(why(killed), "it was ended by signal 9 (SIGKILL)");
+
+    // One that another process ends names that process on its error output.
+    OutputLines output;
+    OutputLines errors;
+    host::ProcessHandlers handlers = output.handlers();
+    handlers.onErrorOutput = errors.handlers().onOutput;
+    const auto notes = stage.launch({.program = Stage::programs() / "standin-notes", .takesInput = true}, handlers);
+    EXPECT_EQ(output.next(), "ok ready");
+    const auto sender =
+        stage.launch({.program = Path("sh"),
+                      .arguments = {"-c", "kill -TERM \"$1\"; read -r nothing", "sh", fmt::format("{}", notes->id())},
+                      .takesInput = true});
+    std::optional<std::string> said;
+    // Past Qt's own remarks.
+    while ((said = errors.next()) && !said->starts_with("ended by")) {
+    }
+    EXPECT_EQ(said, fmt::format("ended by SIGTERM from process {} (sh)", sender->id()));
+    EXPECT_EQ(notes->wait(patience), (host::ExitStatus{.code = SIGTERM, .signalled = true}));
+    sender->closeInput();
 }
 
 TEST(Harness, TheLogMarkHoldsAcrossRepeatsAndRollingOver) {
