@@ -13,10 +13,22 @@ namespace {
 using Texts = std::vector<std::string_view>;
 using Test = bool (*)(std::string_view);
 
+/// The lines carry no date: near midnight, one from just before it is earlier than a moment just after it, and one
+/// from just after it is later than a moment just before it.
+bool isAtOrAfter(double lineTime, double since) {
+    constexpr double day = 86400;
+    constexpr double nearMidnight = 3600;
+    if (since < nearMidnight && lineTime >= day - nearMidnight)
+        return lineTime - day >= since;
+    if (since >= day - nearMidnight && lineTime < nearMidnight)
+        return lineTime + day >= since;
+    return lineTime >= since;
+}
+
 Texts recent(const std::vector<Line>& lines, double since) {
     Texts texts;
     for (const Line& line : lines)
-        if (line.secondsOfDay >= since)
+        if (isAtOrAfter(line.secondsOfDay, since))
             texts.emplace_back(line.text);
     return texts;
 }

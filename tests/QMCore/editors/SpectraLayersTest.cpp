@@ -236,5 +236,18 @@ TEST(SpectraLayersLog, AnswersFromTheRecentLinesAlone) {
     }
 }
 
+TEST(SpectraLayersLog, TellsALineFromBeforeMidnightFromOneAfterIt) {
+    // A send just after midnight must not count the one just before it, which the log still holds.
+    const struct {
+        double line;
+        double since;
+        bool recent;
+    } cases[] = {{86395, 3.3, false},   {86399.8, -0.5, true}, {86390, -0.5, false}, {0.5, 86397, true},
+                 {86396, 86397, false}, {2, 1, true},          {43200, 43200, true}, {43199, 43200, false}};
+    for (const auto& each : cases)
+        EXPECT_EQ(SpectraLayersLog::pulledByProTools({{each.line, "file command: edit x"}}, each.since), each.recent)
+            << each.line << " since " << each.since;
+}
+
 } // namespace
 } // namespace qm
