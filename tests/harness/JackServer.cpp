@@ -65,7 +65,9 @@ void JackServer::start() {
 }
 
 void JackServer::suspend() {
-    kill(process->id(), SIGSTOP);
+    // Once reaped, its id may be another process's.
+    if (process->isRunning())
+        kill(process->id(), SIGSTOP);
 }
 
 void JackServer::resume() {
