@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace qm::testing {
 namespace {
 
@@ -222,12 +224,16 @@ private:
 /// The requests sent on Qt's connection to the X server while it runs.
 unsigned int requestsDuring(const std::function<void()>& run) {
     xcb_connection_t* qt = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const unsigned int before = xcb_get_input_focus(qt).sequence;
+    // Each reply is waited for, where a discarded one would end in a tail call to unlock xcb's own lock, which the
+    // thread sanitizer then takes for ours.
+    const auto sequence = [qt] {
+        const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(qt);
+        std::free(xcb_get_input_focus_reply(qt, cookie, nullptr));
+        return cookie.sequence;
+    };
+    const unsigned int before = sequence();
     run();
-    const unsigned int after = xcb_get_input_focus(qt).sequence;
-    xcb_discard_reply(qt, before);
-    xcb_discard_reply(qt, after);
-    return after - before - 1;
+    return sequence() - before - 1;
 }
 
 /// An X server that can't reach our memory, as over a forwarded connection, refuses it the first time. The pictures
