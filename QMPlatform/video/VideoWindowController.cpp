@@ -53,8 +53,8 @@ std::optional<bool> VideoWindowController::videoTicked() const {
     return !AX::string(services.accessibility, *item, "AXMenuItemMarkChar").empty();
 }
 
-std::optional<bool> VideoWindowController::openIfClosed() const {
-    return pressUnless(Wanted::open);
+std::optional<bool> VideoWindowController::openIfClosed(const std::function<void()>& beforePressing) const {
+    return pressUnless(Wanted::open, beforePressing);
 }
 
 std::optional<bool> VideoWindowController::closeIfOpen() const {
@@ -154,12 +154,15 @@ std::optional<host::AXElement> VideoWindowController::videoMenuItem() const {
     return std::nullopt;
 }
 
-std::optional<bool> VideoWindowController::pressUnless(Wanted wanted) const {
+std::optional<bool> VideoWindowController::pressUnless(Wanted wanted,
+                                                       const std::function<void()>& beforePressing) const {
     const auto ticked = videoTicked();
     if (!ticked)
         return std::nullopt;
     if (*ticked == (wanted == Wanted::open))
         return false;
+    if (beforePressing)
+        beforePressing();
     return press(wanted) ? std::optional(true) : std::nullopt;
 }
 

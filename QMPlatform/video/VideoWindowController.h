@@ -10,6 +10,7 @@
 #include "QMHost/FileSystem.h"
 #include "QMHost/Workspace.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,8 +75,9 @@ public:
 
     /// Absent when the menu item can't be found.
     std::optional<bool> videoTicked() const;
-    /// Whether the item was pressed; absent when it can't be found or pressed.
-    std::optional<bool> openIfClosed() const;
+    /// Whether the item was pressed; absent when it can't be found or pressed. `beforePressing` runs only when it is
+    /// about to be pressed.
+    std::optional<bool> openIfClosed(const std::function<void()>& beforePressing = nullptr) const;
     std::optional<bool> closeIfOpen() const;
 
     /// Absent when there is no note, or none that can be read.
@@ -102,7 +104,7 @@ private:
     enum class Wanted { open, closed };
 
     std::optional<host::AXElement> videoMenuItem() const;
-    std::optional<bool> pressUnless(Wanted wanted) const;
+    std::optional<bool> pressUnless(Wanted wanted, const std::function<void()>& beforePressing = nullptr) const;
     /// Tells whether the press worked, not whether the window obeyed in time.
     bool press(Wanted wanted) const;
     void waitFor(Wanted wanted, double timeout) const;

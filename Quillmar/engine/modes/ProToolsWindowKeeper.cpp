@@ -128,9 +128,7 @@ void ProToolsWindowKeeper::open() {
             // Remembered before the press, since the window may take seconds to come up: a run that dies meanwhile
             // leaves it to the next one to close. One that is ticked already is only out of sight, and stays whose it
             // was.
-            if (video.videoTicked() == false)
-                video.noteOpenedForSend();
-            const auto pressed = video.openIfClosed();
+            const auto pressed = video.openIfClosed([&video] { video.noteOpenedForSend(); });
             if (pressed == true)
                 *ours = true;
             else if (!*ours)
