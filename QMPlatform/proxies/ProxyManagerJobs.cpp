@@ -96,8 +96,13 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
     services.scheduler.askInBackground(
         host::Priority::utility,
         [services = services, movie = plan.movie] {
-            const auto facts = services.probe.facts(movie);
-            return SourcePicture{systemMaker(services).undecodableCodec(movie), facts && facts->timelineStartsAtZero};
+            SourcePicture source{systemMaker(services).undecodableCodec(movie)};
+            // Only the ffmpeg program's road asks where the movie's time 0 is.
+            if (source.undecodableCodec) {
+                const auto facts = services.probe.facts(movie);
+                source.timelineStartsAtZero = facts && facts->timelineStartsAtZero;
+            }
+            return source;
         },
         lifetime.guard([this, height, startTimecode](const SourcePicture& source) {
             if (job->shouldStop())
