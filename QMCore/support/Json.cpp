@@ -154,10 +154,10 @@ std::string decoded(std::string_view literal) {
     return text;
 }
 
-/// As a string literal in the manner of another one.
-std::string encoded(const std::string& text, std::string_view like) {
+/// As a string literal in the manner of another one, `like`, which stands for `likeText`.
+std::string encoded(const std::string& text, std::string_view like, const std::string& likeText) {
     const bool escapedSlashes = like.find("\\/") != std::string_view::npos;
-    const bool asciiOnly = std::ranges::any_of(decoded(like), [](char byte) { return (byte & 0x80) != 0; }) &&
+    const bool asciiOnly = std::ranges::any_of(likeText, [](char byte) { return (byte & 0x80) != 0; }) &&
                            std::ranges::none_of(like, [](char byte) { return (byte & 0x80) != 0; });
     // The characters that have an escape of their own, and those escapes' letters.
     constexpr std::string_view escaped = "\"\\\b\f\n\r\t";
@@ -202,7 +202,7 @@ std::string withStringsRewritten(std::string_view json, const std::function<std:
     forEachValueLiteral(json, [&](std::string_view literal, std::size_t at) {
         const std::string text = decoded(literal);
         if (std::string rewritten = rewrite(text); rewritten != text) {
-            output.append(json, copied, at - copied).append(encoded(rewritten, literal));
+            output.append(json, copied, at - copied).append(encoded(rewritten, literal, text));
             copied = at + literal.size();
         }
     });
