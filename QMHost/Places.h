@@ -2,6 +2,7 @@
 
 #include "QMCore/support/Path.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct Places {
     Path root = Path("/");
     /// Where Pro Tools' scripting service listens: 31416, or QM_PTSL_PORT.
     int ptslPort = 31416;
+    /// QM_HOST_FREE_BYTES: the free space that every disk reports, for a machine of its own whose disks are folders
+    /// of the real one. Unset, each disk says what it has.
+    std::optional<std::int64_t> freeBytes;
     /// QM_REPO: a development checkout.
     std::optional<Path> checkout;
 

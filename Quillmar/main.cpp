@@ -59,7 +59,7 @@ T required(Result<T> result) {
 struct Host {
     const host::Places places = host::Places::fromEnvironment();
     host::SystemClock clock;
-    host::PosixFileSystem files;
+    host::PosixFileSystem files{places.freeBytes};
     host::ProcSystemInfo system;
     host::InotifyFolderWatcher folderWatcher;
     host::PosixProcessLauncher launcher;

@@ -41,6 +41,8 @@ Places Places::fromEnvironment() {
         places.root = (root->starts_with('/') ? Path(*root) : places.currentFolder / *root).standardized();
     if (const auto port = parseInt(variable("QM_PTSL_PORT").value_or("")); port && *port > 0 && *port <= 65535)
         places.ptslPort = static_cast<int>(*port);
+    if (const auto free = parseInt(variable("QM_HOST_FREE_BYTES").value_or("")); free && *free >= 0)
+        places.freeBytes = free;
     if (const auto checkout = variable("QM_REPO"))
         places.checkout = Path(*checkout);
     return places;

@@ -117,7 +117,7 @@ Result<std::int64_t> PosixFileSystem::freeBytes(const Path& path) const {
     struct statvfs volume {};
     if (statvfs(path.c_str(), &volume) != 0)
         return systemFailure();
-    return static_cast<std::int64_t>(volume.f_bavail * volume.f_frsize);
+    return reportedFree.value_or(static_cast<std::int64_t>(volume.f_bavail * volume.f_frsize));
 }
 
 Result<bool> PosixFileSystem::isOnLocalVolume(const Path& path) const {

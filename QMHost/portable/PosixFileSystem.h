@@ -2,11 +2,17 @@
 
 #include "QMHost/FileSystem.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace qm::host {
 
 class PosixFileSystem : public FileSystem {
 public:
     using FileSystem::writeAtomically;
+
+    /// `freeBytes`, when given, is what every disk reports as free (`Places::freeBytes`).
+    explicit PosixFileSystem(std::optional<std::int64_t> freeBytes = std::nullopt) : reportedFree(freeBytes) {}
 
     Result<FileAttributes> attributes(const Path& path) const override;
     Result<std::vector<std::string>> names(const Path& folder) const override;
@@ -26,6 +32,9 @@ public:
     Result<> move(const Path& from, const Path& to) override;
     Result<> copy(const Path& from, const Path& to) override;
     Result<> setModified(const Path& path, Date date) override;
+
+private:
+    std::optional<std::int64_t> reportedFree;
 };
 
 } // namespace qm::host

@@ -127,6 +127,9 @@ struct Stage::Parts {
 
 void Stage::Parts::makePlaces() {
     places.ptslPort = port.number;
+    // The scenarios' disks are folders of this machine's, whose own free space is whatever its other work leaves: they
+    // report room enough for every proxy, as a user's disk does.
+    places.freeBytes = 100'000'000'000;
     for (const char* machineWide : {"/Applications", "/Volumes", "/private/tmp", "/Users/Shared"})
         folder.makeFolder(places.onHost(machineWide).string());
     environment = {{Sweeper::variable, folder.path().string()},
@@ -134,7 +137,8 @@ void Stage::Parts::makePlaces() {
                    {"LOGNAME", places.loginName},
                    {"TMPDIR", places.temporary.string()},
                    {"QM_HOST_ROOT", places.root.string()},
-                   {"QM_PTSL_PORT", fmt::format("{}", places.ptslPort)}};
+                   {"QM_PTSL_PORT", fmt::format("{}", places.ptslPort)},
+                   {"QM_HOST_FREE_BYTES", fmt::format("{}", *places.freeBytes)}};
     for (const char* name : {"QM_REPO", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         environment[name] = std::nullopt;
 }

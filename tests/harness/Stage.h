@@ -34,8 +34,9 @@ struct StageOptions {
     int scale = 1;
 };
 
-/// A small machine of its own for a scenario: display, home, QM_HOST_ROOT and scripting port. Many can run side by
-/// side. Whatever was started on it, and whatever that started, ends with it, even when this process is killed.
+/// A small machine of its own for a scenario: display, home, QM_HOST_ROOT, scripting port and the disks' free space.
+/// Many can run side by side. Whatever was started on it, and whatever that started, ends with it, even when this
+/// process is killed.
 ///
 /// Throughout the harness, a step that can't be carried out throws std::runtime_error, which ends and fails the test.
 /// When a test has failed, its stage prints Quillmar's log and what the programs wrote to their error output.

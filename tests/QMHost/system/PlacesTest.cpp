@@ -1,5 +1,6 @@
 #include "QMHost/Places.h"
 
+#include "QMHost/portable/PosixFileSystem.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +49,26 @@ TEST(Places, TheDesktopIsTheOneThatTheUsersFoldersName) {
 
     scratch.write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     EXPECT_EQ(host::Places::fromEnvironment().desktop, home / "Schreibtisch");
+}
+
+TEST(Places, AMachineOfItsOwnCanSayHowMuchRoomItsDisksHave) {
+    const ScratchFolder scratch;
+    const std::pair<std::optional<std::string>, std::optional<std::int64_t>> cases[]{
+        {std::nullopt, std::nullopt}, {"123456789012", 123456789012}, {"0", 0},
+        {"-5", std::nullopt},         {"lots", std::nullopt},         {"", std::nullopt}};
+    for (const auto& [value, figure] : cases) {
+        SCOPED_TRACE(value.value_or("(unset)"));
+        const Variables variables({{"QM_HOST_FREE_BYTES", value}});
+        const host::Places places = host::Places::fromEnvironment();
+        EXPECT_EQ(places.freeBytes, figure);
+        const host::PosixFileSystem files(places.freeBytes);
+        // Without a figure the disk's own is read.
+        if (figure)
+            EXPECT_EQ(files.freeBytes(scratch.path()).value(), *figure);
+        else
+            EXPECT_TRUE(files.freeBytes(scratch.path()));
+        EXPECT_FALSE(files.freeBytes(scratch / "missing/folder"));
+    }
 }
 
 } // namespace
