@@ -13,11 +13,16 @@ function(qm_source_folders variable folder)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# qm_library(NAME FOLDERS ... [PUBLIC ...] [PRIVATE ...]): a static library of the sources in those folders.
+# The sanitizer presets build the project's libraries shared: there each of the fifty test programs, holding a
+# static copy of them all, would take some 200 MB of disk.
+set(QM_LIBRARY_TYPE STATIC CACHE STRING "How the project's own libraries are built: STATIC or SHARED")
+set_property(CACHE QM_LIBRARY_TYPE PROPERTY STRINGS STATIC SHARED)
+
+# qm_library(NAME FOLDERS ... [PUBLIC ...] [PRIVATE ...]): a library of the sources in those folders.
 function(qm_library name)
     cmake_parse_arguments(arg "" "" "FOLDERS;PUBLIC;PRIVATE" ${ARGN})
     qm_sources(sources ${arg_FOLDERS})
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${QM_LIBRARY_TYPE} ${sources})
     target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
