@@ -93,6 +93,8 @@ TEST(Settings, EditsReachTheEngineAndTheLogAndSurviveARestart) {
     // It comes back where it was closed, on the same tab, with what the menu changed.
     const TopLeftRect before = scene.settingsFrame();
     EXPECT_LE(before.maxY(), scene.stage.screen().bounds().maxY());
+    // Alt+F4 is the window manager's, and closes whichever window has the keyboard.
+    scene.stage.user().activate(scene.stage.screen().waitForWindow({.title = windowTitle}).number);
     scene.stage.user().key("alt+F4");
     controls.waitUntilGone({.title = windowTitle});
     controls.chooseFromMenu({"Settings…"});
