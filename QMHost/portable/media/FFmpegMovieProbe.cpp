@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/bswap.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -17,6 +19,8 @@ extern "C" {
 
 namespace qm::host {
 namespace {
+
+constexpr std::size_t mostKnownMovies = 8;
 
 /// A read from a dead drive can't be interrupted, so the load has a thread of its own, which is left behind when the
 /// time is up.
@@ -139,11 +143,44 @@ bool decodeFirstFrame(const Path& movie) {
 } // namespace
 
 std::optional<MovieFacts> FFmpegMovieProbe::facts(const Path& movie) {
-    return syncLoad(timeLimit, loadFacts, movie);
+    // Taken before the reading, so that a file written meanwhile is read again next time.
+    const auto identity = identityOf(movie);
+    if (identity) {
+        const std::lock_guard lock(mutex);
+        const auto same = std::ranges::find_if(
+            known, [&](const Known& entry) { return entry.movie == movie && entry.identity == *identity; });
+        if (same != known.end())
+            return same->facts;
+    }
+    auto facts = syncLoad(timeLimit, loadFacts, movie);
+    if (facts && identity) {
+        const std::lock_guard lock(mutex);
+        std::erase_if(known, [&](const Known& entry) { return entry.movie == movie; });
+        if (known.size() >= mostKnownMovies)
+            known.pop_front();
+        known.push_back({movie, *identity, *facts});
+    }
+    return facts;
 }
 
 bool FFmpegMovieProbe::decodesFirstFrame(const Path& movie) {
     return syncLoad(timeLimit, decodeFirstFrame, movie);
+}
+
+bool FFmpegMovieProbe::FileIdentity::operator==(const FileIdentity& other) const {
+    const auto same = [](timespec one, timespec another) {
+        return one.tv_sec == another.tv_sec && one.tv_nsec == another.tv_nsec;
+    };
+    return volume == other.volume && number == other.number && size == other.size && same(modified, other.modified) &&
+           same(changed, other.changed);
+}
+
+/// Only a plain file has one: what a pipe or a device gives may change at any time.
+std::optional<FFmpegMovieProbe::FileIdentity> FFmpegMovieProbe::identityOf(const Path& movie) {
+    struct stat file {};
+    if (::stat(movie.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return std::nullopt;
+    return FileIdentity{file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim};
 }
 
 std::optional<PictureFrames> FFmpegMovieProbe::pictureFrames(const Path& movie) {

@@ -2,6 +2,12 @@
 
 #include "QMHost/MovieProbe.h"
 
+#include <sys/types.h>
+
+#include <ctime>
+#include <deque>
+#include <mutex>
+
 namespace qm::host {
 
 class FFmpegMovieProbe final : public MovieProbe {
@@ -14,7 +20,29 @@ public:
     std::optional<PictureFrames> pictureFrames(const Path& movie) override;
 
 private:
+    /// What tells a file from one that has taken its place or been written since.
+    struct FileIdentity {
+        dev_t volume = 0;
+        ino_t number = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+
+        bool operator==(const FileIdentity& other) const;
+    };
+    struct Known {
+        Path movie;
+        FileIdentity identity;
+        MovieFacts facts;
+    };
+
+    static std::optional<FileIdentity> identityOf(const Path& movie);
+
     double timeLimit;
+    /// A job reads a movie's facts before it starts and again as it starts, and each reading decodes frames. The
+    /// latest movies' facts are kept for as long as their files stay as they were.
+    std::mutex mutex;
+    std::deque<Known> known;
 };
 
 } // namespace qm::host
