@@ -20,6 +20,7 @@ namespace {
 /// The muxer aborts the whole process over a longer one.
 constexpr double fastestTimecode = 255;
 constexpr std::int64_t longestTimecodeSample = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t handedToDiskEvery = 8 << 20;
 
 /// With a second to spare for a last frame that outlasts its track.
 bool timecodeFits(AVRational frameRate, std::int64_t end, int timeScale) {
@@ -86,6 +87,7 @@ MediaResult<QuickTimeWriter> QuickTimeWriter::open(MovieTranscoder::Request requ
         result = writer.writeHeader();
     if (result < 0)
         return failWith(error(result));
+    writer.pages = Descriptor(::open(writer.request.destination.c_str(), O_RDONLY | O_CLOEXEC));
     return writer;
 }
 
@@ -120,7 +122,17 @@ int QuickTimeWriter::writeHeader() {
 MediaResult<> QuickTimeWriter::append(Packet packet) {
     const int result = held ? writeHeld(packet->pts) : 0;
     held = std::move(packet);
+    handToDisk();
     return checked(result);
+}
+
+/// Only starts the writing, and a volume that can't be asked is simply left to write at the end.
+void QuickTimeWriter::handToDisk() {
+    const std::int64_t written = avio_tell(output->pb);
+    if (!pages || written - handedToDisk < handedToDiskEvery)
+        return;
+    sync_file_range(pages.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    handedToDisk = written;
 }
 
 int QuickTimeWriter::writeHeld(std::int64_t end) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QMHost/MovieTranscoder.h"
+#include "QMHost/portable/Descriptor.h"
 #include "QMHost/portable/media/FFmpeg.h"
 
 #include <cstdint>
@@ -32,12 +33,16 @@ private:
     int writeHeader();
     int writeHeld(std::int64_t end);
     int completeClosedFile(std::int64_t end) const;
+    void handToDisk();
 
     MovieTranscoder::Request request;
     AVRational frameRate;
     std::unique_ptr<AVFormatContext, Close> output;
     /// A frame is written once its end is known.
     Packet held;
+    /// The file's pages go to the disk while the rest is made, so that the end waits only for the last of them.
+    Descriptor pages;
+    std::int64_t handedToDisk = 0;
 };
 
 /// Makes the timecode track of a QuickTime file that another program wrote last as long as the picture's place in
