@@ -11,6 +11,7 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -23,13 +24,20 @@ namespace {
 constexpr std::size_t mostKnownMovies = 8;
 
 /// A read from a dead drive can't be interrupted, so the load has a thread of its own, which is left behind when the
-/// time is up.
+/// time is up. Absent then.
 template <class T>
-T syncLoad(double seconds, T (*load)(const Path&), const Path& movie) {
+std::optional<T> loadWithin(double seconds, T (*load)(const Path&), const Path& movie) {
     std::packaged_task<T(const Path&)> task(load);
     std::future<T> result = task.get_future();
     std::thread(std::move(task), movie).detach();
-    return result.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready ? result.get() : T{};
+    if (result.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready)
+        return std::nullopt;
+    return result.get();
+}
+
+template <class T>
+T syncLoad(double seconds, T (*load)(const Path&), const Path& movie) {
+    return loadWithin(seconds, load, movie).value_or(T{});
 }
 
 PictureTrack pictureTrack(AVFormatContext& input, AVStream& stream) {
@@ -143,8 +151,13 @@ bool decodeFirstFrame(const Path& movie) {
 } // namespace
 
 std::optional<MovieFacts> FFmpegMovieProbe::facts(const Path& movie) {
-    // Taken before the reading, so that a file written meanwhile is read again next time.
-    const auto identity = identityOf(movie);
+    const auto started = std::chrono::steady_clock::now();
+    // Taken before the reading, so that a file written meanwhile is read again next time. The file's status comes
+    // from the drive as its bytes do, within the same time.
+    const auto looked = loadWithin(timeLimit, identityOf, movie);
+    if (!looked)
+        return std::nullopt;
+    const std::optional<FileIdentity>& identity = *looked;
     if (identity) {
         const std::lock_guard lock(mutex);
         const auto same = std::ranges::find_if(
@@ -152,7 +165,8 @@ std::optional<MovieFacts> FFmpegMovieProbe::facts(const Path& movie) {
         if (same != known.end())
             return same->facts;
     }
-    auto facts = syncLoad(timeLimit, loadFacts, movie);
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+    auto facts = syncLoad(timeLimit - taken.count(), loadFacts, movie);
     if (facts && identity) {
         const std::lock_guard lock(mutex);
         std::erase_if(known, [&](const Known& entry) { return entry.movie == movie; });
