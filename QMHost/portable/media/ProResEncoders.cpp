@@ -1,5 +1,7 @@
 #include "QMHost/portable/media/ProResEncoders.h"
 
+#include "QMHost/portable/media/ProResProxyEncoder.h"
+
 extern "C" {
 #include <libavutil/cpu.h>
 }
@@ -28,27 +30,26 @@ AVColorSpace proxyMatrix(const AVFrame& source) {
     }
 }
 
-MediaResult<Codec> openEncoder(int width, int height, const AVFrame& sample) {
-    const AVCodec* kind = avcodec_find_encoder_by_name("prores_aw");
-    if (!kind)
-        return failWith(error(AVERROR_ENCODER_NOT_FOUND));
-    Codec codec(avcodec_alloc_context3(kind));
+/// What the stream's header says of the frames that the encoder makes.
+MediaResult<Codec> settingsOf(int width, int height, const AVFrame& sample) {
+    Codec codec(avcodec_alloc_context3(nullptr));
     if (!codec)
         return failWith(error(AVERROR(ENOMEM)));
+    codec->codec_type = AVMEDIA_TYPE_VIDEO;
+    codec->codec_id = AV_CODEC_ID_PRORES;
+    codec->codec_tag = MKTAG('a', 'p', 'c', 'o');
     codec->profile = FF_PROFILE_PRORES_PROXY;
     codec->width = width;
     codec->height = height;
     codec->sample_aspect_ratio = {1, 1};
     codec->pix_fmt = proResPixels;
+    codec->bits_per_raw_sample = 10;
     codec->field_order = AV_FIELD_PROGRESSIVE;
     codec->color_range = AVCOL_RANGE_MPEG;
     codec->colorspace = proxyMatrix(sample);
     codec->color_primaries = sample.color_primaries;
     codec->color_trc = sample.color_trc;
     codec->time_base = {1, 1};
-    codec->thread_count = 1;
-    if (const int result = avcodec_open2(codec.get(), kind, nullptr); result < 0)
-        return failWith(error(result));
     return codec;
 }
 
@@ -56,19 +57,21 @@ MediaResult<Codec> openEncoder(int width, int height, const AVFrame& sample) {
 
 class ProResEncoders::Encoder {
 public:
-    explicit Encoder(Codec codec) : codec(std::move(codec)) {}
-
-    const AVCodecContext& settings() const { return *codec; }
+    explicit Encoder(const AVCodecContext& settings)
+        : settings(settings), encoder(settings.width, settings.height,
+                                      {settings.color_primaries, settings.color_trc, settings.colorspace}) {}
 
     MediaResult<Packet> encode(const AVFrame& source) {
         Packet packet = makePacket();
         int result = scale(source);
-        if (result >= 0)
-            result = avcodec_send_frame(codec.get(), scaled.get());
-        if (result >= 0)
-            result = avcodec_receive_packet(codec.get(), packet.get());
+        if (result >= 0) {
+            encoder.encode(*scaled, bytes);
+            result = av_new_packet(packet.get(), static_cast<int>(bytes.size()));
+        }
         if (result < 0)
             return failWith(error(result));
+        std::copy(bytes.begin(), bytes.end(), packet->data);
+        packet->flags |= AV_PKT_FLAG_KEY;
         packet->pts = packet->dts = source.pts;
         packet->duration = source.pkt_duration;
         return packet;
@@ -77,7 +80,7 @@ public:
 private:
     int scale(const AVFrame& source) {
         if (const Coding coding = Coding::of(source); std::exchange(scalerFor, coding) != coding)
-            scaler = makeScaler(coding, {codec->width, codec->height, proResPixels, codec->colorspace});
+            scaler = makeScaler(coding, {settings.width, settings.height, proResPixels, settings.colorspace});
         if (!scaler)
             return AVERROR(EINVAL);
         if (const int result = prepareScaled(); result < 0)
@@ -88,31 +91,33 @@ private:
     int prepareScaled() {
         if (scaled->buf[0])
             return av_frame_make_writable(scaled.get());
-        scaled->width = codec->width;
-        scaled->height = codec->height;
+        scaled->width = settings.width;
+        scaled->height = settings.height;
         scaled->format = proResPixels;
-        scaled->color_range = codec->color_range;
-        scaled->colorspace = codec->colorspace;
-        scaled->color_primaries = codec->color_primaries;
-        scaled->color_trc = codec->color_trc;
+        scaled->color_range = settings.color_range;
+        scaled->colorspace = settings.colorspace;
+        scaled->color_primaries = settings.color_primaries;
+        scaled->color_trc = settings.color_trc;
         return av_frame_get_buffer(scaled.get(), 0);
     }
 
-    Codec codec;
+    const AVCodecContext& settings;
+    ProResProxyEncoder encoder;
+    std::vector<std::uint8_t> bytes;
     Scaler scaler;
     Coding scalerFor;
     Frame scaled = makeFrame();
 };
 
-ProResEncoders::ProResEncoders() = default;
+ProResEncoders::ProResEncoders(Codec settings) : settings_(std::move(settings)) {}
 
 MediaResult<std::unique_ptr<ProResEncoders>> ProResEncoders::open(int width, int height, const AVFrame& sample) {
-    std::unique_ptr<ProResEncoders> pool(new ProResEncoders);
+    auto settings = settingsOf(width, height, sample);
+    if (!settings)
+        return failWith(settings.error());
+    std::unique_ptr<ProResEncoders> pool(new ProResEncoders(std::move(*settings)));
     for (int i = 0; i < std::clamp(av_cpu_count(), 1, mostEncoders); ++i) {
-        auto codec = openEncoder(width, height, sample);
-        if (!codec)
-            return failWith(codec.error());
-        Encoder& encoder = *pool->encoders.emplace_back(std::make_unique<Encoder>(std::move(*codec)));
+        Encoder& encoder = *pool->encoders.emplace_back(std::make_unique<Encoder>(*pool->settings_));
         pool->threads.emplace_back(&ProResEncoders::serve, pool.get(), std::ref(encoder));
     }
     return pool;
@@ -129,7 +134,7 @@ ProResEncoders::~ProResEncoders() {
 }
 
 const AVCodecContext& ProResEncoders::settings() const {
-    return encoders.front()->settings();
+    return *settings_;
 }
 
 bool ProResEncoders::isFull() const {

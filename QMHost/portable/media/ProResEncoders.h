@@ -34,9 +34,10 @@ private:
     class Encoder;
     using Work = std::packaged_task<MediaResult<Packet>(Encoder&)>;
 
-    ProResEncoders();
+    explicit ProResEncoders(Codec settings);
     void serve(Encoder& encoder);
 
+    Codec settings_;
     std::vector<std::unique_ptr<Encoder>> encoders;
     std::vector<std::thread> threads;
     std::deque<std::future<MediaResult<Packet>>> results;
