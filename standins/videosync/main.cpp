@@ -76,8 +76,13 @@ private:
         if (drivers.empty())
             return fail("there is no MIDI system");
         const RtMidi::Api api = RtMidi::getCompiledApiByName(drivers.back());
-        inputs.emplace_back(api, "Video Sync MTC In (virtual)", decodingBy(&TimecodeDecoder::takeTimecode));
-        inputs.emplace_back(api, "Video Sync MMC In (virtual)", decodingBy(&TimecodeDecoder::takeMachineControl));
+        try {
+            inputs.emplace_back(api, "Video Sync MTC In (virtual)", decodingBy(&TimecodeDecoder::takeTimecode));
+            inputs.emplace_back(api, "Video Sync MMC In (virtual)", decodingBy(&TimecodeDecoder::takeMachineControl));
+        } catch (const RtMidiError& refused) {
+            inputs.clear();
+            return fail(refused.getMessage());
+        }
         state.setText("waiting for timecode");
         return {};
     }

@@ -14,7 +14,7 @@
 
 namespace qm::testing {
 
-JackServer::JackServer(Stage& stage) : stage(stage) {
+JackServer::JackServer(Stage& stage, int mostPorts) : stage(stage), mostPorts(mostPorts) {
     // jackd can die on its way out, of a SIGPIPE from a client that was killed just before. It then leaves its name in
     // JACK's registry with its pid, and the next jackd of that name takes it for one in use while any process has that
     // pid. Such a name is passed over.
@@ -56,8 +56,11 @@ bool JackServer::claimName(const std::set<std::string>& refused) {
 void JackServer::start() {
     // Synchronous, so that a loaded machine delays messages but loses none. A cycle waits ten times the time-out for a
     // client, also for one that was killed.
-    process = stage.launch(
-        {.program = Path("jackd"), .arguments = {"-n", name, "-r", "-S", "-t", "50", "-d", "dummy", "-p", "256"}});
+    std::vector<std::string> arguments{"-n", name, "-r", "-S", "-t", "50"};
+    if (mostPorts > 0)
+        arguments.insert(arguments.end(), {"-p", fmt::format("{}", mostPorts)});
+    arguments.insert(arguments.end(), {"-d", "dummy", "-p", "256"});
+    process = stage.launch({.program = Path("jackd"), .arguments = std::move(arguments)});
     const auto isUp = [this] { return stage.run({.program = Path("jack_lsp")}).status.succeeded(); };
     stage.setVariable("JACK_NO_START_SERVER", "1");
     if (!eventually([&] { return !process->isRunning() || isUp(); }) || !process->isRunning())

@@ -14,8 +14,8 @@ class Stage;
 /// A MIDI system for the programs that a stage starts from now on: a JACK server on the dummy driver.
 class JackServer {
 public:
-    /// Returns when it takes clients.
-    explicit JackServer(Stage& stage);
+    /// Returns when it takes clients. A server with `mostPorts` turns away the ports of clients over that many.
+    explicit JackServer(Stage& stage, int mostPorts = 0);
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
     ~JackServer() { stop(); }
@@ -32,6 +32,7 @@ private:
     bool claimName(const std::set<std::string>& refused);
 
     Stage& stage;
+    const int mostPorts;
     std::string name;
     host::Descriptor claim;
     std::shared_ptr<host::ChildProcess> process;

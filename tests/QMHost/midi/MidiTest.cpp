@@ -8,20 +8,26 @@
 #include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
+#include <jack/jack.h>
+
+#include <atomic>
+#include <thread>
 
 namespace qm::testing {
 namespace {
 
+/// Looks for the inputs once they are there, and sends a full frame of 01:02:03 and that frame.
+bool reaches(VideoSyncPorts& ports, VideoSyncPeer& player, char frame) {
+    const std::string message = std::string("\xF0\x7F\x7F\x01\x01\x21\x02\x03") + frame + '\xF7';
+    return eventually([&] {
+        return ports.refresh() && ports.send(message, VideoSyncPort::timecode) &&
+               player.position() == fmt::format("01:02:03:{:02}", int{frame});
+    });
+}
+
 class Midi : public ::testing::Test {
 protected:
-    /// Looks for the inputs once they are back, and sends a full frame of 01:02:03 and that frame.
-    bool reaches(VideoSyncPeer& player, char frame) {
-        const std::string message = std::string("\xF0\x7F\x7F\x01\x01\x21\x02\x03") + frame + '\xF7';
-        return eventually([&] {
-            return ports.refresh() && ports.send(message, VideoSyncPort::timecode) &&
-                   player.position() == fmt::format("01:02:03:{:02}", int{frame});
-        });
-    }
+    bool reaches(VideoSyncPeer& player, char frame) { return testing::reaches(ports, player, frame); }
 
     Stage stage{{.display = StageOptions::Display::withThisProcess}};
     JackServer jack{stage};
@@ -45,6 +51,48 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
     jack.start();
     player.restart();
     EXPECT_TRUE(reaches(player, 3));
+}
+
+/// A busy JACK server can turn a client away now and then; Video Sync's stand-in asks again, as the tests that use it
+/// take for granted. A server with room for no more ports turns it away for sure, and makes room once it has gone.
+TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
+    Stage stage{{.display = StageOptions::Display::withThisProcess}};
+    const JackServer jack{stage, 16};
+    std::unique_ptr<jack_client_t, decltype(&jack_client_close)> filler{
+        jack_client_open("Filler", JackNoStartServer, nullptr), jack_client_close};
+    ASSERT_TRUE(filler);
+    std::vector<jack_port_t*> taken;
+    while (jack_port_t* port = jack_port_register(filler.get(), fmt::format("{}", taken.size()).c_str(),
+                                                  JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0))
+        taken.push_back(port);
+    std::atomic<bool> turnedAway = false;
+    jack_set_client_registration_callback(
+        filler.get(),
+        [](const char* name, int registered, void* flag) {
+            if (registered == 0 && std::string_view(name).starts_with("Video Sync"))
+                *static_cast<std::atomic<bool>*>(flag) = true;
+        },
+        &turnedAway);
+    ASSERT_EQ(jack_activate(filler.get()), 0);
+    std::thread makingRoom([&] {
+        if (eventually([&] { return turnedAway.load(); }))
+            for (jack_port_t* port : taken)
+                jack_port_unregister(filler.get(), port);
+    });
+    const auto joined = [&] { makingRoom.join(); };
+    try {
+        VideoSyncPeer player(stage);
+        joined();
+        EXPECT_TRUE(turnedAway);
+        host::SystemClock clock;
+        host::QtScheduler scheduler{clock};
+        host::RtMidiSystem midi{scheduler, host::watchLinuxMidiDrivers};
+        VideoSyncPorts ports{midi};
+        EXPECT_TRUE(reaches(ports, player, 4));
+    } catch (...) {
+        joined();
+        throw;
+    }
 }
 
 TEST_F(Midi, IsSilentWithoutAServer) {
