@@ -128,7 +128,7 @@ TEST(ProResProxyEncoder, EvenColoursComeBackAsTheyWere) {
     for (const auto& [luma, blue, red] :
          {std::tuple{64, 512, 512}, {940, 512, 512}, {4, 4, 1019}, {1019, 1019, 4}, {513, 300, 700}}) {
         SCOPED_TRACE(std::to_string(luma) + " " + std::to_string(blue) + " " + std::to_string(red));
-        const Frame picture = pictureOf(64, 32, [&](int plane, int, int) {
+        const Frame picture = pictureOf(64, 32, [luma = luma, blue = blue, red = red](int plane, int, int) {
             return plane == 0 ? luma : plane == 1 ? blue : red;
         });
         const Frame back = decoded(encoded(*picture));
