@@ -21,7 +21,7 @@ constexpr int sliceHeaderSize = 6;
 constexpr int blocksPerMacroblock = 8;
 /// The longest codeword that a reader has to take in at once.
 constexpr int longestCodeword = 25;
-/// Levels are rounded down from this far below a half, which spares bits on noise for little else.
+/// A level is rounded away from 0 only from this far past a half, which spares bits on noise for little else.
 constexpr float deadZone = 0.125F;
 
 /// The steps of each frequency, in rows of the vertical one; finer detail has coarser steps.
