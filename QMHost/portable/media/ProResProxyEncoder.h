@@ -8,9 +8,9 @@
 namespace qm::host::ffmpeg {
 
 /// Turns 10-bit 4:2:2 pictures into ProRes 422 Proxy frames, each slice in one pass: its quantiser is foretold from
-/// the slice before it, and the slice is coded again only when it comes out far too large. The library's encoder
-/// tries quantisers over again for every slice, and that made it a third of a proxy's work. The same picture gives
-/// the same bytes on every processor.
+/// the slice before it, and the slice is coded again only when it comes out far too large. The library's encoder of
+/// the kind took two and a half times as long, a third of a proxy's work. The same picture gives the same bytes on
+/// every processor.
 class ProResProxyEncoder {
 public:
     struct Colours {
