@@ -58,6 +58,8 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
 TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
     Stage stage{{.display = StageOptions::Display::withThisProcess}};
     const JackServer jack{stage, 16};
+    // Before the client whose callback sets it, which may be called until the client is closed.
+    std::atomic<bool> turnedAway = false;
     std::unique_ptr<jack_client_t, decltype(&jack_client_close)> filler{
         jack_client_open("Filler", JackNoStartServer, nullptr), jack_client_close};
     ASSERT_TRUE(filler);
@@ -65,7 +67,6 @@ TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
     while (jack_port_t* port = jack_port_register(filler.get(), fmt::format("{}", taken.size()).c_str(),
                                                   JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0))
         taken.push_back(port);
-    std::atomic<bool> turnedAway = false;
     jack_set_client_registration_callback(
         filler.get(),
         [](const char* name, int registered, void* flag) {
@@ -74,25 +75,19 @@ TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
         },
         &turnedAway);
     ASSERT_EQ(jack_activate(filler.get()), 0);
-    std::thread makingRoom([&] {
+    std::jthread makingRoom([&] {
         if (eventually([&] { return turnedAway.load(); }))
             for (jack_port_t* port : taken)
                 jack_port_unregister(filler.get(), port);
     });
-    const auto joined = [&] { makingRoom.join(); };
-    try {
-        VideoSyncPeer player(stage);
-        joined();
-        EXPECT_TRUE(turnedAway);
-        host::SystemClock clock;
-        host::QtScheduler scheduler{clock};
-        host::RtMidiSystem midi{scheduler, host::watchLinuxMidiDrivers};
-        VideoSyncPorts ports{midi};
-        EXPECT_TRUE(reaches(ports, player, 4));
-    } catch (...) {
-        joined();
-        throw;
-    }
+    VideoSyncPeer player(stage);
+    makingRoom.join();
+    EXPECT_TRUE(turnedAway);
+    host::SystemClock clock;
+    host::QtScheduler scheduler{clock};
+    host::RtMidiSystem midi{scheduler, host::watchLinuxMidiDrivers};
+    VideoSyncPorts ports{midi};
+    EXPECT_TRUE(reaches(ports, player, 4));
 }
 
 TEST_F(Midi, IsSilentWithoutAServer) {
