@@ -1,5 +1,9 @@
 #include "QMHost/portable/media/ProResProxyEncoder.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -78,16 +82,6 @@ constexpr int rowOf(int count) {
     return (count + lanes - 1) / lanes * lanes;
 }
 
-void putBigEndian16(std::uint8_t* out, unsigned value) {
-    out[0] = static_cast<std::uint8_t>(value >> 8);
-    out[1] = static_cast<std::uint8_t>(value);
-}
-
-void putBigEndian32(std::uint8_t* out, std::uint32_t value) {
-    putBigEndian16(out, value >> 16);
-    putBigEndian16(out + 2, value & 0xFFFF);
-}
-
 class BitWriter {
 public:
     explicit BitWriter(std::uint8_t* out) : start(out), out(out) {}
@@ -98,7 +92,7 @@ public:
         used += count;
         if (used >= 32) {
             used -= 32;
-            putBigEndian32(out, static_cast<std::uint32_t>(pending >> used));
+            AV_WB32(out, static_cast<std::uint32_t>(pending >> used));
             out += 4;
         }
     }
@@ -330,10 +324,10 @@ std::vector<std::uint8_t> ProResProxyEncoder::frameHeader(Colours colours) const
     constexpr std::array<int, 5> matrices{0, 1, 2, 6, 9};
     constexpr int unspecified = 2;
     std::vector<std::uint8_t> bytes(frameHeaderSize);
-    putBigEndian16(&bytes[0], frameHeaderSize);
+    AV_WB16(&bytes[0], frameHeaderSize);
     std::memcpy(&bytes[4], "qmar", 4);
-    putBigEndian16(&bytes[8], static_cast<unsigned>(width));
-    putBigEndian16(&bytes[10], static_cast<unsigned>(height));
+    AV_WB16(&bytes[8], static_cast<unsigned>(width));
+    AV_WB16(&bytes[10], static_cast<unsigned>(height));
     bytes[12] = 2 << 6; // 4:2:2, progressive
     bytes[14] = static_cast<std::uint8_t>(isOneOf(colours.primaries, primaries) ? colours.primaries : unspecified);
     bytes[15] = static_cast<std::uint8_t>(isOneOf(colours.transfer, transfers) ? colours.transfer : unspecified);
@@ -373,8 +367,8 @@ std::size_t ProResProxyEncoder::code(const Slice& slice, int quantiser, std::uin
         return 0;
     out[0] = sliceHeaderSize << 3;
     out[1] = static_cast<std::uint8_t>(quantiser);
-    putBigEndian16(out + 2, static_cast<unsigned>(lumaBytes));
-    putBigEndian16(out + 4, static_cast<unsigned>(blueBytes));
+    AV_WB16(out + 2, static_cast<unsigned>(lumaBytes));
+    AV_WB16(out + 4, static_cast<unsigned>(blueBytes));
     return sliceHeaderSize + lumaBytes + blueBytes + redBytes;
 }
 
@@ -393,16 +387,16 @@ void ProResProxyEncoder::encode(const AVFrame& picture, std::vector<std::uint8_t
             quantiser = std::min(mostQuantiser, quantiser + std::max(1, quantiser / 2));
             bytes = code(slice, quantiser, sliceBytes.data());
         }
-        putBigEndian16(frame.data() + table + 2 * i, static_cast<unsigned>(bytes));
+        AV_WB16(frame.data() + table + 2 * i, static_cast<unsigned>(bytes));
         frame.insert(frame.end(), sliceBytes.begin(), sliceBytes.begin() + static_cast<std::ptrdiff_t>(bytes));
         quantiser = foretold(quantiser, bytes, target);
     }
     std::uint8_t* pictureHeader = frame.data() + 8 + frameHeaderSize;
     pictureHeader[0] = pictureHeaderSize << 3;
-    putBigEndian32(pictureHeader + 1, static_cast<std::uint32_t>(frame.size() - 8 - frameHeaderSize));
-    putBigEndian16(pictureHeader + 5, static_cast<unsigned>(slices.size()));
+    AV_WB32(pictureHeader + 1, static_cast<std::uint32_t>(frame.size() - 8 - frameHeaderSize));
+    AV_WB16(pictureHeader + 5, static_cast<unsigned>(slices.size()));
     pictureHeader[7] = 3 << 4; // eight macroblocks to a slice
-    putBigEndian32(frame.data(), static_cast<std::uint32_t>(frame.size()));
+    AV_WB32(frame.data(), static_cast<std::uint32_t>(frame.size()));
 }
 
 } // namespace qm::host::ffmpeg
