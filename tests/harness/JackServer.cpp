@@ -54,9 +54,10 @@ bool JackServer::claimName(const std::set<std::string>& refused) {
 }
 
 void JackServer::start() {
-    // Synchronous, so that a loaded machine delays messages but loses none. A cycle waits ten times the time-out for a
-    // client, also for one that was killed.
-    std::vector<std::string> arguments{"-n", name, "-r", "-S", "-t", "50"};
+    // Synchronous, so that a loaded machine delays messages but loses none: a cycle waits for every client, up to ten
+    // times the time-out, and what a client that it gave up on was sent in it is lost. A loaded machine can starve a
+    // client of the processor for most of a second. A cycle waits as long for a client that was killed, once.
+    std::vector<std::string> arguments{"-n", name, "-r", "-S", "-t", "300"};
     if (mostPorts > 0)
         arguments.insert(arguments.end(), {"-p", fmt::format("{}", mostPorts)});
     arguments.insert(arguments.end(), {"-d", "dummy", "-p", "256"});

@@ -53,6 +53,19 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
     EXPECT_TRUE(reaches(player, 3));
 }
 
+/// On a loaded machine a stand-in can go without the processor for most of a second. What is sent to it meanwhile
+/// comes late, and the tests that use it take for granted that none is lost.
+TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
+    VideoSyncPeer player(stage);
+    ASSERT_TRUE(reaches(player, 1));
+    player.suspend();
+    EXPECT_TRUE(ports.send("\xF0\x7F\x7F\x01\x01\x21\x02\x03\x02\xF7", VideoSyncPort::timecode));
+    // A second: a third of what a cycle waits for a client.
+    clock.sleep(1);
+    player.resume();
+    EXPECT_TRUE(eventually([&] { return player.position() == "01:02:03:02"; }));
+}
+
 /// A busy JACK server can turn a client away now and then; Video Sync's stand-in asks again, as the tests that use it
 /// take for granted. A server with room for no more ports turns it away for sure, and makes room once it has gone.
 TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
