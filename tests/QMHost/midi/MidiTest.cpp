@@ -16,12 +16,19 @@
 namespace qm::testing {
 namespace {
 
-/// Looks for the inputs once they are there, and sends a full frame of 01:02:03 and that frame.
+/// A full frame of 01:02:03 and that frame, at 25 frames a second.
+std::string fullFrame(char frame) {
+    return std::string("\xF0\x7F\x7F\x01\x01\x21\x02\x03") + frame + '\xF7';
+}
+
+bool shows(VideoSyncPeer& player, char frame) {
+    return player.position() == fmt::format("01:02:03:{:02}", int{frame});
+}
+
+/// Looks for the inputs once they are there, and sends that frame's full frame.
 bool reaches(VideoSyncPorts& ports, VideoSyncPeer& player, char frame) {
-    const std::string message = std::string("\xF0\x7F\x7F\x01\x01\x21\x02\x03") + frame + '\xF7';
     return eventually([&] {
-        return ports.refresh() && ports.send(message, VideoSyncPort::timecode) &&
-               player.position() == fmt::format("01:02:03:{:02}", int{frame});
+        return ports.refresh() && ports.send(fullFrame(frame), VideoSyncPort::timecode) && shows(player, frame);
     });
 }
 
@@ -59,11 +66,11 @@ TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
     VideoSyncPeer player(stage);
     ASSERT_TRUE(reaches(player, 1));
     player.suspend();
-    EXPECT_TRUE(ports.send("\xF0\x7F\x7F\x01\x01\x21\x02\x03\x02\xF7", VideoSyncPort::timecode));
+    EXPECT_TRUE(ports.send(fullFrame(2), VideoSyncPort::timecode));
     // A second: a third of what a cycle waits for a client.
     clock.sleep(1);
     player.resume();
-    EXPECT_TRUE(eventually([&] { return player.position() == "01:02:03:02"; }));
+    EXPECT_TRUE(eventually([&] { return shows(player, 2); }));
 }
 
 /// A busy JACK server can turn a client away now and then; Video Sync's stand-in asks again, as the tests that use it
