@@ -17,6 +17,7 @@ extern "C" {
 #include <limits>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace qm::host {
 namespace {
@@ -83,26 +84,122 @@ std::optional<PictureFrames> listedFrames(AVStream& stream) {
     return frames;
 }
 
+/// The frames that a stream read through shows, and over which span. A recording cut from a longer one may begin with
+/// frames that lean on others from before the cut, which a decoder doesn't show, and so may the frames that come next
+/// after its first key frame and show before it. So the frames are decoded up to the first key frame after one has
+/// shown, and every frame counts from there on. The picture starts with the first frame shown, as the transcoder takes
+/// it.
+class ShownFrames {
+public:
+    explicit ShownFrames(const AVStream& stream) : stream(stream) {
+        // What isn't decoded here shows every frame.
+        if (auto opened = ffmpeg::openDecoder(stream, ffmpeg::Threading::lowLatency))
+            decoder = std::move(*opened);
+    }
+
+    void add(const AVPacket& packet) {
+        const Sent facts{packet.pts, packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts, packet.duration};
+        if (decoder && count > 0 && (packet.flags & AV_PKT_FLAG_KEY) != 0)
+            settle();
+        if (!decoder) {
+            show(facts);
+            if (!firstKnown)
+                first = std::min(first, facts.time);
+            return;
+        }
+        // Each frame comes out with its packet's number in place of its time, whatever order it shows in.
+        const ffmpeg::Packet numbered = ffmpeg::makePacket();
+        if (av_packet_ref(numbered.get(), &packet) < 0)
+            return;
+        numbered->pts = std::ssize(sent);
+        numbered->dts = AV_NOPTS_VALUE;
+        sent.push_back(facts);
+        // A frame that can't be decoded is not shown, and the decoder goes on with the next.
+        avcodec_send_packet(decoder.get(), numbered.get());
+        receive();
+    }
+
+    std::optional<PictureFrames> frames() {
+        if (decoder)
+            settle();
+        if (count == 0)
+            return std::nullopt;
+        // Their time 0 is where the picture's clock starts.
+        return PictureFrames{count, 0, static_cast<double>(last - first) * av_q2d(stream.time_base)};
+    }
+
+private:
+    struct Sent {
+        /// When it shows, where its packet says.
+        std::int64_t shows;
+        /// That, or when it is decoded, which may be earlier.
+        std::int64_t time;
+        std::int64_t duration;
+    };
+
+    void receive() {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            if (frame->pts >= 0 && frame->pts < std::ssize(sent))
+                showDecoded(sent[static_cast<std::size_t>(frame->pts)]);
+            av_frame_unref(frame.get());
+        }
+    }
+
+    /// Frames come out in the order of showing, so the first that says when it shows tells when those before it do.
+    void showDecoded(const Sent& packet) {
+        show(packet);
+        if (firstKnown)
+            return;
+        if (packet.shows == AV_NOPTS_VALUE) {
+            earliest = std::min(earliest, packet.time);
+            before += std::max<std::int64_t>(packet.duration, 0);
+            return;
+        }
+        first = packet.shows - before;
+        firstKnown = true;
+    }
+
+    /// Gives the frames that the decoder holds back to show in order.
+    void settle() {
+        avcodec_send_packet(decoder.get(), nullptr);
+        receive();
+        decoder.reset();
+        if (!firstKnown && count > 0) {
+            first = earliest;
+            firstKnown = true;
+        }
+    }
+
+    void show(const Sent& packet) {
+        ++count;
+        last = std::max(last, packet.time + std::max<std::int64_t>(packet.duration, 0));
+    }
+
+    const AVStream& stream;
+    ffmpeg::Codec decoder;
+    const ffmpeg::Frame frame = ffmpeg::makeFrame();
+    std::vector<Sent> sent;
+    std::int64_t count = 0;
+    /// Whether the decoder has told when the first frame shows, or there is none to tell.
+    bool firstKnown = false;
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    /// Of the frames shown before the first that says when it shows.
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t before = 0;
+};
+
 /// Other containers are read through, every packet of the picture.
 std::optional<PictureFrames> readFrames(AVFormatContext& input, AVStream& stream) {
     for (AVStream* other : std::span(input.streams, input.nb_streams))
         other->discard = other == &stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    std::int64_t count = 0;
-    std::int64_t first = std::numeric_limits<std::int64_t>::max();
-    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    ShownFrames shown(stream);
     const ffmpeg::Packet packet = ffmpeg::makePacket();
-    for (; av_read_frame(&input, packet.get()) >= 0; av_packet_unref(packet.get())) {
-        const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (packet->stream_index != stream.index || time == AV_NOPTS_VALUE || !holdsPicture(stream, *packet))
-            continue;
-        ++count;
-        first = std::min(first, time);
-        last = std::max(last, time + std::max<std::int64_t>(packet->duration, 0));
-    }
-    if (count == 0)
-        return std::nullopt;
-    // Their time 0 is where the picture's clock starts.
-    return PictureFrames{count, 0, static_cast<double>(last - first) * av_q2d(stream.time_base)};
+    for (; av_read_frame(&input, packet.get()) >= 0; av_packet_unref(packet.get()))
+        if (packet->stream_index == stream.index && (packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE) &&
+            holdsPicture(stream, *packet))
+            shown.add(*packet);
+    return shown.frames();
 }
 
 std::optional<PictureFrames> loadPictureFrames(const Path& movie) {

@@ -243,6 +243,17 @@ protected:
         return scratch / name;
     }
 
+    /// The movie from its picture's packet `first` on, in decoding order, as a recording cut from a longer one. A
+    /// packet that begins inside another's block of the file begins with the next that has one of its own.
+    Path cutBefore(std::int64_t first, const Path& movie) {
+        const auto places = nonEmptyLines(run("ffprobe", {"-select_streams", "v", "-show_entries", "packet=pos", "-of",
+                                                          "default=nw=1:nk=1", movie.string()}));
+        std::optional<std::int64_t> place;
+        for (auto packet = places.begin() + first; !place && packet != places.end(); ++packet)
+            place = parseInt(*packet);
+        return scratch.write(movie.name(), scratch.read(movie).substr(static_cast<std::size_t>(place.value())));
+    }
+
     Path cutOff(const Path& movie) {
         const std::string bytes = scratch.read(movie);
         return scratch.write("cut " + movie.name(), bytes.substr(0, bytes.size() * 3 / 4));
@@ -386,16 +397,26 @@ TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
         std::vector<std::string> options;
         double clockStart;
         const char* maker;
+        /// The picture packet, in decoding order, at which a longer recording was cut, and the first frame that then
+        /// shows: H.264's key frames come every 48 frames, and MPEG-2's every 12, whose two B-frames before each lean
+        /// on the frames before it as well.
+        std::int64_t cutAt = 0;
+        std::int64_t firstShown = 0;
     } cases[]{{"movie.ts", Codec::h264, {}, 1.4, "macOS"},
               {"movie.avi", Codec::h264, {}, 0, "macOS"},
+              {"movie.mpg", Codec::mpeg2, {}, 0.5, "macOS"},
               {"wrapping.ts", Codec::h264, wrapping, -0.818, "macOS"},
               {"vc2.ts", Codec::vc2, {}, 1.4, "ffmpeg"},
-              {"wrapping vc2.ts", Codec::vc2, wrapping, -0.818, "ffmpeg"}};
+              {"wrapping vc2.ts", Codec::vc2, wrapping, -0.818, "ffmpeg"},
+              // Whose clock starts with the first packet kept.
+              {"cut.ts", Codec::h264, {}, 2.44, "macOS", 24, 48},
+              {"cut.mpg", Codec::mpeg2, {}, 1.38, "macOS", 18, 24}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const TestMovie source{
-            .rate = {25, 1}, .frames = 50, .codec = test.codec, .timecode = "", .options = test.options};
-        const Path movie = source.write(scratch / test.name);
+            .rate = {25, 1}, .frames = 96, .codec = test.codec, .timecode = "", .options = test.options};
+        const Path movie = test.cutAt > 0 ? cutBefore(test.cutAt, source.write(scratch / "whole" / test.name))
+                                          : source.write(scratch / test.name);
         // B-frames put the first one a little later.
         EXPECT_NEAR(
             parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
@@ -403,7 +424,7 @@ TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
             test.clockStart, 0.1);
         ASSERT_EQ(make(movie), "done") << store.failureDetail().value_or("");
         EXPECT_EQ(maker, test.maker);
-        expectFrames(0, source.frames, source);
+        expectFrames(test.firstShown, source.frames, source);
     }
 }
 
