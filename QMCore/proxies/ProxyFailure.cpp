@@ -17,6 +17,11 @@ std::string noRoom(std::string_view problem) {
     return fmt::format("{}{}", noRoomPrefix, problem);
 }
 
+std::string unlikeItsMovie(const Frames& proxy, const Frames& movie) {
+    return fmt::format("the finished proxy holds {} of the movie's {} frames, over {:.3f}–{:.3f} s of {:.3f}–{:.3f} s",
+                       proxy.count, movie.count, proxy.start, proxy.end, movie.start, movie.end);
+}
+
 std::string ffmpegExit(int status) {
     return fmt::format("{}{}", exitPrefix, status);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,17 @@ inline constexpr const char* stopped = "stopped";
 inline constexpr const char* stoppedForRoom = "stopped: the disk dropped under 5 GB free";
 inline constexpr const char* notMoved = "the finished proxy couldn't be moved into place";
 
+/// The frames that a movie shows, from the first's start to the last's end in seconds from its time 0.
+struct Frames {
+    std::int64_t count = 0;
+    double start = 0;
+    double end = 0;
+};
+
 /// `problem` is what ProxyCache::roomProblem said.
 std::string noRoom(std::string_view problem);
+/// A finished proxy that doesn't show what its movie shows, which is no fault of the folder.
+std::string unlikeItsMovie(const Frames& proxy, const Frames& movie);
 std::string ffmpegExit(int status);
 
 /// The error number of a failure that was the folder's fault rather than the movie's.

@@ -30,27 +30,37 @@ bool isWholeMovie(host::MovieProbe& probe, const Path& file) {
     return facts && facts->seconds && facts->picture;
 }
 
-/// As many frames as the source shows, over the same span, to within half a frame. A source that this Mac can't read
-/// through is taken at the maker's word.
-bool showsWhatItsSourceShows(host::MovieProbe& probe, const Path& proxy, const Path& source) {
+ProxyFailure::Frames framesOf(const host::PictureFrames& frames) {
+    return {frames.count, frames.start, frames.end};
+}
+
+/// How the proxy falls short of what its source shows: as many frames, over the same span to within half a frame. A
+/// source that this Mac can't read through is taken at the maker's word.
+std::optional<std::string> shortOfItsSource(host::MovieProbe& probe, const Path& proxy, const Path& source) {
     const auto wanted = probe.pictureFrames(source);
     const auto made = wanted ? probe.pictureFrames(proxy) : std::nullopt;
     if (!made || wanted->count <= 0)
-        return true;
+        return std::nullopt;
     const double slack = (wanted->end - wanted->start) / static_cast<double>(wanted->count) / 2;
-    return made->count == wanted->count && std::abs(made->start - wanted->start) <= slack &&
-           std::abs(made->end - wanted->end) <= slack;
+    if (made->count == wanted->count && std::abs(made->start - wanted->start) <= slack &&
+        std::abs(made->end - wanted->end) <= slack)
+        return std::nullopt;
+    return ProxyFailure::unlikeItsMovie(framesOf(*made), framesOf(*wanted));
 }
 
 /// Why the maker's own file didn't become the proxy.
 std::optional<std::string> notInPlace(const ProxyServices& services, const ProxyPlan& plan, const Result<>& made) {
     if (!made)
         return made.error().description;
-    // A maker can end well with a file that was cut short under it, on a volume that other Macs write to as well, or
-    // with one that hides frames of its source. One that is gone can't be moved.
-    if (services.files.exists(plan.partial) && (!isWholeMovie(services.probe, plan.partial) ||
-                                                !showsWhatItsSourceShows(services.probe, plan.partial, plan.movie)))
-        return ProxyFailure::notMoved;
+    if (services.files.exists(plan.partial)) {
+        // A maker can end well with a file that was cut short under it, on a volume that other Macs write to as well.
+        if (!isWholeMovie(services.probe, plan.partial))
+            return ProxyFailure::notMoved;
+        // Or with one that hides frames of its source, or one of a source that was still being written.
+        if (auto shortfall = shortOfItsSource(services.probe, plan.partial, plan.movie))
+            return shortfall;
+    }
+    // One that is gone can't be moved.
     if (!services.files.move(plan.partial, plan.output))
         return ProxyFailure::notMoved;
     return std::nullopt;

@@ -187,10 +187,12 @@ TEST(FFmpegOutput, CleansComplaintsAndWordsExitStatuses) {
 }
 
 TEST(ProxyFailure, BlamesTheFolderOnlyForRoomAndForWhatBecameOfTheFinishedFile) {
-    const std::pair<std::string, std::optional<int>> failures[]{{ProxyFailure::noRoom("needs 6.0 GB free"), 28},
-                                                                {ProxyFailure::stoppedForRoom, 28},
-                                                                {ProxyFailure::notMoved, 5},
-                                                                {ProxyFailure::stopped, none}};
+    const std::pair<std::string, std::optional<int>> failures[]{
+        {ProxyFailure::noRoom("needs 6.0 GB free"), 28},
+        {ProxyFailure::stoppedForRoom, 28},
+        {ProxyFailure::notMoved, 5},
+        {ProxyFailure::stopped, none},
+        {ProxyFailure::unlikeItsMovie({1, 0, 1}, {2, 0, 1}), none}};
     for (const auto& [failure, number] : failures)
         EXPECT_EQ(ProxyFailure::folderError(failure), number) << failure;
 }

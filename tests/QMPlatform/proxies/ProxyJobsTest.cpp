@@ -157,7 +157,7 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
              movies.add(scratch / "Media/Half.mov", {.seconds = 30});
              midway([&] { scratch.write(ownPartial(), "a proxy of Half.mov"); });
          },
-         "the finished proxy couldn't be moved into place"},
+         "the finished proxy holds 750 of the movie's 1500 frames, over 0.000–30.000 s of 0.000–60.000 s"},
         {[&] { movies.failure = {Step::settings}; }, "the ProRes Proxy writer refused 1280×720"},
         {[&] { movies.failure = {Step::finishing}; }, "the proxy didn't finish: ?"},
         {[&] { movies.known[movie].seconds.reset(); }, "the movie's picture track can't be read"},

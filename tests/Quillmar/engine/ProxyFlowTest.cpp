@@ -190,6 +190,21 @@ TEST_F(Proxies, AJobWithoutRoomInTheChosenFolderStartsAgainOnThisMac) {
     EXPECT_THAT(flow().proxyLine(), StartsWith("Picture not prepared: not enough disk space"));
 }
 
+TEST_F(Proxies, AProxyShortOfItsMovieSaysWhatFellShortAndLeavesTheFolderInUse) {
+    movies.add(scratch / "Media/Half.mov", {.seconds = 30});
+    duringJob([&] {
+        for (const std::string& name : files.names(chosen).value_or(std::vector<std::string>{}))
+            if (ProxyCache::isPartial(name))
+                scratch.write(chosen / name, "a proxy of Half.mov");
+    });
+    keepInChosenFolder();
+    switchOn();
+    EXPECT_EQ(flow().proxyLine(), "Picture not prepared: the finished proxy holds 750 of the movie's 1500 frames, "
+                                  "over 0.000–30.000 s of 0.000–60.000 s");
+    EXPECT_EQ(logged("PROXY · making "), 1);
+    EXPECT_EQ(flow().proxyPlaceNote(), std::nullopt);
+}
+
 TEST_F(Proxies, ADriveThatAnswersLateIsTakenBack) {
     switchOn();
     scheduler.hold("", true);
