@@ -3,7 +3,9 @@
 #include "tests/harness/TestMovie.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,41 +15,80 @@ namespace {
 
 using testing::TestMovie;
 
+/// What tells the movies below apart.
+std::optional<std::string> toldBy(const std::optional<MovieFacts>& facts) {
+    if (!facts)
+        return std::nullopt;
+    std::uint32_t frame = 0;
+    for (const char byte : facts->timecode.value().sample)
+        frame = frame << 8 | static_cast<std::uint8_t>(byte);
+    return fmt::format("{} lines, {:.4f} s, from frame {}", facts->picture.value().naturalSize.height,
+                       facts->seconds.value(), frame);
+}
+
+void writeInPlace(const Path& file, const std::string& bytes) {
+    std::ofstream(file.string(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// The file's last change, to the second.
+std::pair<time_t, time_t> changedSecond(const Path& file) {
+    struct stat status {};
+    stat(file.c_str(), &status);
+    return {status.st_mtim.tv_sec, status.st_ctim.tv_sec};
+}
+
 /// A movie's facts are kept while its file stays as it was, so each way of changing the file must be seen.
 TEST(FFmpegMovieProbe, FactsFollowTheFileAsItIsNow) {
-    enum class Change { none, replaced, writtenOver, removed };
-    const struct {
-        Change change;
-        std::optional<std::int64_t> height;
-    } cases[]{{Change::none, 180}, {Change::replaced, 90}, {Change::writtenOver, 90}, {Change::removed, {}}};
+    enum class Change { none, replaced, writtenOver, rewrittenAlike, removed };
+    const qm::testing::ScratchFolder scratch;
+    // DNxHR frames of one size take the same bytes whatever they show, so a movie of the same length and size with
+    // another timecode fills the file to the same byte.
+    const TestMovie shape{.width = 320, .height = 180, .frames = 24, .codec = TestMovie::Codec::dnxhr};
+    const std::string first = scratch.read(shape.write(scratch / "first.mov"));
+    TestMovie later = shape;
+    later.timecode = "02:00:00:00";
+    const std::string alike = scratch.read(later.write(scratch / "alike.mov"));
+    ASSERT_EQ(alike.size(), first.size());
+    const Path other =
+        TestMovie{.width = 160, .height = 90, .frames = 12, .timecode = "03:00:00:00"}.write(scratch / "other.mov");
 
-    for (const auto& [change, height] : cases) {
+    for (const Change change :
+         {Change::none, Change::replaced, Change::writtenOver, Change::rewrittenAlike, Change::removed}) {
         SCOPED_TRACE(static_cast<int>(change));
-        const qm::testing::ScratchFolder scratch;
-        const Path movie = TestMovie{.frames = 24}.write(scratch / "movie.mov");
-        const Path other = TestMovie{.width = 160, .height = 90, .frames = 12}.write(scratch / "other.mov");
+        const Path movie = scratch / "movie.mov";
         FFmpegMovieProbe probe;
-        ASSERT_EQ(probe.facts(movie)->picture->naturalSize.height, 180);
-
-        switch (change) {
-        case Change::none:
-            break;
-        case Change::replaced:
-            std::filesystem::rename(other.string(), movie.string());
-            break;
-        case Change::writtenOver:
-            std::ofstream(movie.string(), std::ios::binary | std::ios::trunc) << scratch.read(other);
-            break;
-        case Change::removed:
-            std::filesystem::remove(movie.string());
-            break;
+        std::optional<std::string> before;
+        // Within the second of the first writing, as another program may write again, so that only the file's
+        // times to the nanosecond tell.
+        for (int tries = 0; tries < 5; ++tries) {
+            writeInPlace(movie, first);
+            const auto written = changedSecond(movie);
+            before = toldBy(probe.facts(movie));
+            switch (change) {
+            case Change::none:
+                break;
+            case Change::replaced:
+                std::filesystem::copy_file(other.string(), (scratch / "new.mov").string(),
+                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::rename((scratch / "new.mov").string(), movie.string());
+                break;
+            case Change::writtenOver:
+                writeInPlace(movie, scratch.read(other));
+                break;
+            case Change::rewrittenAlike:
+                writeInPlace(movie, alike);
+                break;
+            case Change::removed:
+                std::filesystem::remove(movie.string());
+                break;
+            }
+            if (change == Change::removed || changedSecond(movie) == written)
+                break;
         }
-        const auto facts = probe.facts(movie);
-        EXPECT_EQ(facts ? std::optional(static_cast<std::int64_t>(facts->picture->naturalSize.height)) : std::nullopt,
-                  height);
-        if (facts) {
-            EXPECT_NEAR(facts->seconds.value(), height == 180 ? 1.001 : 0.5005, 1e-3);
-        }
+        ASSERT_TRUE(before);
+        const auto now = toldBy(FFmpegMovieProbe().facts(movie));
+        EXPECT_EQ(toldBy(probe.facts(movie)), now);
+        EXPECT_EQ(now == before, change == Change::none);
     }
 }
 
