@@ -60,8 +60,8 @@ public:
     /// Absent for a file that can't be opened as a movie.
     virtual std::optional<MovieFacts> facts(const Path& movie) = 0;
     virtual bool decodesFirstFrame(const Path& movie) = 0;
-    /// Absent for a file without a picture that can be read. May read the whole file where its container keeps no
-    /// index.
+    /// The frames that a decoder shows. Absent for a file without a picture that can be read. May read the whole file
+    /// where its container keeps no index.
     virtual std::optional<PictureFrames> pictureFrames(const Path& movie) = 0;
 };
 
