@@ -88,6 +88,24 @@ private:
     bool free = false;
 };
 
+/// Lets a test go on writing the movie once a transcode has read it to its end.
+class FollowedTranscoder final : public host::MovieTranscoder {
+public:
+    Result<void, Failure> transcode(const Request& request, const Callbacks& callbacks) override {
+        auto made = real.transcode(request, callbacks);
+        if (afterwards)
+            std::exchange(afterwards, nullptr)();
+        return made;
+    }
+    Result<> completeTimecodeTrack(const Path& movie) override { return real.completeTimecodeTrack(movie); }
+
+    /// Runs on the job's thread, once.
+    std::function<void()> afterwards;
+
+private:
+    host::FFmpegTranscoder real;
+};
+
 class Proxies : public ::testing::Test {
 protected:
     /// A Mac with a cache of its own, making proxies in the shared folder beside the session. Its job can be held
@@ -243,15 +261,20 @@ protected:
         return scratch / name;
     }
 
-    /// The movie from its picture's packet `first` on, in decoding order, as a recording cut from a longer one. A
-    /// packet that begins inside another's block of the file begins with the next that has one of its own.
-    Path cutBefore(std::int64_t first, const Path& movie) {
+    /// Where the movie's picture packet `first`, in decoding order, begins in the file. A packet that begins inside
+    /// another's block of the file begins with the next that has one of its own.
+    std::size_t placeOf(std::int64_t first, const Path& movie) {
         const auto places = nonEmptyLines(run("ffprobe", {"-select_streams", "v", "-show_entries", "packet=pos", "-of",
                                                           "default=nw=1:nk=1", movie.string()}));
         std::optional<std::int64_t> place;
         for (auto packet = places.begin() + first; !place && packet != places.end(); ++packet)
             place = parseInt(*packet);
-        return scratch.write(movie.name(), scratch.read(movie).substr(static_cast<std::size_t>(place.value())));
+        return static_cast<std::size_t>(place.value());
+    }
+
+    /// The movie from its picture's packet `first` on, as a recording cut from a longer one.
+    Path cutBefore(std::int64_t first, const Path& movie) {
+        return scratch.write(movie.name(), scratch.read(movie).substr(placeOf(first, movie)));
     }
 
     Path cutOff(const Path& movie) {
@@ -286,7 +309,7 @@ protected:
     FaultyFiles files;
     host::SystemClock clock;
     host::FFmpegMovieProbe probe;
-    host::FFmpegTranscoder transcoder;
+    FollowedTranscoder transcoder;
     /// The Macs' own, which their jobs' threads may use until the scheduler has waited for them.
     std::list<HeldTranscoder> heldTranscoders;
     host::QtScheduler scheduler{clock};
@@ -454,6 +477,16 @@ TEST_F(Proxies, AProxyIsDoneOnlyWithAllItsSourcesFramesOverTheSameSpan) {
             EXPECT_EQ(make(plan, 540, "01:00:00:00"), std::string("the finished proxy ") + words);
         }
     }
+}
+
+TEST_F(Proxies, AMovieStillBeingWrittenGetsNoProxyOfItsFirstFrames) {
+    const Path whole =
+        TestMovie{.rate = {25, 1}, .frames = 96, .codec = Codec::h264, .timecode = ""}.write(scratch / "whole.ts");
+    const std::string bytes = scratch.read(whole);
+    const std::size_t half = placeOf(48, whole);
+    const Path movie = scratch.write("movie.ts", bytes.substr(0, half));
+    transcoder.afterwards = [&] { scratch.append(movie, bytes.substr(half)); };
+    EXPECT_EQ(make(movie), "the finished proxy holds 48 of the movie's 96 frames, over 0.000–1.920 s of 0.000–3.840 s");
 }
 
 TEST_F(Proxies, GoWithoutATimecodeTrackThatCannotBeWritten) {
