@@ -457,6 +457,7 @@ TEST_F(Proxies, AProxyIsDoneOnlyWithAllItsSourcesFramesOverTheSameSpan) {
                               {.rate = {25, 1}, .frames = 24, .codec = Codec::vc2, .timecode = ""}};
     const struct {
         std::vector<std::string> fault;
+        /// Of a proxy that isn't done.
         const char* words;
     } cases[]{
         {{"-frames:v", "12"}, "holds 12 of the movie's 24 frames, over 0.000–0.480 s of 0.000–0.960 s"},
@@ -466,15 +467,16 @@ TEST_F(Proxies, AProxyIsDoneOnlyWithAllItsSourcesFramesOverTheSameSpan) {
         {{"-frames:v", "23"}, "holds 23 of the movie's 24 frames, over 0.000–0.920 s of 0.000–0.960 s"},
         // One frame short over the same span.
         {{"-vf", "select=not(eq(n\\,12))"}, "holds 23 of the movie's 24 frames, over 0.000–0.960 s of 0.000–0.960 s"},
-        // Three quarters of a frame late.
-        {{"-output_ts_offset", "0.03"}, "holds 24 of the movie's 24 frames, over 0.030–0.990 s of 0.000–0.960 s"}};
+        // Three quarters of a frame late, and a quarter, which is within the ticks' rounding.
+        {{"-output_ts_offset", "0.03"}, "holds 24 of the movie's 24 frames, over 0.030–0.990 s of 0.000–0.960 s"},
+        {{"-output_ts_offset", "0.01"}, nullptr}};
     for (const TestMovie& source : sources) {
         const Path movie = source.write(scratch / (source.codec == Codec::vc2 ? "movie.ts" : "movie.mov"));
         for (const auto& [fault, words] : cases) {
             SCOPED_TRACE(movie.name() + " " + join(fault, " "));
             ProxyPlan plan = store.plan(movie, 540, "01:00:00:00").value();
             plan.arguments.insert(plan.arguments.end() - 1, fault.begin(), fault.end());
-            EXPECT_EQ(make(plan, 540, "01:00:00:00"), std::string("the finished proxy ") + words);
+            EXPECT_EQ(make(plan, 540, "01:00:00:00"), words ? std::string("the finished proxy ") + words : "done");
         }
     }
 }
