@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace qm::Form {
@@ -96,6 +97,20 @@ Item bound(std::type_identity_t<Control>* control, void (Control::*signal)(Value
         refresh();
     });
     return {control, refresh};
+}
+
+/// The same for a button that ticks, which takes the choice from its toggling: a screen reader's press toggles it
+/// without a click. What a refresh sets is no choice, so it holds the button's signals.
+Item ticking(QAbstractButton* control, std::function<void(bool checked)> choose, std::function<void()> refresh) {
+    const auto quietly = [control, refresh = std::move(refresh)] {
+        const QSignalBlocker held(control);
+        refresh();
+    };
+    QObject::connect(control, &QAbstractButton::toggled, [choose = std::move(choose), quietly](bool checked) {
+        choose(checked);
+        quietly();
+    });
+    return {control, quietly};
 }
 
 } // namespace
@@ -210,7 +225,7 @@ Item button(Live<Button> button, std::function<void()> action) {
 
 Item toggle(const Binding<bool>& binding) {
     auto* control = new Switch;
-    return bound(control, &Switch::clicked, binding.set, [control, get = binding.get] { control->setChecked(get()); });
+    return ticking(control, binding.set, [control, get = binding.get] { control->setChecked(get()); });
 }
 
 Item textField(const Binding<std::string>& binding) {
@@ -241,10 +256,11 @@ Item radioButton(const Live<RadioRow>& row, Live<bool> chosen, std::function<voi
         style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     detail.widget->layout()->setContentsMargins(indent, 0, 0, 0);
 
-    Item item = column({bound(
-                            control, &QRadioButton::clicked, [choose = std::move(choose)](bool) { choose(); }, refresh),
-                        detail},
-                       1);
+    const auto chosenNow = [choose = std::move(choose)](bool checked) {
+        if (checked)
+            choose();
+    };
+    Item item = column({ticking(control, chosenNow, refresh), detail}, 1);
     item.widget->layout()->setContentsMargins(0, 2, 0, 2);
     return item;
 }
@@ -268,8 +284,13 @@ Item segments(const std::vector<std::string>& titles, const Binding<int>& bindin
     Items parts;
     for (int position = 0; position < std::ssize(titles); ++position) {
         auto* segment = new Segment(QString::fromStdString(titles[position]));
-        parts.push_back(bound(
-            segment, &Segment::clicked, [position, set = binding.set](bool) { set(position); },
+        // The segment that was chosen before is toggled off as well.
+        parts.push_back(ticking(
+            segment,
+            [position, set = binding.set](bool checked) {
+                if (checked)
+                    set(position);
+            },
             [segment, position, get = binding.get] { segment->setChecked(get() == position); }));
     }
     return holding(new SegmentTrack, std::move(parts));

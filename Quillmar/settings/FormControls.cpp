@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace qm {
@@ -121,6 +122,20 @@ PopUpButton::PopUpButton() {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QComboBox::currentIndexChanged, [this] { updateGeometry(); });
+    // The pointer and the keys select a row by making it the current one, which comes just after the selection.
+    connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { choosePressedRow(); }); });
+}
+
+/// Qt's press of a row only selects it, and leaves the current row where it was.
+void PopUpButton::choosePressedRow() {
+    const QModelIndexList selected = view()->selectionModel()->selectedIndexes();
+    if (!view()->isVisible() || selected.size() != 1 || selected.front() == view()->currentIndex())
+        return;
+    const int row = selected.front().row();
+    setCurrentIndex(row);
+    hidePopup();
+    Q_EMIT activated(row);
 }
 
 QSize PopUpButton::sizeHint() const {

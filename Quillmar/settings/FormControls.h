@@ -74,7 +74,8 @@ private:
     Symbol symbol;
 };
 
-/// Borderless, and only as wide as the choice that it shows.
+/// Borderless, and only as wide as the choice that it shows. A screen reader's press of a row in its list chooses the
+/// row, as a click on it does.
 class PopUpButton final : public QComboBox {
 public:
     PopUpButton();
@@ -84,6 +85,7 @@ public:
     void showPopup() override;
 
 private:
+    void choosePressedRow();
     void paintEvent(QPaintEvent* event) override;
     /// The wheel scrolls the page; it must not change whichever setting passes under the pointer.
     void wheelEvent(QWheelEvent* event) override;

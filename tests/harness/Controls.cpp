@@ -54,6 +54,16 @@ public:
         return torn ? std::nullopt : std::optional(controls);
     }
 
+    /// False when the application doesn't answer, or turns the press down.
+    bool press(std::uint64_t element) {
+        const Json message = Json::object({{"op", "press"}, {"element", element}});
+        socket.write(QByteArray::fromStdString(message.dump() + '\n'));
+        while (!socket.canReadLine())
+            if (!socket.isOpen() || !socket.waitForReadyRead(qRound(patience * 1000)))
+                return false;
+        return !must(Json::parse(socket.readLine().toStdString())).has("error");
+    }
+
 private:
     using Elements = std::vector<host::AXElement>;
 
@@ -97,6 +107,7 @@ private:
                         .enabled = valueOf<double>(element, "AXEnabled") != 0,
                         .checked = valueOf<double>(element, "AXValue") != 0,
                         .frame = {origin.x, origin.y, size.width, size.height}};
+        control.element = element.handle;
         control.window = window.value_or(control).title;
         control.windowFrame = window.value_or(control).frame;
         controls.push_back(control);
@@ -209,6 +220,13 @@ void Controls::fill(ControlQuery field, std::string_view text) {
     stage.user().key("BackSpace");
     if (!text.empty())
         stage.user().type(text);
+}
+
+void Controls::press(ControlQuery query) {
+    query.enabled = true;
+    const Control control = waitFor(query);
+    if (!TreeReader(stage.places(), process()).press(control.element))
+        throw std::runtime_error(fmt::format("\"{}\" can't be pressed", words(query)));
 }
 
 void Controls::clickRow(const std::string& menu, const std::string& title) {

@@ -34,6 +34,8 @@ struct Control {
     /// The title and the contents' frame of the window that it is in.
     std::string window = {};
     TopLeftRect windowFrame = {};
+    /// Its handle in the peer protocol.
+    std::uint64_t element = 0;
 };
 
 /// A control fits when it agrees in every field that is given.
@@ -71,6 +73,8 @@ public:
     void choose(ControlQuery popUpButton, std::string_view row);
     /// Replaces what a text field holds.
     void fill(ControlQuery field, std::string_view text);
+    /// Presses it as a screen reader does, by its Accessibility action and not with the pointer.
+    void press(ControlQuery query);
 
     /// Quillmar's icon: its title is what a screen reader says, and it has the tool tip.
     Control statusItem() const { return waitFor({.identifier = "statusItem"}); }

@@ -129,6 +129,106 @@ TEST(Settings, ThePictureModesExcludeEachOther) {
     scene.expectStored({});
 }
 
+/// As a screen reader presses them: by their Accessibility action, with no pointer and no key.
+TEST(Settings, EveryKindOfControlTakesAPressAsAClick) {
+    SettingsScene scene(StudioOptions{.settings = AppSettings{.movieStartAuto = false}});
+    scene.session.videoTrack.clear();
+    scene.proTools.open(scene.session);
+    scene.start();
+    Controls& controls = scene.controls;
+    User& user = scene.stage.user();
+    struct Case {
+        std::string kind;
+        /// In turn: a tab, the control, then a row of its list or a button that it shows.
+        std::vector<ControlQuery> presses;
+        std::function<void(AppSettings&)> edit;
+        /// What the engine says of it, when it says anything.
+        std::string logged = {};
+        /// What the user does with the keys after the presses, and waits for.
+        std::function<void()> then = [] {};
+    };
+    const auto tab = [](const char* title) { return ControlQuery{.title = title, .role = "AXRadioButton"}; };
+    /// The page of the chosen mode shows, and the mode chosen before is unticked.
+    const auto onlyMode = [&scene](double height, const char* before) {
+        return [&scene, height, before] {
+            scene.waitForPageHeight(height);
+            scene.waitUntilChecked(before, false);
+        };
+    };
+    const Case cases[]{
+        {"pop-up",
+         {{.title = "Picture steps aside", .role = "AXPopUpButton"},
+          {.title = "Follow the longest clip", .role = "AXRow"}},
+         [](AppSettings& s) { s.compositeView = CompositeViewFollow::longest; },
+         "SETTINGS · RX Composite View: follows the longest clip",
+         [&] { controls.waitUntilGone({.role = "AXRow"}); }},
+        {"check box",
+         {{.title = "Acoustica (Link)", .role = "AXCheckBox"}},
+         [](AppSettings& s) { s.acousticaEnabled = false; }},
+        {"radio button",
+         {tab("Picture"), {.title = "Pro Tools' video", .role = "AXRadioButton"}},
+         [](AppSettings& s) { s.proToolsVideo = true; },
+         "SETTINGS · Pro Tools' video on",
+         onlyMode(600, "Quillmar proxy")},
+        {"segment",
+         {{.title = "Method 3", .role = "AXRadioButton"}},
+         [](AppSettings& s) { s.ptVideoMethod = PTVideoMethod::three; },
+         "SETTINGS · Pro Tools' video playback: Method 3"},
+        {"pop-up of a mode's own",
+         {{.title = "Automatic", .role = "AXPopUpButton"}, {.title = "Leave it as it is", .role = "AXRow"}},
+         [](AppSettings& s) { s.ptVideoWindow = PTVideoWindow::leave; },
+         "SETTINGS · Pro Tools' video window: Leave it as it is"},
+        {"radio button back",
+         {{.title = "Quillmar proxy", .role = "AXRadioButton"}},
+         [](AppSettings& s) { s.proToolsVideo = false; },
+         "SETTINGS · Pro Tools' video off",
+         onlyMode(720, "Pro Tools' video")},
+        {"switch",
+         {{.title = "Handle cue in the menu bar", .role = "AXCheckBox"}},
+         [](AppSettings& s) { s.menuBarCue = true; },
+         "SETTINGS · menu bar handle cue on",
+         [&] { controls.waitFor({.title = "Cue style", .role = "AXStaticText"}); }},
+        {"field",
+         {{.title = "Movie starts at", .role = "AXTextField"}},
+         [&](AppSettings& s) {
+             s.movieStarts = {{scene.movieFile.string(), "00:59:58:00"}};
+         },
+         "MOVIE starts at 00:59:58:00",
+         [&] {
+             user.key("ctrl+a");
+             user.type("00:59:58:00");
+         }},
+        {"shortcut",
+         {tab("Shortcuts"), {.identifier = "bypass"}},
+         [](AppSettings& s) {
+             s.shortcuts = {{"bypass", Shortcut(40, Shortcut::command | Shortcut::option, "K")}};
+         },
+         "",
+         [&] {
+             controls.waitFor({.title = "Press your shortcut"});
+             user.key("super+alt+k");
+             controls.waitFor({.title = "⌥⌘K"});
+         }},
+        {"shortcut's Cancel",
+         {{.identifier = "videoPlacement"}, {.title = "Cancel", .identifier = "videoPlacement"}},
+         [](AppSettings&) {},
+         "",
+         [&] { controls.waitFor({.title = "Record", .identifier = "videoPlacement"}); }}};
+
+    controls.chooseFromMenu({"Settings…"});
+    AppSettings expected = scene.settings();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.kind);
+        for (const ControlQuery& control : test.presses)
+            controls.press(control);
+        test.then();
+        test.edit(expected);
+        scene.expectStored(expected);
+        if (!test.logged.empty())
+            scene.app.waitForLog(test.logged);
+    }
+}
+
 TEST(Settings, ATypedStartMovesThePictureAndAChosenFolderGetsTheProxy) {
     SettingsScene scene(
         StudioOptions{.settings = AppSettings{.proxyPlace = ProxyPlace::folder, .movieStartAuto = false}});
