@@ -93,6 +93,20 @@ protected:
         return nullptr;
     }
     static bool menuShown() { return statusMenu() && statusMenu()->isVisible(); }
+    static QImage icon() { return shownWindow("statusItem")->grab().toImage(); }
+
+    /// Hides the menu as soon as it shows, without its signals.
+    struct Unshown final : QObject {
+        explicit Unshown(QMenu& menu) : menu(menu) { menu.installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show) {
+                const QSignalBlocker unheard(menu);
+                menu.hide();
+            }
+            return false;
+        }
+        QMenu& menu;
+    };
 
     MenuBarPresence presence{engine(), services(), windows, nullptr, {}};
 };
@@ -120,6 +134,20 @@ TEST_F(StatusMenuClick, OpensTheMenuAlsoAfterItsClosingWentUnnoticedAndSaysWhyAC
     click();
     EXPECT_TRUE(menuShown());
     EXPECT_THAT(logLines(), IsEmpty());
+
+    // The window system takes the menu away as it comes, and says nothing of it either.
+    statusMenu()->hide();
+    const QImage closed = icon();
+    const std::size_t pending = scheduler.pendingCount();
+    forgetLog();
+    {
+        const Unshown unshown(*statusMenu());
+        click();
+    }
+    EXPECT_FALSE(menuShown());
+    EXPECT_THAT(logLines(), ElementsAre(StartsWith("MENU · a click on the icon opened nothing: ")));
+    EXPECT_TRUE(icon() == closed) << "the icon stands highlighted";
+    EXPECT_EQ(scheduler.pendingCount(), pending) << "the open menu's live row is refreshed no more";
 }
 
 class Reopen : public Shell {
