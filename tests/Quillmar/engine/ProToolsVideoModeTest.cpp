@@ -140,9 +140,17 @@ TEST_F(ProToolsVideoDriving, ClosesTheWindowThatWeOpenedWhateverCameBetween) {
         desktop.windows = windows;
         sendBack();
     };
+    // A note that a swap of our window left behind owes nothing back: the send opens the window itself.
+    const auto afterANoteOfOursWasLeft = [&] {
+        const SwapRestoreNote note{.createdAt = scheduler.now(), .videoWasOpen = true, .openedForSend = true};
+        scratch.write(VideoWindowController::defaultNoteURL(places.home), note.encoded());
+        send();
+        sendBack();
+    };
     const std::vector<std::pair<std::string, std::function<void()>>> sends = {
         {"the opening press is on its way", whileOpening},
         {"it was out of sight", afterAnotherDesktop},
+        {"a note of our window was left pending", afterANoteOfOursWasLeft},
         {"sent back under Bypass", underBypass([&] { sendBack(); })},
         {"quit under Bypass", underBypass([&] { engine().shutdown(); })},
         {"switched off under Bypass", underBypass([&] { set(&AppSettings::proToolsVideo, false); })}};
@@ -162,11 +170,13 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
     struct Order {
         std::string name;
         std::function<void()> act;
-        /// Whether our window is open afterwards: only a new send opens it again.
+        /// Whether our window is open afterwards: only a new send, or the user, opens it again.
         bool oursOpenAfter = false;
         /// How often our window is logged as closed: once for each send that opened it, unless it was closed
         /// already and nobody else could reopen it.
         int oursClosed = 1;
+        /// What the swap-back says of our window, when one comes.
+        std::optional<std::string> oursSwappedOut = std::nullopt;
     };
     const auto hide = [&] {
         engine().setHidden(true);
@@ -221,6 +231,17 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         };
         hide();
         crash();
+    };
+    // As on another desktop: still ticked in Pro Tools' menu.
+    const auto outOfSight = [&] {
+        desktop.windows.clear();
+        advance(2);
+    };
+    const auto closedAndOpenedAgainInProTools = [&] {
+        setVideoWindow(std::nullopt);
+        advance(2);
+        setVideoWindow(videoWindowBounds);
+        advance(2);
     };
     const auto restoreFromTheMenu = [&] {
         if (engine().canRestoreSwap())
@@ -288,8 +309,13 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
         {"quit", quit},
         {"Hide, quit", [&] { hide(), quit(); }},
         {"Hide, send-back begun, quit", [&] { hide(), report(SendBackStarted{}), quit(); }},
-        {"Hide, Pro Tools restarts, Clear", [&] { hide(), proToolsRestarts(), clear(); }, false, 0},
+        {"Hide, Pro Tools restarts, Clear", [&] { hide(), proToolsRestarts(), clear(); }, false, 0,
+         "SWAP OUT · nothing to reopen"},
+        {"Hide, Pro Tools restarts, Show, Clear", [&] { hide(), proToolsRestarts(), show(), clear(); }, false, 0,
+         "SWAP OUT · nothing to reopen"},
         {"a crash", crash},
+        {"out of sight, a crash", [&] { outOfSight(), crash(); }},
+        {"closed and opened again in Pro Tools, a crash", [&] { closedAndOpenedAgainInProTools(), crash(); }, true, 0},
         {"a crash, quit", [&] { crash(), quit(); }},
         {"a crash, a new send, Clear", [&] { crash(), newSend(), clear(); }, false, 2},
         {"a crash, relaunched while Pro Tools' menu can't be read, a new send, Clear",
@@ -323,6 +349,10 @@ TEST_F(ProToolsVideoDriving, LeavesTheWindowAsItWasWhateverTheOrderOfHideAndTheE
             EXPECT_EQ(videoWindowOpen(), !ours || order.oursOpenAfter);
             EXPECT_EQ(logged("window closed: this app opened it for the send"), ours ? order.oursClosed : 0);
             EXPECT_EQ(scratch.read(note), "") << "no swap-back is left pending";
+            if (ours && order.oursSwappedOut) {
+                EXPECT_EQ(logged(*order.oursSwappedOut), 1);
+                EXPECT_EQ(logged("SWAP OUT · Pro Tools video window restored"), 0);
+            }
         }
     }
 }
