@@ -11,6 +11,8 @@
 #include "tests/Quillmar/engine/EngineTest.h"
 #include "tests/support/TestApplication.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -164,13 +166,42 @@ TEST_F(SettingsWindowTest, KeepsWhatWasChangedElsewhereAndShowsItAtTheNextOpenin
     EXPECT_TRUE(button("Behind (modules on top)").isChecked());
 }
 
-TEST_F(SettingsWindowTest, EveryControlEditsItsOwnField) {
+/// Clicked, or pressed as a screen reader presses it: by its Accessibility action, which toggles what ticks.
+class EveryControl : public SettingsWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void press(QAccessibleInterface& element) {
+        QAccessibleActionInterface& actions = *element.actionInterface();
+        actions.doAction(actions.actionNames().front());
+        QApplication::processEvents();
+        scheduler.runUntilIdle();
+    }
+    /// A pop-up button's list is pressed open, and then one of its rows.
+    void pressRow(const QString& row, const QString& choice) {
+        QComboBox& control = popUp(row);
+        press(*QAccessible::queryAccessibleInterface(&control));
+        QAccessibleInterface& list = *QAccessible::queryAccessibleInterface(control.view());
+        for (int index = 0; index < list.childCount(); ++index)
+            if (list.child(index)->text(QAccessible::Name) == choice)
+                return press(*list.child(index));
+        FAIL() << "no row " << choice.toStdString();
+    }
+    void work(const char* control, const char* choice) {
+        if (!GetParam())
+            choice ? choose(control, choice) : click(control);
+        else if (choice)
+            pressRow(control, choice);
+        else
+            press(*QAccessible::queryAccessibleInterface(&button(control)));
+    }
+};
+
+TEST_P(EveryControl, EditsItsOwnField) {
     proTools.version = PTSLVersion{2025, 10, 0};
     open("General");
     AppSettings expected;
     const auto edits = [&]<class T>(T AppSettings::*field, std::type_identity_t<T> value, const char* control,
                                     const char* choice = nullptr) {
-        choice ? choose(control, choice) : click(control);
+        work(control, choice);
         expected.*field = value;
         EXPECT_EQ(engine().settings().encoded(), expected.encoded()) << control;
     };
@@ -194,9 +225,12 @@ TEST_F(SettingsWindowTest, EveryControlEditsItsOwnField) {
     edits(&AppSettings::ptVideoMethod, PTVideoMethod::three, "Method 3");
     edits(&AppSettings::ptVideoWindow, PTVideoWindow::leave, "Pro Tools' video window", "Leave it as it is");
 
-    choose("Cue style", "Tinted icon");
+    work("Cue style", "Tinted icon");
     EXPECT_EQ(storedCueStyle(defaults), CueStyle::tinted);
 }
+
+INSTANTIATE_TEST_SUITE_P(ClickedOrPressed, EveryControl, ::testing::Bool(),
+                         [](const auto& way) { return way.param ? "pressed" : "clicked"; });
 
 TEST_F(SettingsWindowTest, TheLoginSwitchShowsWhatTheSystemReports) {
     open("General");
