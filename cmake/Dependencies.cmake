@@ -6,7 +6,6 @@ find_package(nlohmann_json REQUIRED)
 find_package(tl-expected REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Widgets Network Test)
 find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
