@@ -5,10 +5,10 @@
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Variant.h"
 #include "QMPlatform/model/EventLog.h"
-#include "QMPlatform/model/LogTail.h"
 #include "QMPlatform/protools/ProToolsTraceWatcher.h"
 #include "QMPlatform/video/AvidVideoEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -220,6 +220,22 @@ std::optional<std::string> videoLines(const Path& log, std::size_t last, const h
         unsearched.erase(0, whole);
     }
     return repairedUtf8(join(mapped(lines, [](const std::string& line) { return line + "\n"; }), ""));
+}
+
+std::optional<std::string> tail(const Path& url, std::int64_t bytes, const host::FileSystem& files) {
+    return toOptional(files.readTail(url, bytes));
+}
+
+std::optional<bool> lastRunQuit(std::string_view logTail) {
+    const auto lines = filtered(split(logTail, "\n"), [](const auto& line) { return !trimSpaces(line).empty(); });
+    if (lines.empty())
+        return std::nullopt;
+    // The copy in Applications starts before the one that made it has quit.
+    if (contains(lines.back(), "  LAUNCH · moved to "))
+        return true;
+    const auto lastLaunch =
+        std::find_if(lines.rbegin(), lines.rend(), [](const auto& line) { return contains(line, "  LAUNCH · "); });
+    return std::any_of(lines.rbegin(), lastLaunch, [](const auto& line) { return line.ends_with("  QUIT"); });
 }
 
 } // namespace qm::LogPack

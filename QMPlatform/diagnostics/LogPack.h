@@ -75,4 +75,10 @@ Result<Made, Failure> make(Order order, const Services& services);
 /// The last lines of a Pro Tools log that Quillmar reads, each with its line feed; absent when it can't be read.
 std::optional<std::string> videoLines(const Path& log, std::size_t last, const host::FileSystem& files);
 
+/// The last bytes of a file, or all of a shorter one; absent when it can't be read.
+std::optional<std::string> tail(const Path& url, std::int64_t bytes, const host::FileSystem& files);
+/// Whether a QUIT line follows the last launch line, or the last line is of the move to Applications;
+/// absent for a blank text.
+std::optional<bool> lastRunQuit(std::string_view logTail);
+
 } // namespace qm::LogPack

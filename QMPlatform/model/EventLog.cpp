@@ -1,7 +1,7 @@
 #include "QMPlatform/model/EventLog.h"
 
 #include "QMCore/support/Unicode.h"
-#include "QMPlatform/model/LogTail.h"
+#include "QMPlatform/diagnostics/LogPack.h"
 
 #include <fmt/core.h>
 

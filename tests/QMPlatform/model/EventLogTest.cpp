@@ -2,7 +2,7 @@
 
 #include "QMCore/support/Text.h"
 #include "QMHost/manual/ManualScheduler.h"
-#include "QMPlatform/model/LogTail.h"
+#include "QMPlatform/diagnostics/LogPack.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
