@@ -7,6 +7,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -36,17 +39,27 @@ WideInt numbersSkipped(std::int64_t index, FrameRate rate) {
 
 } // namespace
 
+std::optional<Timecode::Pieces> Timecode::pieces(std::string_view text, std::string_view separators) {
+    std::string joined(text);
+    for (const char separator : separators)
+        std::ranges::replace(joined, separator, ':');
+    std::vector<std::string> cut = splitDroppingEmpty(joined, ":");
+    if (cut.size() != 4)
+        return std::nullopt;
+    const auto hours = parseInt(cut[0]);
+    const auto minutes = parseInt(cut[1]);
+    const auto seconds = parseInt(cut[2]);
+    if (!hours || !minutes || !seconds || *minutes > 59 || *seconds > 59)
+        return std::nullopt;
+    return Pieces{*hours, *minutes, *seconds, std::move(cut[3])};
+}
+
 std::optional<Timecode> Timecode::parse(std::string_view text) {
-    const auto pieces = splitDroppingEmpty(replaceAll(replaceAll(text, ";", ":"), ".", ":"), ":");
-    if (pieces.size() != 4)
+    const auto cut = pieces(text, ":;.");
+    const auto frames = cut ? parseInt(cut->frames) : std::nullopt;
+    if (!frames)
         return std::nullopt;
-    const auto hours = parseInt(pieces[0]);
-    const auto minutes = parseInt(pieces[1]);
-    const auto seconds = parseInt(pieces[2]);
-    const auto frames = parseInt(pieces[3]);
-    if (!hours || !minutes || !seconds || !frames || *minutes > 59 || *seconds > 59)
-        return std::nullopt;
-    return Timecode{*hours, *minutes, *seconds, *frames};
+    return Timecode{cut->hours, cut->minutes, cut->seconds, *frames};
 }
 
 std::string Timecode::withoutSubframes(std::string_view text) {

@@ -16,7 +16,20 @@ struct Timecode {
     std::int64_t seconds = 0;
     std::int64_t frames = 0;
 
-    /// Four integers separated by ":", ";" or ".", minutes and seconds at most 59.
+    /// The four pieces of a timecode's text, cut at any of `separators` with empty pieces dropped: hours, minutes
+    /// and seconds integers, minutes and seconds at most 59, and the frames as written.
+    struct Pieces {
+        std::int64_t hours = 0;
+        std::int64_t minutes = 0;
+        std::int64_t seconds = 0;
+        std::string frames;
+
+        bool operator==(const Pieces&) const = default;
+    };
+    static std::optional<Pieces> pieces(std::string_view text, std::string_view separators);
+
+    /// Four integers separated by ":", ";" or ".", minutes and seconds at most 59. Not trimmed; RX's clock
+    /// (RXTime::timecodeParts) is, and a "." there begins the frames' fraction.
     static std::optional<Timecode> parse(std::string_view text);
     /// The timecode in a position of Pro Tools', which may go on with subframes.
     static std::string withoutSubframes(std::string_view text);

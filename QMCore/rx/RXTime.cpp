@@ -1,6 +1,7 @@
 #include "QMCore/rx/RXTime.h"
 
 #include "QMCore/model/EditorClock.h"
+#include "QMCore/model/Timecode.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
@@ -156,16 +157,13 @@ Shape shape(std::string_view text) {
 }
 
 std::optional<TimecodeParts> timecodeParts(std::string_view text) {
-    const std::vector<std::string> pieces = splitDroppingEmpty(replaceAll(trimSpaces(text), ";", ":"), ":");
-    if (pieces.size() != 4 || !std::ranges::all_of(pieces[3], [](char c) { return isAsciiDigit(c) || c == '.'; }))
+    const auto pieces = Timecode::pieces(trimSpaces(text), ":;");
+    if (!pieces || !std::ranges::all_of(pieces->frames, [](char c) { return isAsciiDigit(c) || c == '.'; }))
         return std::nullopt;
-    const auto h = parseInt(pieces[0]);
-    const auto m = parseInt(pieces[1]);
-    const auto s = parseInt(pieces[2]);
-    const auto f = parseFinite(pieces[3]);
-    if (!h || !m || !s || !f || *m > 59 || *s > 59)
+    const auto f = parseFinite(pieces->frames);
+    if (!f)
         return std::nullopt;
-    return TimecodeParts{*h, *m, *s, *f, contains(text, ";")};
+    return TimecodeParts{pieces->hours, pieces->minutes, pieces->seconds, *f, contains(text, ";")};
 }
 
 std::optional<double> timecodeSeconds(std::string_view text, double rate, bool dropFrame) {

@@ -106,6 +106,7 @@ Conversion convert(std::string_view text, const RXTimeSetting& setting, std::str
                    const std::optional<RXTabTime>& tab);
 
 Shape shape(std::string_view text);
+/// Timecode::pieces of the trimmed text at ":" and ";" alone, whose frames may have a fraction ("12.5").
 std::optional<TimecodeParts> timecodeParts(std::string_view text);
 std::optional<double> timecodeSeconds(std::string_view text, double rate, bool dropFrame);
 std::optional<double> rateFromLabel(std::string_view label);

@@ -38,6 +38,29 @@ TEST(Timecode, ParsesFourFieldsWithAnySeparators) {
         EXPECT_FALSE(Timecode::parse(text)) << text;
 }
 
+TEST(Timecode, CutsPiecesAtTheSeparatorsItIsGiven) {
+    using Pieces = Timecode::Pieces;
+    const struct {
+        const char* text;
+        const char* separators;
+        std::optional<Pieces> pieces;
+    } rows[] = {
+        {"01:02:03;12.5", ":;", Pieces{1, 2, 3, "12.5"}},
+        {"01:02:03.12", ":;.", Pieces{1, 2, 3, "12"}},
+        {"01:02:03.12", ":;", std::nullopt},
+        {"::1::2:3:4", ":", Pieces{1, 2, 3, "4"}},
+        {"-1:-2:+3:x", ":", Pieces{-1, -2, 3, "x"}},
+        {"1;2;3;4", ":", std::nullopt},
+        {"1:60:00:00", ":", std::nullopt},
+        {"1:00:60:00", ":", std::nullopt},
+        {" 1:00:00:00", ":", std::nullopt},
+        {"1:2:3:4:5", ":", std::nullopt},
+        {"1:2.0:3:4", ":", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Timecode::pieces(row.text, row.separators), row.pieces) << row.text << " at " << row.separators;
+}
+
 /// Counts the way a timecode generator does, with none of the arithmetic under test.
 Timecode nextDropFrame(Timecode timecode, std::int64_t nominal) {
     if (++timecode.frames < nominal)
