@@ -4,7 +4,6 @@
 #include "QMCore/support/Text.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qm::SpectraLayersLog {
 
@@ -69,18 +68,12 @@ std::string_view takeField(std::string_view& text) {
 } // namespace
 
 std::optional<Line> parse(std::string_view line) {
-    const std::vector<std::string> clock = split(takeField(line), ":");
+    const auto time = parseHoursMinutesSeconds(split(takeField(line), ":"));
     takeField(line);
     takeField(line);
-    if (clock.size() != 3 || line.empty())
+    if (!time || line.empty())
         return std::nullopt;
-    const auto hours = parseFinite(clock[0]);
-    const auto minutes = parseFinite(clock[1]);
-    const auto seconds = parseFinite(clock[2]);
-    if (!hours || !minutes || !seconds)
-        return std::nullopt;
-    const double time = *hours * 3600 + *minutes * 60 + *seconds;
-    return std::isfinite(time) ? std::optional(Line{time, trimSpaces(line)}) : std::nullopt;
+    return Line{*time, trimSpaces(line)};
 }
 
 std::vector<Line> lines(std::string_view text) {

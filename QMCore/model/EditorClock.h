@@ -9,7 +9,8 @@
 /// The editors' clock texts as seconds.
 namespace qm::EditorClock {
 
-/// "H:MM:SS.fff", with one to three fraction digits.
+/// "H:MM:SS.fff", with one to three fraction digits: whole fields in their ranges and exact milliseconds, where
+/// parseHoursMinutesSeconds takes any decimal numbers.
 std::optional<double> hmsDotMillis(std::string_view text);
 
 std::optional<double> rx(std::string_view text);

@@ -6,8 +6,6 @@
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
 
-#include <cmath>
-
 namespace qm::FFmpegProgress {
 
 std::optional<double> duration(std::string_view line) {
@@ -15,16 +13,7 @@ std::optional<double> duration(std::string_view line) {
     const std::string trimmed = trimSpacesAndNewlines(line);
     if (!trimmed.starts_with(label))
         return std::nullopt;
-    const auto pieces = splitDroppingEmpty(split(withoutPrefix(trimmed, label), ",").front(), ":");
-    if (pieces.size() != 3)
-        return std::nullopt;
-    const auto hours = parseDouble(pieces[0]);
-    const auto minutes = parseDouble(pieces[1]);
-    const auto seconds = parseDouble(pieces[2]);
-    if (!hours || !minutes || !seconds)
-        return std::nullopt;
-    const double total = *hours * 3600 + *minutes * 60 + *seconds;
-    return std::isfinite(total) ? std::optional(total) : std::nullopt;
+    return parseHoursMinutesSeconds(splitDroppingEmpty(split(withoutPrefix(trimmed, label), ",").front(), ":"));
 }
 
 std::optional<double> outTime(std::string_view line) {

@@ -37,6 +37,18 @@ std::optional<double> parseFinite(std::string_view text) {
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
+std::optional<double> parseHoursMinutesSeconds(const std::vector<std::string>& pieces) {
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const auto hours = parseFinite(pieces[0]);
+    const auto minutes = parseFinite(pieces[1]);
+    const auto seconds = parseFinite(pieces[2]);
+    if (!hours || !minutes || !seconds)
+        return std::nullopt;
+    const double total = *hours * 3600 + *minutes * 60 + *seconds;
+    return std::isfinite(total) ? std::optional(total) : std::nullopt;
+}
+
 std::string doubleText(double value) {
     std::string text = fmt::format("{}", value);
     if (text.find_first_not_of("-0123456789") == std::string::npos)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Numbers are read and written without the C locale, which Qt sets to the user's. For printing, fmt::format is
 // locale-free too.
@@ -15,6 +16,10 @@ std::optional<std::int64_t> parseInt(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
 /// As parseDouble, refusing NaN and the infinities.
 std::optional<double> parseFinite(std::string_view text);
+/// Hours, minutes and seconds, each a decimal number of any size (the seconds' often with a fraction), as seconds;
+/// absent unless there are three, or when their sum isn't finite. Where the text is cut is the caller's: SpectraLayers'
+/// log keeps empty pieces, ffmpeg's duration drops them.
+std::optional<double> parseHoursMinutesSeconds(const std::vector<std::string>& pieces);
 
 /// The shortest text that reads back as the same value, a whole number keeping its ".0".
 std::string doubleText(double value);

@@ -19,7 +19,8 @@ constexpr std::size_t readSize = 65'536;
 constexpr std::size_t longestLine = 1'000'000;
 constexpr std::size_t mostLocates = 512;
 
-/// The seconds of the day of a line that begins like "14:03:07.250000".
+/// The seconds of the day of a line that begins like "14:03:07.250000": fixed widths of digits alone, which unlike
+/// EditorClock's have no ranges.
 std::optional<double> stamp(std::string_view line) {
     constexpr std::string_view shape = "00:00:00.000000";
     if (line.size() < shape.size())

@@ -35,6 +35,20 @@ TEST(Numbers, ParseOnlyWholeTexts) {
         EXPECT_FALSE(parseFinite(bad)) << bad;
 }
 
+TEST(Numbers, ReadHoursMinutesAndSecondsOfAnySize) {
+    const struct {
+        Texts pieces;
+        std::optional<double> seconds;
+    } rows[] = {
+        {{"12", "00", "01.250"}, 43201.25}, {{"0", "1", "2.5"}, 62.5},           {{"-1", "90", "75"}, 1875},
+        {{"1e2", "0", "0"}, 360000},        {{"1", "2"}, std::nullopt},          {{"1", "2", "3", "4"}, std::nullopt},
+        {{"", "1", "2"}, std::nullopt},     {{" 1", "0", "0"}, std::nullopt},    {{"nan", "0", "0"}, std::nullopt},
+        {{"0", "inf", "0"}, std::nullopt},  {{"1e306", "0", "0"}, std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseHoursMinutesSeconds(row.pieces), row.seconds) << join(row.pieces, ":");
+}
+
 TEST(Numbers, NeverOverflow) {
     EXPECT_FALSE(checkedInt(0x1p63));
     EXPECT_EQ(checkedInt(-0x1p63), INT64_MIN);
