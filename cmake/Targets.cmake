@@ -13,8 +13,8 @@ function(qm_source_folders variable folder)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The sanitizer presets build the project's libraries shared: there each of the fifty test programs, holding a
-# static copy of them all, would take some 200 MB of disk.
+# The sanitizer presets build the project's libraries shared: there the fifty test programs, each holding a static
+# copy of them all, took 12 GB of disk.
 set(QM_LIBRARY_TYPE STATIC CACHE STRING "How the project's own libraries are built: STATIC or SHARED")
 set_property(CACHE QM_LIBRARY_TYPE PROPERTY STRINGS STATIC SHARED)
 
