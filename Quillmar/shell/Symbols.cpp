@@ -175,10 +175,6 @@ QIcon icon(Drawing drawing) {
     return QIcon(new DrawingEngine(std::move(drawing)));
 }
 
-QIcon icon(Symbol symbol, const QColor& color) {
-    return icon([symbol, color](QPainter& painter, const QRectF& area) { draw(painter, symbol, area, color); });
-}
-
 QIcon applicationIcon() {
     return icon([](QPainter& painter, const QRectF& area) {
         drawInSquare(painter, area, [&] { drawApplicationShapes(painter); });

@@ -35,7 +35,6 @@ using Drawing = std::function<void(QPainter& painter, const QRectF& area)>;
 void draw(QPainter& painter, Symbol symbol, const QRectF& area, const QColor& color);
 /// An icon that calls the drawing whenever it is painted or turned into a pixmap.
 QIcon icon(Drawing drawing);
-QIcon icon(Symbol symbol, const QColor& color);
 QIcon applicationIcon();
 
 } // namespace Symbols
