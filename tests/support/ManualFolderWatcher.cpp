@@ -30,11 +30,6 @@ void ManualFolderWatcher::fire(const Path& folder, FolderChange change) {
         watch.post(change);
 }
 
-void ManualFolderWatcher::fireAll() {
-    for (const Watch& watch : liveWatches())
-        watch.post(FolderChange::entries);
-}
-
 std::vector<Path> ManualFolderWatcher::watched() const {
     return mapped(liveWatches(), [](const Watch& watch) { return watch.folder; });
 }

@@ -12,8 +12,6 @@ class ManualFolderWatcher : public host::FolderWatcher {
 public:
     /// Posts the change to the queue of each watch on this folder. `gone` ends those watches.
     void fire(const Path& folder, host::FolderChange change = host::FolderChange::entries);
-    /// Posts `entries` for every watch.
-    void fireAll();
     /// The folders watched now, oldest watch first.
     std::vector<Path> watched() const;
 
