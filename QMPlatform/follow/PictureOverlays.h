@@ -13,7 +13,6 @@ public:
     /// `flags` align and wrap the text, as QPainter::drawText takes them.
     Caption(QWidget* parent, float groundAlpha, int flags);
 
-    const QString& text() const { return text_; }
     void setText(const QString& text);
     /// Leaves the painting to whoever paints what lies beneath.
     void setTextForNextPaint(const QString& text);
