@@ -114,11 +114,6 @@ Element& Element::failOn(std::string name, host::AXError error) {
     return compute(std::move(name), [error] { return failWith(error); });
 }
 
-Element& Element::unset(std::string_view name) {
-    providers.erase(std::string(name));
-    return *this;
-}
-
 Element& Element::setFrame(TopLeftRect fixed) {
     return computeFrame([fixed] { return fixed; });
 }

@@ -72,7 +72,6 @@ public:
     Element& set(std::string name, host::AXValue value);
     Element& compute(std::string name, Provider provider);
     Element& failOn(std::string name, host::AXError error);
-    Element& unset(std::string_view name);
     /// The frame gives "AXPosition" and "AXSize", and is what hit tests look at.
     Element& setFrame(TopLeftRect frame);
     Element& computeFrame(std::function<TopLeftRect()> provider);
