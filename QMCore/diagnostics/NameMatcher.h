@@ -19,7 +19,7 @@ public:
     /// Where a name is replaced. Some names are also words that the log uses for itself.
     enum class Scope {
         /// Only as a folder or file of a path: after a slash, or a colon as Pro Tools writes paths, and not followed by
-        /// a word character.
+        /// a word character; or as the volume that begins a path written with colons.
         path,
         /// As in `text` within a crash report, and elsewhere as in `path`.
         crashReports,

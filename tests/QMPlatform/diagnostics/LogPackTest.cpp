@@ -109,7 +109,8 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 }
 
 TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
-    const std::string names = "Heist Zoë Raid5 Interview\n";
+    // A drive's name stands in Quillmar's own lines only as a path.
+    const std::string names = "Heist Zoë Interview /Volumes/Raid5\n";
     put("logs/Quillmar.log", "\xff " + names);
     put("logs/Quillmar.previous.log", "t  PRO TOOLS session opened · Heist · its rate and movie read again\n");
     put("logs/Reads/a.tsv", "0.1\t0\t1.0\tInterview.wav\t2.5\n" + names);
@@ -128,7 +129,7 @@ TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
             EXPECT_EQ(contains(packed(made, file), name), file == "Note.txt" && contains(names, name))
                 << file << " " << name;
     const std::string crash = packed(made, "Crashes/Quillmar.ips");
-    EXPECT_THAT(crash, MatchesRegex("SESSION-.{6} DRIVE-.{6} FILE-.{6}\n"));
+    EXPECT_THAT(crash, MatchesRegex("SESSION-.{6} FILE-.{6} /Volumes/DRIVE-.{6}\n"));
     EXPECT_EQ(packed(made, "Quillmar.log"), "\uFFFD " + crash);
     EXPECT_THAT(packed(made, "Names.txt"), HasSubstr(split(crash, " ").front() + " · 9 characters"));
     EXPECT_EQ(packed(made, "Note.txt"), names);
