@@ -315,11 +315,11 @@ void LogPrivacy::learnComputer(std::string_view computer) {
 }
 
 /// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
-/// the cloud drives' folders there), and a program names what lies in its bundles.
+/// the cloud drives' folders there, Quillmar's proxies and the files that the editors are sent, which are named after
+/// the user's work), and a program names what lies in its bundles.
 void LogPrivacy::learnCrashPath(std::string_view path) {
-    // What lies in Quillmar's own folders and where the editors keep the files they are sent is the user's work.
     static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|~[^/]*)/Library/(?!Mobile Documents/|CloudStorage/|)"
-                                  R"((?:Caches|Application Support|Logs)/Quillmar/|Caches/Acon Digital/|)"
+                                  R"(Caches/Quillmar/|Caches/Acon Digital/|)"
                                   R"(Application Support/iZotope/RX \d+ Audio Editor Session Data/))");
     static const Regex bundle(R"(\.(?:app|appex|bundle|component|framework|kext|plugin|aaxplugin|vst3?|xpc)(?=/))",
                               {.ignoreCase = true});

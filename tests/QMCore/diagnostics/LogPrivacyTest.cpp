@@ -209,12 +209,14 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
          "File: /Users/al/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
          "Wolverhampton Late [rx-connect] 1 captured.wav\n"
          "Take: /Users/al/Library/Caches/Acon Digital/Acoustica8/Gallowglass Dialog.wav\n"
-         "Prefs: /Users/al/Library/Preferences/Gizmo Suite/x.plist",
+         "Prefs: /Users/al/Library/Preferences/Gizmo Suite/x.plist\n"
+         "Note: /Users/al/Library/Application Support/Quillmar/swap_restore_note.json",
          "Path: /Users/USER/Library/Caches/Quillmar/Proxies/<MOVIE>-0123456789abcdef-720p.mov\n"
          "File: /Users/USER/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
          "<FILE> [rx-connect] 1 captured.wav\n"
          "Take: /Users/USER/Library/Caches/Acon Digital/Acoustica8/<FILE>.wav\n"
-         "Prefs: /Users/USER/Library/Preferences/Gizmo Suite/x.plist"},
+         "Prefs: /Users/USER/Library/Preferences/Gizmo Suite/x.plist\n"
+         "Note: /Users/USER/Library/Application Support/Quillmar/swap_restore_note.json"},
         {R"({"lastPath" : "\/Users\/al\/Library\/Caches\/Quillmar\/Proxies\/Thistledown Reel-0123456789abcdef-720p.mov"})",
          R"({"lastPath" : "\/Users\/USER\/Library\/Caches\/Quillmar\/Proxies\/<MOVIE>-0123456789abcdef-720p.mov"})"},
         // A Mac's other ways of writing paths.
