@@ -1,7 +1,10 @@
 #include "QMPlatform/diagnostics/LogPack.h"
 
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
+#include "QMCore/support/Numbers.h"
+#include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
@@ -12,8 +15,10 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -179,6 +184,11 @@ struct Seeded {
     std::vector<std::string> hidden = {};
     /// The video lines of Pro Tools' own log, which writes paths with colons.
     std::string proTools = {};
+    /// The plain and the JSON reports name the same things, so they must come out with the same codes.
+    bool sameInBoth = false;
+    std::string videoEngine = {};
+
+    bool operator==(const Seeded&) const = default;
 };
 
 std::string withCodesMarked(std::string_view text) {
@@ -198,6 +208,227 @@ bool parsesAsReport(std::string_view ips) {
     return end != std::string_view::npos && Json::parse(ips.substr(0, end)) && Json::parse(ips.substr(end + 1));
 }
 
+std::optional<unsigned> hexValue(std::string_view digits) {
+    unsigned value = 0;
+    const char* end = digits.data() + digits.size();
+    return std::from_chars(digits.data(), end, value, 16).ptr == end ? std::optional(value) : std::nullopt;
+}
+
+/// With each escape of JSON decoded once, wherever it stands.
+std::string jsonUnescaped(std::string_view text) {
+    constexpr std::string_view escapes = "\"\\/bfnrt";
+    constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
+    std::string plain;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t escape = text[at] == '\\' && at + 1 < text.size() ? escapes.find(text[at + 1]) : 0;
+        const auto unit = text.substr(at, 2) == "\\u" ? hexValue(text.substr(at + 2, 4)) : std::nullopt;
+        if (unit && text.substr(at + 2, 4).size() == 4) {
+            const auto point = static_cast<char32_t>(*unit);
+            plain += utf8({&point, 1});
+            at += 5;
+        } else if (text[at] == '\\' && escape != std::string_view::npos && at + 1 < text.size()) {
+            plain += meanings[escape];
+            ++at;
+        } else {
+            plain += text[at];
+        }
+    }
+    return repairedUtf8(plain);
+}
+
+/// As whoever reads the zip would search it: escapes of JSON, of JSON within JSON and of addresses decoded, accents
+/// stripped, in one case.
+std::string searchable(std::string_view text) {
+    std::string plain(text);
+    for (int depth = 0; depth < 3; ++depth)
+        plain = jsonUnescaped(plain);
+    static const Regex percent("%[0-9A-Fa-f]{2}");
+    plain = repairedUtf8(percent.replaceAll(plain, [](const RegexMatch& found) {
+        return std::string(1, static_cast<char>(hexValue(found[0].substr(1)).value_or('?')));
+    }));
+    std::u32string bare;
+    for (const char32_t point : codePoints(nfd(plain)))
+        if (point < 0x300 || point > 0x36F)
+            bare += point;
+    return lowercased(utf8(bare));
+}
+
+/// One of the user's names as it stands in a path of each form that holds it, with "{}" for the name.
+struct UsersName {
+    std::string kind;
+    std::string name;
+    std::vector<std::string> hidden;
+    LoggedPaths::Host host;
+    std::string path;
+    std::string colonPath = {};
+    std::string tildePath = {};
+};
+
+enum class Spelling { plain, jsonEscaped, percentEncoded, nfd, otherCase, colonPath, tildePath };
+enum class Place { crash, ipsValue, ipsKey, jsonInJson, cutOffIps, proTools, videoEngine, fileName };
+
+std::string_view rawValue(Spelling spelling) {
+    constexpr std::array<std::string_view, 7> words{"plain",           "JSON-escaped",    "percent-encoded", "NFD",
+                                                    "in another case", "in a colon path", "in a ~ path"};
+    return rowOf(words, spelling);
+}
+
+std::string_view rawValue(Place place) {
+    constexpr std::array<std::string_view, 8> words{"in a .crash",
+                                                    "in an .ips value",
+                                                    "in an .ips key",
+                                                    "in JSON inside a JSON string",
+                                                    "in a cut-off .ips",
+                                                    "in Pro Tools' log",
+                                                    "in the video engine's log",
+                                                    "in an entry's file name"};
+    return rowOf(words, place);
+}
+
+/// The path as the spelling writes it, before JSON writes it; absent where the name has no such path.
+std::optional<std::string> spelled(const UsersName& user, Spelling spelling) {
+    const auto named = [&](const std::string& form, const std::string& name) {
+        return form.empty() ? std::nullopt : std::optional(replaceAll(form, "{}", name));
+    };
+    switch (spelling) {
+    case Spelling::plain:
+    case Spelling::jsonEscaped:
+        return named(user.path, user.name);
+    case Spelling::percentEncoded:
+        return user.path.starts_with('/') ? std::optional(FileURL::address(Path(*named(user.path, user.name))))
+                                          : std::nullopt;
+    case Spelling::nfd:
+        return nfd(*named(user.path, user.name));
+    case Spelling::otherCase:
+        return named(user.path, uppercased(user.name));
+    case Spelling::colonPath:
+        return named(user.colonPath, user.name);
+    case Spelling::tildePath:
+        return named(user.tildePath, user.name);
+    }
+    return std::nullopt;
+}
+
+/// As macOS writes a string in a report, every slash escaped; and, where asked, all beyond ASCII as "\u" escapes.
+std::string jsonString(std::string_view text, bool asciiOnly) {
+    std::string literal = "\"";
+    for (const char32_t point : codePoints(text))
+        if (point == '"' || point == '\\' || point == '/')
+            literal += "\\" + utf8({&point, 1});
+        else if (point < 0x20 || (asciiOnly && point >= 0x80))
+            literal += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
+        else
+            literal += utf8({&point, 1});
+    return literal + "\"";
+}
+
+/// The name in one place of a pack in one spelling; absent where that place can't hold that spelling.
+std::optional<Seeded> seeded(const UsersName& user, Spelling spelling, Place place) {
+    const auto text = spelled(user, spelling);
+    const bool inJson =
+        place == Place::ipsValue || place == Place::ipsKey || place == Place::jsonInJson || place == Place::cutOffIps;
+    const bool ofComputer = user.kind == "a computer";
+    if (!text || (spelling == Spelling::jsonEscaped && !inJson) ||
+        (place == Place::fileName && (!ofComputer || spelling != Spelling::plain)))
+        return std::nullopt;
+    const std::string crash = fmt::format("Quillmar_2026-03-14-090412_{}.crash", ofComputer ? user.name : "Mac");
+    const std::string ips =
+        ofComputer ? "Quillmar_2026-03-14-090413_" + user.name + ".ips" : std::string("Quillmar-2026-03-14-090413.ips");
+    const std::string header = "{\"app_name\":\"Quillmar\",\"bug_type\":\"309\"}\n";
+    const std::string json = jsonString(*text, spelling == Spelling::jsonEscaped);
+    Seeded row{.what = fmt::format("{} {} {}", user.kind, rawValue(spelling), rawValue(place)),
+               .host = user.host,
+               .crashes = {{crash, ofComputer && !inJson && place != Place::crash ? "Path:   /tmp/x\n"
+                                                                                  : "File:   " + *text + "\n"}},
+               .hidden = user.hidden,
+               .sameInBoth = inJson};
+    switch (place) {
+    case Place::crash:
+    case Place::fileName:
+        break;
+    case Place::ipsValue:
+        row.crashes[ips] = header + "{\n  \"lastPath\" : " + json + "\n}\n";
+        break;
+    case Place::ipsKey:
+        row.crashes[ips] = header + "{\n  \"asi\" : {" + json + " : [\"x\"]}\n}\n";
+        break;
+    case Place::jsonInJson:
+        row.crashes[ips] = header + "{\n  \"message\" : " +
+                           jsonString("{\"lastPath\":" + json + "}", spelling == Spelling::jsonEscaped) + "\n}\n";
+        break;
+    case Place::cutOffIps:
+        row.crashes[ips] = header + "{\n  \"lastPath\" : " + json + ",\n  \"threads\" : [{\"name\" : \"Quil";
+        break;
+    case Place::proTools:
+        row.proTools =
+            (user.kind == "a session" && spelling == Spelling::colonPath ? "Closing session: "
+                                                                         : "UME_RequestLinkFileSource path: ") +
+            *text + "\n";
+        break;
+    case Place::videoEngine:
+        row.videoEngine = "14:03:07.250000 opening " + *text + "\n";
+        break;
+    }
+    if (!ofComputer && !inJson && place != Place::crash)
+        row.crashes.clear();
+    return row;
+}
+
+/// Every name in every spelling in every place, but for those that the place can't hold or that read the same.
+std::vector<Seeded> everySpellingOfEveryName() {
+    const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
+    const UsersName names[]{{"a short name",
+                             "hélène",
+                             {"hélène", "Thistledown"},
+                             {.home = Path("/Users/hélène"), .loginName = "hélène"},
+                             "/Users/{}/Movies/Thistledown.mov",
+                             "Macintosh HD:Users:{}:Movies:Thistledown.mov",
+                             "~{}/Movies/Thistledown.mov"},
+                            {"a home",
+                             "Brunhilde Mösbach",
+                             {"Mösbach", "brunhilde", "Thistledown"},
+                             {.home = Path("/Users/Brunhilde Mösbach"), .loginName = "brunhilde"},
+                             "/Users/{}/Movies/Thistledown.mov",
+                             "Macintosh HD:Users:{}:Movies:Thistledown.mov",
+                             "~brunhilde/Movies/Thistledown.mov"},
+                            {"a computer", "Ravenscroft", {"Ravenscroft"}, home, "{}.local"},
+                            {"a drive", "Kumquät SSD", {"Kumquät"}, home, "/Volumes/{}/Stems/x.wav", "{}:Stems:x.wav"},
+                            {"a folder",
+                             "Lärkspur Cut",
+                             {"Lärkspur"},
+                             home,
+                             "/Users/brunhilde/Movies/{}/x.mov",
+                             "Macintosh HD:Users:brunhilde:Movies:{}:x.mov",
+                             "~/Movies/{}/x.mov"},
+                            {"a file",
+                             "Pennywhistle Çut",
+                             {"Pennywhistle"},
+                             home,
+                             "/Users/brunhilde/Movies/{}.mov",
+                             "Macintosh HD:Users:brunhilde:Movies:{}.mov",
+                             "~/Movies/{}.mov"},
+                            {"a session",
+                             "Wolverhampton Läte",
+                             {"Wolverhampton"},
+                             home,
+                             "/Users/brunhilde/Documents/Jobs/{}.ptx",
+                             "Macintosh HD:Users:brunhilde:Documents:Jobs:{}.ptx",
+                             "~/Documents/Jobs/{}.ptx"}};
+    std::vector<Seeded> rows;
+    for (const UsersName& user : names)
+        for (int place = 0; place <= static_cast<int>(Place::fileName); ++place) {
+            const auto plain = seeded(user, Spelling::plain, Place(place));
+            for (int spelling = 0; spelling <= static_cast<int>(Spelling::tildePath); ++spelling)
+                if (auto row = seeded(user, Spelling(spelling), Place(place)); row) {
+                    const bool samePlanted = plain && spelling != 0 && row->crashes == plain->crashes &&
+                                             row->proTools == plain->proTools && row->videoEngine == plain->videoEngine;
+                    if (!samePlanted)
+                        rows.push_back(std::move(*row));
+                }
+        }
+    return rows;
+}
+
 TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
     const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
     const std::string stamp = "2026-03-14 09:04:12.250  ";
@@ -207,7 +438,10 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
         "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
         "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
-        "LOG · at packing · editors open: none · RX Connect plug-ins Pro Tools loaded: none in its log\n";
+        "LOG · at packing · sends seen since launch: 0 · editors open: none · Connect folders: no RX Session Data "
+        "folder · Pro Tools' own log: no transfer to an editor this launch of Pro Tools · RX Connect plug-ins Pro "
+        "Tools "
+        "loaded: none in its log\n";
     const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
 {
   "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
@@ -223,7 +457,7 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
             {"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n  \"lastPath\" : \"" + escaped(path) +
                                                    "\",\n  \"reason\" : \"" + escaped(remark) + "\"\n}\n"}};
     };
-    const Seeded forms[]{
+    const Seeded written[]{
         {"computers of one word",
          home,
          {{"Quillmar_2026-03-14-090412_Ravenscroft.crash", "Path: /Users/brunhilde/Applications/Quillmar.app\n"},
@@ -262,7 +496,9 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          plainAndJson(R"(/Volumes/Quokka's Vault/The "Quillon" Ending/Reel 2.mov)"),
          {},
          {},
-         {"Quokka", "Quillon", "Ending"}},
+         {"Quokka", "Quillon", "Ending"},
+         {},
+         true},
         {"escapes in a folder and in the short name",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash",
@@ -275,13 +511,17 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n}\n"}},
          {},
          {},
-         {"山田", "5c71", "hélène", "l\\u00e8ne", "Café", "Caf\\u00e9", "Ol\\u00e9", "Seven"}},
+         {"山田", "5c71", "hélène", "l\\u00e8ne", "Café", "Caf\\u00e9", "Ol\\u00e9", "Seven"},
+         {},
+         true},
         {"a learned name with a slash, escaped in JSON",
          home,
          plainAndJson("/Volumes/Raid/AC/DC Live.ptx"),
          stamp + "PRO TOOLS session opened · AC/DC Live · its rate and movie read again\n",
          stamp + "PRO TOOLS session opened · <> · its rate and movie read again\n",
-         {"AC/DC", "AC\\/DC"}},
+         {"AC/DC", "AC\\/DC"},
+         {},
+         true},
         {"the app in a named folder of Downloads",
          {.home = Path("/Users/brunhilde"),
           .loginName = "brunhilde",
@@ -322,7 +562,9 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n"}},
          stamp + "RX · \"Session data folder\" is \"/Users/brunhilde/Movies/Jobs\"\n",
          stamp + "RX · \"Session data folder\" is \"/Users/USER/Movies/<>\"\n",
-         {"brunhilde", "Jobs", "Quetzal", "Marzipan"}},
+         {"brunhilde", "Jobs", "Quetzal", "Marzipan"},
+         {},
+         true},
         {"bundles in the user's folders, named by their makers",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash",
@@ -339,44 +581,84 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n"}},
          {},
          {},
-         {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"}}};
-    for (const Seeded& form : forms) {
-        SCOPED_TRACE(form.what);
+         {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"},
+         {},
+         true}};
+    std::vector<Seeded> forms(std::begin(written), std::end(written));
+    append(forms, everySpellingOfEveryName());
+    const std::vector<std::string> notYetMended{"in a colon path",
+                                                "in a ~ path",
+                                                "a home in another case",
+                                                "a computer plain in the video engine's log",
+                                                "a computer in another case in the video engine's log",
+                                                "in an .ips key",
+                                                "JSON-escaped in JSON inside a JSON string",
+                                                "JSON-escaped in a cut-off .ips"};
+    const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
         order.crashes = seeded / "crashes";
         order.logs = seeded / "logs";
+        order.proTools = seeded / "proTools";
+        order.avid = seeded / "avid";
         for (const auto& [name, text] : form.crashes)
             must(files.setModified(seeded.write("crashes/" + name, text), order.now));
         seeded.write("logs/Quillmar.log", form.log + ownLines);
-        order.proTools = seeded / "proTools";
         if (!form.proTools.empty())
             must(files.setModified(seeded.write("proTools/Pro_Tools_2026_03_14.txt", form.proTools), order.now));
+        if (!form.videoEngine.empty())
+            must(files.setModified(seeded.write("avid/Pro_Tools_Video_1.LOG", form.videoEngine), order.now));
         order.privacy = LogPrivacy("secret", form.host);
 
+        std::vector<std::string> faults;
         const auto zipped = unpacked(make().value());
         std::set<std::string> plainCodes;
         std::set<std::string> jsonCodes;
+        std::size_t crashes = 0;
+        std::size_t reports = 0;
         for (const auto& [path, text] : zipped) {
-            for (const std::string& name : form.hidden) {
-                EXPECT_FALSE(containsIgnoringCase(path, name)) << path;
-                EXPECT_FALSE(containsIgnoringCase(text, name)) << path << " holds " << name << ":\n" << text;
-            }
+            for (const std::string& name : form.hidden)
+                for (const auto& [where, words] : {std::pair("the name of ", path), std::pair("", text)})
+                    if (containsIgnoringCase(words, name) || contains(searchable(words), searchable(name)))
+                        faults.push_back(fmt::format("{}{} holds {}:\n{}", where, path, name, words));
+            crashes += contains(path, "/Crashes/");
             if (path.ends_with(".ips")) {
-                EXPECT_TRUE(parsesAsReport(text)) << text;
+                reports += parsesAsReport(text);
                 jsonCodes.merge(codesIn(text));
             } else if (path.ends_with(".crash")) {
                 plainCodes.merge(codesIn(text));
-            } else if (path.ends_with("/Quillmar.log")) {
-                EXPECT_EQ(withCodesMarked(text), form.packedLog + ownLines);
-            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash")) {
-                EXPECT_THAT(text, Not(HasSubstr("a colon or slash")));
+            } else if (path.ends_with("/Quillmar.log") && withCodesMarked(text) != form.packedLog + ownLines) {
+                faults.push_back("Quillmar's own words changed:\n" + text);
+            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash") &&
+                       contains(text, "a colon or slash")) {
+                faults.push_back("a name with a colon or slash is learned:\n" + text);
             }
-            if (contains(text, "Reason: \"")) {
-                EXPECT_THAT(text, ContainsRegex("Reason: \"[^\n]*\"\n"));
-            }
+            if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
+                faults.push_back("a reason lost its quote marks:\n" + text);
         }
-        EXPECT_EQ(plainCodes, jsonCodes);
+        if (crashes != form.crashes.size())
+            faults.push_back(fmt::format("{} crash reports of {} in the zip", crashes, form.crashes.size()));
+        if (const auto whole = std::ranges::count_if(
+                form.crashes,
+                [](const auto& each) { return each.first.ends_with(".ips") && parsesAsReport(each.second); });
+            reports != static_cast<std::size_t>(whole))
+            faults.push_back("a report in JSON is no longer JSON");
+        if (form.sameInBoth && (plainCodes.empty() || plainCodes != jsonCodes))
+            faults.push_back(fmt::format("the .crash has the codes {} and the .ips {}", fmt::join(plainCodes, " "),
+                                         fmt::join(jsonCodes, " ")));
+        return faults;
+    };
+    std::set<std::string> stillFailing;
+    for (const Seeded& form : forms) {
+        SCOPED_TRACE(form.what);
+        const auto faults = faultsOf(form);
+        const auto known = filtered(notYetMended, [&](const std::string& rows) { return contains(form.what, rows); });
+        if (known.empty())
+            EXPECT_THAT(faults, IsEmpty());
+        else if (!faults.empty())
+            stillFailing.insert(known.begin(), known.end());
     }
+    for (const std::string& rows : notYetMended)
+        EXPECT_TRUE(stillFailing.contains(rows)) << "no row " << rows << " fails now: take it off notYetMended";
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
