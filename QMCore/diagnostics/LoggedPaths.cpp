@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <cctype>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -155,6 +156,20 @@ std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern,
     return found;
 }
 
+/// The volume's name that ends a stretch of words, as far as words begin with a capital, a digit or a symbol: words
+/// in lower case before it are the line's own ("cannot open").
+std::string volumeAtEnd(std::string_view words) {
+    const auto inLowerCase = [](const std::string& word) {
+        const std::string first = word.empty() ? std::string() : characters(word).front();
+        return uppercased(first) != first;
+    };
+    const std::vector<std::string> all = split(words, " ");
+    auto first = all.begin();
+    while (first + 1 < all.end() && inLowerCase(*first))
+        ++first;
+    return join({first, all.end()}, " ");
+}
+
 } // namespace
 
 std::string anonymous(std::string_view text, const Host& host) {
@@ -219,19 +234,21 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
 }
 
 std::vector<std::string> colonPaths(std::string_view line) {
-    // A piece never begins with a space, and neither does the head after a word: "Reason: x" and "Crashed:: x" are
-    // words, a method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons.
+    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
+    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons.
     static const Regex runPattern(
-        R"re((?:^|(?<=[\t"'(=])|(?<=[:,] ))[^\s:"'()\[\]][^:\n"'\t]*?(?::[^\s:"'/()\[\]][^:\n"'\t]*?)+(?= · |["'\t]|$))re",
+        R"re((?:^|(?<=[\s"'(=]))[^\s:"'()\[\]][^:\n"'\t]*?(?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]][^:\n"'\t]*?)+(?= · |["'\t]|$))re",
         {.anchorsMatchLines = true});
     std::vector<std::string> found;
     if (!contains(line, ":"))
         return found;
     for (const RegexMatch& run : runPattern.allMatches(line)) {
-        const std::vector<std::string> parts = split(run[0], ":");
-        if ((parts.size() < 3 && !endsInExtension(parts.back())) ||
-            (isAsciiDigit(parts[0].back()) && isAsciiDigit(parts[1].front())))
+        std::vector<std::string> parts = split(run[0], ":");
+        if (parts.size() < 3 && !endsInExtension(parts.back()))
             continue;
+        // Only a quote mark or the like says for sure where the volume's name begins.
+        if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
+            parts[0] = volumeAtEnd(parts[0]);
         // Where the second folder holds the homes, the volume is the start-up disk.
         append(found, candidates(lowercased(parts[1]) == "users" ? "/" + join({parts.begin() + 1, parts.end()}, "/")
                                                                  : "/Volumes/" + join(parts, "/")));

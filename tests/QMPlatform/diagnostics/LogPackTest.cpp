@@ -583,16 +583,45 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {},
          {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"},
          {},
-         true}};
+         true},
+        {.what = "files in Quillmar's and the editors' own folders",
+         .host = home,
+         .crashes = plainAndJson("/Users/brunhilde/Library/Caches/Quillmar/Proxies/"
+                                 "Thistledown Reel-38c85fe0a1b2c3d4-720p.mov",
+                                 "/Users/brunhilde/Library/Application Support/iZotope/RX 11 Audio Editor Session "
+                                 "Data/Connect/Wolverhampton Late [rx-connect] 1 captured.wav"),
+         .hidden = {"Thistledown", "Wolverhampton"},
+         .sameInBoth = true},
+        {.what = "a file in the temporary folder named after Quillmar",
+         .host = home,
+         .crashes = plainAndJson("/private/var/folders/zq/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/Pennant Take.wav"),
+         .hidden = {"Pennant"},
+         .sameInBoth = true},
+        {.what = "paths of every kind in the video engine's log",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Marchbanks", "Cobblestone", "brunhilde", "Larkspur", "Quenneville", "Heist Pulls"},
+         .videoEngine = "14:03:07.250000 opening /private/var/folders/zq/T8xk2lh3n1x7/T/Marchbanks Stem.mov\n"
+                        "14:03:07.250000 opening /Network/Servers/nas/Projects/Cobblestone Reel/x.mov\n"
+                        "14:03:07.250000 opening /users/brunhilde/Movies/Larkspur/x.mov\n"
+                        "14:03:07.250000 opening \"Quenneville Score.wav\"\n"
+                        "14:03:07.250000 opening /private/tmp/Heist Pulls/x.wav\n"},
+        {.what = "a computer in a second report of the same second",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
+                     {"Quillmar_2026-03-14-090412-2_Ravenscroft.ips", ips}},
+         .hidden = {"Ravenscroft"}},
+        {.what = "a drive named like a word of the log",
+         .host = home,
+         .crashes = plainAndJson("/Volumes/Transfer/Jobs/Heist.mov"),
+         .log = stamp + "MOVIE · /Volumes/Transfer/Jobs/Heist.mov · online\n",
+         .packedLog = stamp + "MOVIE · /Volumes/<>/<>/<>.mov · online\n",
+         .hidden = {"/Transfer", "Transfer:"},
+         .proTools = "Closing session: Transfer:Jobs:Heist.ptx\n",
+         .sameInBoth = true}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const std::vector<std::string> notYetMended{"in a colon path",
-                                                "in a ~ path",
-                                                "a home in another case",
-                                                "a computer plain in the video engine's log",
-                                                "a computer in another case in the video engine's log",
-                                                "in an .ips key",
-                                                "JSON-escaped in JSON inside a JSON string",
+    const std::vector<std::string> notYetMended{"in an .ips key", "JSON-escaped in JSON inside a JSON string",
                                                 "JSON-escaped in a cut-off .ips"};
     const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
