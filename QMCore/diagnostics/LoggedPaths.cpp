@@ -103,7 +103,7 @@ std::string withoutUserFolders(std::string text) {
         return all;
     }();
     for (const Rule& rule : rules)
-        if (containsIgnoringCase(text, rule.before))
+        if (containsIgnoringAsciiCase(text, rule.before))
             text =
                 rule.pattern.replaceAll(text, [](const RegexMatch& found) { return found[1] + std::string(anyUser); });
     return text;
@@ -221,7 +221,7 @@ std::vector<std::string> paths(std::string_view text) {
                                   {.anchorsMatchLines = true});
     static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
     if (std::ranges::none_of(roots, [&](const Root& root) {
-            return root.caseless ? containsIgnoringCase(text, root.path) : contains(text, root.path);
+            return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
         }))
         return {};
     return pathsBy(text, runPattern, laterStart);
