@@ -3,7 +3,6 @@
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
 #include "QMCore/follow/ReadTrace.h"
-#include "QMCore/rx/ConnectFileName.h"
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/FileURL.h"
@@ -20,6 +19,7 @@ namespace {
 using Kind = LogPrivacy::Kind;
 
 constexpr std::string_view separator = " · ";
+constexpr std::string_view connectMarker = " [rx-connect] ";
 constexpr auto nowhere = std::string_view::npos;
 
 /// What a pattern's groups hold.
@@ -347,6 +347,9 @@ void LogPrivacy::learnReads(std::string_view text) {
 void LogPrivacy::learnFile(std::string_view name) {
     if (contains(name, "/"))
         return;
+    // RX names the files of a transfer, and the tabs that show them, after the clip or tab they hold.
+    if (const std::size_t transfer = name.rfind(connectMarker); transfer != nowhere)
+        return learnFile(name.substr(0, transfer));
     const std::string file = withoutSuffix(name, "*");
     if (!LoggedPaths::endsInExtension(file))
         return add(file, Kind::file);
@@ -410,9 +413,8 @@ void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, Own own) {
 void LogPrivacy::learnLastPiece(std::string_view piece) {
     static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p(?:\.partial)?$)");
     constexpr std::size_t longestExtension = 5;
-    // RX names the files of a transfer after the tab or clip they hold.
-    if (const auto transfer = ConnectFileName::parse(piece))
-        return learnFile(transfer->host);
+    if (contains(piece, connectMarker))
+        return learnFile(piece);
     if (isGenericName(piece))
         return;
     const std::size_t dot = piece.rfind('.');

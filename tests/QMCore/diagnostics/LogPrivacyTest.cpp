@@ -152,6 +152,7 @@ TEST(LogPrivacy, FindsTheNamesInEveryLineThatCarriesOne) {
         "MAP failed · why · selection 0–9 · Mix: clips Mix -5–4, {clip} 5–9 · fades (fade in) 0–1",
         "MAP failed · why · selection 0–9 · Mix: clips  · fades  | {clip}: clips  · fades ",
         "RX tab · \"{file}.wav*\" → not a send tab",
+        "RX tab · \"{file} [rx-connect] 2 captured (1).wav*\" → not a send tab",
         "PICTURE · hidden · \"{file}.wav\" is not a tab of this send",
         "RX readable · {file}.wav at 1e-05 s",
         "RX readable again after 1.5 s · {file} at -2.25 s",
