@@ -249,9 +249,12 @@ std::vector<std::string> colonPaths(std::string_view line) {
         // Only a quote mark or the like says for sure where the volume's name begins.
         if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
             parts[0] = volumeAtEnd(parts[0]);
-        // Where the second folder holds the homes, the volume is the start-up disk.
-        append(found, candidates(lowercased(parts[1]) == "users" ? "/" + join({parts.begin() + 1, parts.end()}, "/")
-                                                                 : "/Volumes/" + join(parts, "/")));
+        // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
+        constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
+                                                             "usr",   "opt",          "var",     "tmp"};
+        append(found,
+               candidates(holds(topFolders, lowercased(parts[1])) ? "/" + join({parts.begin() + 1, parts.end()}, "/")
+                                                                  : "/Volumes/" + join(parts, "/")));
     }
     return found;
 }

@@ -225,11 +225,13 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
          "Stems:x.wav\n"
          "Time: 09:04:12.2500\nThread 0 Crashed:: Dispatch queue: com.apple.main-thread\n"
          "Home: HD:Users:Brunhilde Moosbach:Movies:x.mov\nDate/Time: 2026-03-14 09:04:12.2500 +0100\n"
-         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav",
+         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav\n"
+         "Image: Macintosh HD:Library:Audio:Plug-Ins:Components:Gizmo.component:Contents:MacOS:Gizmo",
          "Reason: \"Macintosh HD:Users:USER:Movies:<FOLDER>:<MOVIE>.mov\"\nOther: <DRIVE>:<FOLDER>:x.wav\n"
          "Time: 09:04:12.2500\nThread 0 Crashed:: Dispatch queue: com.apple.main-thread\n"
          "Home: HD:Users:USER:Movies:x.mov\nDate/Time: 2026-03-14 09:04:12.2500 +0100\n"
-         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav"},
+         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav\n"
+         "Image: Macintosh HD:Library:Audio:Plug-Ins:Components:Gizmo.component:Contents:MacOS:Gizmo"},
         {R"({"reason" : "cannot open Macintosh HD:Users:al:Movies:Fairweather Edit:Take 2.mov", "x" : "Kumquat SSD:Whitlock Stems:x.wav"})",
          R"({"reason" : "cannot open Macintosh HD:Users:USER:Movies:<FOLDER>:<MOVIE>.mov", "x" : "<DRIVE>:<FOLDER>:x.wav"})"},
         {"Path: ~/Movies/Larkspur Cut/Take 3.mov\nFile: ~al/Music/Quenneville Score.wav",
