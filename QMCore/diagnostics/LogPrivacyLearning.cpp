@@ -238,9 +238,9 @@ void LogPrivacy::learnTrace(std::string_view text) {
     learnComputers(trace);
 }
 
-/// The video engine writes a file by its path wherever it is, in any of a Mac's ways, or a movie or sound by its name
-/// alone. What only a path outside the homes and drives teaches is replaced elsewhere only in paths, as the engine's
-/// own folders are named like words too.
+/// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a sound
+/// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
+/// paths, as their own folders are named like words too.
 void LogPrivacy::learnTraceLine(std::string_view line) {
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     static const Regex quotedMedia(

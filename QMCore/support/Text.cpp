@@ -37,7 +37,9 @@ bool contains(std::string_view text, std::string_view part) {
 
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view part) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return !std::ranges::search(text, part, {}, lower, lower).empty() || part.empty();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end() ||
+           part.empty();
 }
 
 std::string trimSpaces(std::string_view text) {
