@@ -70,6 +70,10 @@ std::string LogPrivacy::scrubCrash(std::string_view text) const {
     return CrashReports::isJson(text) ? withStringsRewritten(text, scrubbed) : scrubbed(std::string(text));
 }
 
+std::string LogPrivacy::scrubTrace(std::string_view text) const {
+    return matcher.replaced(LoggedPaths::anonymous(text, host), true);
+}
+
 std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
     const auto named = CrashReports::computerIn(fileName);
     const auto code = named ? computers.find(named->computer) : computers.end();

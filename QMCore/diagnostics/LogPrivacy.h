@@ -41,6 +41,9 @@ public:
     std::string scrub(std::string_view text) const;
     /// A crash report's text. One in JSON has each of its strings scrubbed as text, and stays JSON.
     std::string scrubCrash(std::string_view text) const;
+    /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
+    /// it stands is replaced so here too.
+    std::string scrubTrace(std::string_view text) const;
     /// A crash report's file name, which may end in the computer's.
     std::string scrubCrashName(std::string_view fileName) const;
     /// Lists the codes, and tells of each name only which troublesome characters it has.

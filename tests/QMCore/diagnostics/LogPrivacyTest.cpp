@@ -326,6 +326,7 @@ TEST(LogPrivacy, ReplacesADrivesNameInTheLogOnlyAsAPathOrAColonPathsHead) {
               "SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/<DRIVE>/x · "
               "Closing session: <DRIVE>:<FOLDER>:x.ptx · \\/Volumes\\/<DRIVE>\\/x");
     EXPECT_EQ(kinds(privacy.scrubCrash("Transfer failed")), "<DRIVE> failed");
+    EXPECT_EQ(kinds(privacy.scrubTrace("Volume Transfer mounted")), "Volume <DRIVE> mounted");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
