@@ -582,17 +582,46 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {},
          {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"},
          {},
-         true}};
+         true},
+        {"a lone surrogate in a report in JSON",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash", "File:   /Users/brunhilde/Movies/Café Olé/Cut Seven.mov\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n"
+           R"(  "lastPath" : "\/Users\/brunhilde\/Movies\/Caf\u00e9 Ol\u00e9\/Cut Seven.mov",)"
+           "\n"
+           R"(  "name" : "\ud83c")"
+           "\n}\n"}},
+         {},
+         {},
+         {"Café", "Caf\\u00e9", "Seven"},
+         {},
+         true},
+        {"a learned bundle and a path as keys",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"usedImages\" : [\n"
+           R"(  {"name" : "Hollowmere", "path" : "\/Users\/brunhilde\/Thornbury\/Hollowmere.app\/Contents\/MacOS\/Hollowmere"}],)"
+           "\n"
+           R"(  "asi" : {"Hollowmere" : ["x"], "\/Users\/brunhilde\/Movies\/Pennywhistle Cut.mov" : ["y"]}})"
+           "\n"}},
+         {},
+         {},
+         {"Hollowmere", "Thornbury", "brunhilde", "Pennywhistle"}},
+        {"JSON within a string of a report in JSON",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n"
+           R"(  "message" : "{\"job\":\"\\\/Volumes\\\/Tiverton\\\/Grimsditch Reels\\\/x.wav\"}")"
+           "\n}\n"}},
+         {},
+         {},
+         {"Tiverton", "Grimsditch"}}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const std::vector<std::string> notYetMended{"in a colon path",
-                                                "in a ~ path",
-                                                "a home in another case",
+    const std::vector<std::string> notYetMended{"in a colon path", "in a ~ path", "a home in another case",
                                                 "a computer plain in the video engine's log",
-                                                "a computer in another case in the video engine's log",
-                                                "in an .ips key",
-                                                "JSON-escaped in JSON inside a JSON string",
-                                                "JSON-escaped in a cut-off .ips"};
+                                                "a computer in another case in the video engine's log"};
     const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
         order.crashes = seeded / "crashes";
@@ -653,8 +682,8 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         const auto known = filtered(notYetMended, [&](const std::string& rows) { return contains(form.what, rows); });
         if (known.empty())
             EXPECT_THAT(faults, IsEmpty());
-        else if (!faults.empty())
-            stillFailing.insert(known.begin(), known.end());
+        else if (!faults.empty() && known.size() == 1)
+            stillFailing.insert(known.front());
     }
     for (const std::string& rows : notYetMended)
         EXPECT_TRUE(stillFailing.contains(rows)) << "no row " << rows << " fails now: take it off notYetMended";
