@@ -219,13 +219,15 @@ std::string jsonUnescaped(std::string_view text) {
     constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
     std::string plain;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::size_t escape = text[at] == '\\' && at + 1 < text.size() ? escapes.find(text[at + 1]) : 0;
-        const auto unit = text.substr(at, 2) == "\\u" ? hexValue(text.substr(at + 2, 4)) : std::nullopt;
-        if (unit && text.substr(at + 2, 4).size() == 4) {
+        const auto unit =
+            text.substr(at, 2) == "\\u" && at + 6 <= text.size() ? hexValue(text.substr(at + 2, 4)) : std::nullopt;
+        const std::size_t escape =
+            text[at] == '\\' && at + 1 < text.size() ? escapes.find(text[at + 1]) : std::string_view::npos;
+        if (unit) {
             const auto point = static_cast<char32_t>(*unit);
             plain += utf8({&point, 1});
             at += 5;
-        } else if (text[at] == '\\' && escape != std::string_view::npos && at + 1 < text.size()) {
+        } else if (escape != std::string_view::npos) {
             plain += meanings[escape];
             ++at;
         } else {
@@ -521,6 +523,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {"AC/DC", "AC\\/DC"},
          {},
          true},
+        {"a learned name with a slash, in JSON quoted in a cut-off report's text",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n"
+                                             R"(  "message" : "sent {\"session\":\"AC\\\/DC Live\"} to)"}},
+         stamp + "PRO TOOLS session opened · AC/DC Live · its rate and movie read again\n",
+         stamp + "PRO TOOLS session opened · <> · its rate and movie read again\n",
+         {"AC/DC", "AC\\/DC"}},
         {"the app in a named folder of Downloads",
          {.home = Path("/Users/brunhilde"),
           .loginName = "brunhilde",
