@@ -186,6 +186,8 @@ struct Seeded {
     /// The plain and the JSON reports name the same things, so they must come out with the same codes.
     bool sameInBoth = false;
     std::string videoEngine = {};
+    /// What the pack can't know for a name, which each crash report that holds it still holds.
+    std::vector<std::string> kept = {};
 
     bool operator==(const Seeded&) const = default;
 };
@@ -337,10 +339,12 @@ std::optional<Seeded> seeded(const UsersName& user, Spelling spelling, Place pla
         ofComputer ? "Quillmar_2026-03-14-090413_" + user.name + ".ips" : std::string("Quillmar-2026-03-14-090413.ips");
     const std::string header = "{\"app_name\":\"Quillmar\",\"bug_type\":\"309\"}\n";
     const std::string json = jsonString(*text, spelling == Spelling::jsonEscaped);
+    // Beside a report in JSON, a plain one with the name in this spelling and as it is, which must have the same codes.
+    const std::string plain = *spelled(user, Spelling::plain);
+    const std::string files = "File:   " + *text + "\n" + (inJson && *text != plain ? "File:   " + plain + "\n" : "");
     Seeded row{.what = fmt::format("{} {} {}", user.kind, rawValue(spelling), rawValue(place)),
                .host = user.host,
-               .crashes = {{crash, ofComputer && !inJson && place != Place::crash ? "Path:   /tmp/x\n"
-                                                                                  : "File:   " + *text + "\n"}},
+               .crashes = {{crash, ofComputer && !inJson && place != Place::crash ? "Path:   /tmp/x\n" : files}},
                .hidden = user.hidden,
                .sameInBoth = inJson};
     switch (place) {
@@ -616,7 +620,30 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n"}},
          {},
          {},
-         {"Hollowmere", "Thornbury", "brunhilde", "Pennywhistle"}},
+         {"Hollowmere", "Thornbury", "brunhilde", "Pennywhistle"},
+         {},
+         false,
+         {},
+         {R"("usedImages" : )", R"("asi" : {)"}},
+        {"a bare word in a report's free text, and names in another maker's bundle",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash",
+           "Reason: \"Tarragon stopped\"\n0x1 - 0x2 Gizmo <12ab> "
+           "/Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"reason\" : \"Tarragon stopped\", \"usedImages\" : [\n"
+           R"(  {"name" : "Gizmo", "path" : "\/Users\/brunhilde\/Library\/Audio\/Plug-Ins\/Components\/Gizmo.component\/Contents\/Gizmo"}]})"
+           "\n"},
+          {"Quillmar-2026-03-14-090413.ips",
+           "{\"bug_type\":\"309\"}\n{\"reason\" : \"Tarragon stopped\", \"usedImages\" : [\n"
+           R"(  {"name" : "Gizmo", "path" : "\/Users\/brunhilde\/Library\/Audio\/Plug-Ins\/Compon)"}},
+         {},
+         {},
+         {"brunhilde"},
+         {},
+         false,
+         {},
+         {"Tarragon", "Gizmo", "Plug-Ins", "Components"}},
         {"JSON within a string of a report in JSON",
          home,
          {{"Quillmar-2026-03-14-090412.ips",
@@ -628,9 +655,15 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {"Tiverton", "Grimsditch"}}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const std::vector<std::string> notYetMended{"in a colon path", "in a ~ path", "a home in another case",
+    const std::vector<std::string> notYetMended{"in a colon path",
+                                                "in a ~ path",
+                                                "a home in another case",
                                                 "a computer plain in the video engine's log",
-                                                "a computer in another case in the video engine's log"};
+                                                "a computer in another case in the video engine's log",
+                                                "percent-encoded in an .ips value",
+                                                "percent-encoded in an .ips key",
+                                                "percent-encoded in JSON inside a JSON string",
+                                                "percent-encoded in a cut-off .ips"};
     const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
         order.crashes = seeded / "crashes";
@@ -650,14 +683,15 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         const auto zipped = unpacked(make().value());
         std::set<std::string> plainCodes;
         std::set<std::string> jsonCodes;
-        std::size_t crashes = 0;
+        std::vector<std::string> packedCrashes;
         std::size_t reports = 0;
         for (const auto& [path, text] : zipped) {
             for (const std::string& name : form.hidden)
                 for (const auto& [where, words] : {std::pair("the name of ", path), std::pair("", text)})
                     if (containsIgnoringCase(words, name) || contains(searchable(words), searchable(name)))
                         faults.push_back(fmt::format("{}{} holds {}:\n{}", where, path, name, words));
-            crashes += contains(path, "/Crashes/");
+            if (contains(path, "/Crashes/"))
+                packedCrashes.push_back(text);
             if (path.ends_with(".ips")) {
                 reports += parsesAsReport(text);
                 jsonCodes.merge(codesIn(text));
@@ -672,8 +706,16 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
             if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
                 faults.push_back("a reason lost its quote marks:\n" + text);
         }
-        if (crashes != form.crashes.size())
-            faults.push_back(fmt::format("{} crash reports of {} in the zip", crashes, form.crashes.size()));
+        const auto holding = [](const auto& texts, const std::string& word) {
+            return std::ranges::count_if(texts, [&](const std::string& text) { return contains(text, word); });
+        };
+        const auto seededCrashes = mapped(form.crashes, [](const auto& each) { return each.second; });
+        for (const std::string& word : form.kept)
+            if (holding(packedCrashes, word) != holding(seededCrashes, word))
+                faults.push_back(word + " is taken for a name");
+        if (packedCrashes.size() != form.crashes.size())
+            faults.push_back(
+                fmt::format("{} crash reports of {} in the zip", packedCrashes.size(), form.crashes.size()));
         if (const auto whole = std::ranges::count_if(
                 form.crashes,
                 [](const auto& each) { return each.first.ends_with(".ips") && parsesAsReport(each.second); });
