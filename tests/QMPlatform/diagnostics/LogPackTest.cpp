@@ -188,8 +188,6 @@ struct Seeded {
     std::string videoEngine = {};
     /// What the pack can't know for a name, which each crash report that holds it still holds.
     std::vector<std::string> kept = {};
-
-    bool operator==(const Seeded&) const = default;
 };
 
 std::string withCodesMarked(std::string_view text) {
@@ -439,14 +437,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
     const std::string stamp = "2026-03-14 09:04:12.250  ";
     const std::string launch = stamp + "LAUNCH · Quillmar build 1 (1.0) · macOS 14.5 (23F79) · Mac14,2 · arm64 · ";
     // Quillmar's own words, which every form must leave as they are.
-    const std::string ownLines =
-        stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
-        "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
-        "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
-        "LOG · at packing · sends seen since launch: 0 · editors open: none · Connect folders: no RX Session Data "
-        "folder · Pro Tools' own log: no transfer to an editor this launch of Pro Tools · RX Connect plug-ins Pro "
-        "Tools "
-        "loaded: none in its log\n";
+    const std::string ownLines = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
+                                 "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
+                                 "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
+                                 "LOG · at packing · sends seen since launch: 0 · editors open: none · "
+                                 "Connect folders: no RX Session Data folder · "
+                                 "Pro Tools' own log: no transfer to an editor this launch of Pro Tools · "
+                                 "RX Connect plug-ins Pro Tools loaded: none in its log\n";
     const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
 {
   "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
