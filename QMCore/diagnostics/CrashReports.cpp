@@ -15,10 +15,22 @@ std::optional<Named> computerIn(std::string_view fileName) {
     return Named{(*found)[1], (*found)[2], (*found)[3]};
 }
 
-bool isJson(std::string_view report) {
+bool writtenInJson(std::string_view report) {
     const std::size_t start = report.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos || report[start] != '{')
+    return start != std::string_view::npos && report[start] == '{';
+}
+
+bool isJsonWithin(std::string_view text) {
+    static const Regex begunObject(R"(^\s*\{\s*")");
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos &&
+           (begunObject.firstMatch(text) || ((text[start] == '{' || text[start] == '[') && Json::parse(text)));
+}
+
+bool isJson(std::string_view report) {
+    if (!writtenInJson(report))
         return false;
+    const std::size_t start = report.find_first_not_of(" \t\r\n");
     if (Json::parse(report))
         return true;
     const std::size_t headerEnd = report.find('\n', start);

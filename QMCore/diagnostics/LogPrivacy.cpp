@@ -64,14 +64,24 @@ std::string LogPrivacy::scrub(std::string_view text) const {
 }
 
 std::string LogPrivacy::scrubCrash(std::string_view text) const {
-    const auto scrubbed = [this](const std::string& part) {
-        return matcher.replaced(LoggedPaths::anonymous(part, host), true);
+    return CrashReports::writtenInJson(text) ? scrubCrashJson(text) : scrubCrashText(text);
+}
+
+std::string LogPrivacy::scrubCrashJson(std::string_view json) const {
+    const auto scrubbed = [this](const std::string& string) {
+        return CrashReports::isJsonWithin(string) ? scrubCrashJson(string) : scrubCrashText(string);
     };
-    return CrashReports::isJson(text) ? withStringsRewritten(text, scrubbed) : scrubbed(std::string(text));
+    if (CrashReports::isJson(json))
+        return withStringsRewritten(json, scrubbed);
+    return withStringsRewritten(json, scrubbed, [this](std::string_view rest) { return scrubCrashText(rest); });
+}
+
+std::string LogPrivacy::scrubCrashText(std::string_view text) const {
+    return matcher.replaced(LoggedPaths::anonymous(text, host), true);
 }
 
 std::string LogPrivacy::scrubTrace(std::string_view text) const {
-    return matcher.replaced(LoggedPaths::anonymous(text, host), true);
+    return scrubCrashText(text);
 }
 
 std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {

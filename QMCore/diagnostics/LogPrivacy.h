@@ -39,7 +39,9 @@ public:
     /// Each learned name, also flattened, and its code.
     const Names& names() const { return names_; }
     std::string scrub(std::string_view text) const;
-    /// A crash report's text. One in JSON has each of its strings scrubbed as text, and stays JSON.
+    /// A crash report's text. One in JSON has each of its strings, keys too, decoded and scrubbed as text, and stays
+    /// JSON; so does a JSON text within a string, at its own depth. One cut off, or with an escape that JSON doesn't
+    /// allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
     std::string scrubCrash(std::string_view text) const;
     /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
     /// it stands is replaced so here too.
@@ -61,6 +63,11 @@ private:
     void widen(const std::string& name, Scope scope);
     void match(const std::string& form, const std::string& code, Scope scope);
     std::string standIn(std::string_view name, Kind kind) const;
+
+    std::string scrubCrashJson(std::string_view json) const;
+    std::string scrubCrashText(std::string_view text) const;
+    /// Each string of a crash report in JSON, and of the JSON texts within them.
+    void learnCrashJson(std::string_view json);
 
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;

@@ -280,23 +280,27 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
         learnComputer(named->computer);
     learning = Scope::crashReports;
     const Subscription learned([this] { learning = Scope::text; });
-    if (CrashReports::isJson(text)) {
-        forEachStringValue(text, [this](const std::string& string) {
-            const std::string part = LoggedPaths::anonymous(withAddressesDecoded(string), host);
-            learnComputers(part);
-            learnLines(part, true);
-            // A string that is a path is one whole, wherever it leads.
-            if (part.starts_with('/') && !contains(part, "\n"))
-                learnCrashPath(part);
-        });
-        return;
-    }
+    if (CrashReports::writtenInJson(text))
+        return learnCrashJson(text);
     const std::string report = plain(text);
     learnComputers(report);
     learnLines(report, true);
     if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
             learnCrashPath(quoted[1]);
+}
+
+void LogPrivacy::learnCrashJson(std::string_view json) {
+    forEachString(json, [this](const std::string& string) {
+        if (CrashReports::isJsonWithin(string))
+            return learnCrashJson(string);
+        const std::string part = LoggedPaths::anonymous(withAddressesDecoded(string), host);
+        learnComputers(part);
+        learnLines(part, true);
+        // A string that is a path is one whole, wherever it leads.
+        if (part.starts_with('/') && !contains(part, "\n"))
+            learnCrashPath(part);
+    });
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {

@@ -107,18 +107,13 @@ std::size_t closingQuote(std::string_view json, std::size_t open) {
     return std::string_view::npos;
 }
 
-bool isKey(std::string_view json, std::size_t close) {
-    const std::size_t next = json.find_first_not_of(" \t\r\n", close + 1);
-    return next != std::string_view::npos && json[next] == ':';
-}
-
-std::optional<char32_t> hexUnit(std::string_view literal, std::size_t at) {
-    if (at + 6 > literal.size() || literal.substr(at, 2) != "\\u")
+std::optional<char32_t> hexUnit(std::string_view body, std::size_t at) {
+    if (at + 6 > body.size() || body.substr(at, 2) != "\\u")
         return std::nullopt;
     constexpr std::string_view digits = "0123456789abcdef";
     char32_t unit = 0;
-    for (const char digit : literal.substr(at + 2, 4)) {
-        const std::size_t value = digits.find(static_cast<char>(digit | 0x20));
+    for (const char digit : body.substr(at + 2, 4)) {
+        const std::size_t value = digits.find(digit >= 'A' && digit <= 'F' ? static_cast<char>(digit | 0x20) : digit);
         if (value == std::string_view::npos)
             return std::nullopt;
         unit = unit * 16 + static_cast<char32_t>(value);
@@ -126,20 +121,21 @@ std::optional<char32_t> hexUnit(std::string_view literal, std::size_t at) {
     return unit;
 }
 
-/// A string literal, quote marks included, as the text it stands for. An escape that isn't one stays as it is.
-std::string decoded(std::string_view literal) {
+/// What stands between a string's quote marks, as the text it stands for. An escape that isn't one stays as it is.
+std::string decoded(std::string_view body) {
     constexpr std::string_view escapes = "\"\\/bfnrt";
     constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
     std::string text;
-    for (std::size_t at = 1; at + 1 < literal.size(); ++at) {
-        const std::size_t escape = literal[at] == '\\' ? escapes.find(literal[at + 1]) : std::string_view::npos;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        const std::size_t escape =
+            body[at] == '\\' && at + 1 < body.size() ? escapes.find(body[at + 1]) : std::string_view::npos;
         if (escape != std::string_view::npos) {
             text += meanings[escape];
             ++at;
-        } else if (const auto unit = hexUnit(literal, at)) {
+        } else if (const auto unit = hexUnit(body, at)) {
             char32_t point = *unit;
             at += 5;
-            if (const auto low = hexUnit(literal, at + 1);
+            if (const auto low = hexUnit(body, at + 1);
                 point >= 0xD800 && point < 0xDC00 && low && *low >= 0xDC00 && *low < 0xE000) {
                 point = 0x10000 + ((point - 0xD800) << 10) + (*low - 0xDC00);
                 at += 6;
@@ -148,13 +144,14 @@ std::string decoded(std::string_view literal) {
             }
             text += utf8({&point, 1});
         } else {
-            text += literal[at];
+            text += body[at];
         }
     }
     return text;
 }
 
-/// As a string literal in the manner of another one, `like`, which stands for `likeText`.
+/// What stands between a string's quote marks, written in the manner of another string's, `like`, which stands for
+/// `likeText`.
 std::string encoded(const std::string& text, std::string_view like, const std::string& likeText) {
     const bool escapedSlashes = like.find("\\/") != std::string_view::npos;
     const bool asciiOnly = std::ranges::any_of(likeText, [](char byte) { return (byte & 0x80) != 0; }) &&
@@ -162,55 +159,66 @@ std::string encoded(const std::string& text, std::string_view like, const std::s
     // The characters that have an escape of their own, and those escapes' letters.
     constexpr std::string_view escaped = "\"\\\b\f\n\r\t";
     constexpr std::string_view letters = "\"\\bfnrt";
-    std::string literal = "\"";
+    std::string body;
     for (const char32_t point : codePoints(text)) {
         if (const std::size_t escape = point < 0x80 ? escaped.find(static_cast<char>(point)) : std::string_view::npos;
             escape != std::string_view::npos)
-            literal += fmt::format("\\{}", letters[escape]);
+            body += fmt::format("\\{}", letters[escape]);
         else if (point == '/')
-            literal += escapedSlashes ? "\\/" : "/";
+            body += escapedSlashes ? "\\/" : "/";
         else if (point < 0x20 || (asciiOnly && point >= 0x80 && point < 0x10000))
-            literal += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
+            body += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
         else if (asciiOnly && point >= 0x10000)
-            literal += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
-                                   0xDC00 + ((point - 0x10000) & 0x3FF));
+            body += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
+                                0xDC00 + ((point - 0x10000) & 0x3FF));
         else
-            literal += utf8({&point, 1});
+            body += utf8({&point, 1});
     }
-    return literal + "\"";
+    return body;
 }
 
-/// Calls `each` with every string literal of the text that is a value, quote marks included, and its position.
+/// A string of a text in JSON, keys too: where it begins, and what stands between its quote marks. A string that the
+/// text breaks off in runs to its end.
+struct Literal {
+    std::size_t begin = 0;
+    std::string_view body;
+};
+
+/// Read from quote mark to quote mark, so that a text that isn't whole is read as far as it goes.
 template <class Each>
-void forEachValueLiteral(std::string_view json, Each each) {
+void forEachLiteral(std::string_view json, Each each) {
     for (std::size_t open = json.find('"'); open != std::string_view::npos;) {
-        const std::size_t close = closingQuote(json, open);
-        if (close == std::string_view::npos)
-            return;
-        if (!isKey(json, close))
-            each(json.substr(open, close + 1 - open), open);
-        open = json.find('"', close + 1);
+        const std::size_t close = std::min(closingQuote(json, open), json.size());
+        each(Literal{open + 1, json.substr(open + 1, close - open - 1)});
+        open = close < json.size() ? json.find('"', close + 1) : std::string_view::npos;
     }
 }
 
 } // namespace
 
-std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite) {
+std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite,
+                                 const std::function<std::string(std::string_view)>& rewriteRest) {
     std::string output;
     output.reserve(json.size());
     std::size_t copied = 0;
-    forEachValueLiteral(json, [&](std::string_view literal, std::size_t at) {
-        const std::string text = decoded(literal);
-        if (std::string rewritten = rewrite(text); rewritten != text) {
-            output.append(json, copied, at - copied).append(encoded(rewritten, literal, text));
-            copied = at + literal.size();
+    const auto copy = [&](std::size_t end) {
+        const std::string_view rest = json.substr(copied, end - copied);
+        rewriteRest ? output.append(rewriteRest(rest)) : output.append(rest);
+    };
+    forEachLiteral(json, [&](const Literal& literal) {
+        const std::string text = decoded(literal.body);
+        if (std::string rewritten = rewrite(text); rewritten != text || rewriteRest) {
+            copy(literal.begin);
+            output.append(rewritten != text ? encoded(rewritten, literal.body, text) : std::string(literal.body));
+            copied = literal.begin + literal.body.size();
         }
     });
-    return output.append(json, copied);
+    copy(json.size());
+    return output;
 }
 
-void forEachStringValue(std::string_view json, const std::function<void(const std::string&)>& visit) {
-    forEachValueLiteral(json, [&](std::string_view literal, std::size_t) { visit(decoded(literal)); });
+void forEachString(std::string_view json, const std::function<void(const std::string&)>& visit) {
+    forEachLiteral(json, [&](const Literal& literal) { visit(decoded(literal.body)); });
 }
 
 Result<Json> Json::parse(std::string_view text) {

@@ -118,7 +118,7 @@ TEST(Json, FieldsAreStrict) {
         EXPECT_FALSE(decode(bad)) << bad;
 }
 
-TEST(Json, RewritesStringValuesInTheirOwnEscapes) {
+TEST(Json, RewritesEveryStringInItsOwnEscapesAsFarAsTheTextGoes) {
     const auto upper = [](const std::string& text) {
         return text == "same" ? text : "«" + uppercased(text) + "»/\"\n";
     };
@@ -127,11 +127,16 @@ TEST(Json, RewritesStringValuesInTheirOwnEscapes) {
         std::string rewritten;
     } cases[]{
         {R"({"k\/ey" : "\/a", "same" : "s\u0061me", "n" : [1, "\u00e9\ud83c\udfac\"\\"]})",
-         R"({"k\/ey" : "«\/A»\/\"\n", "same" : "s\u0061me", "n" : [1, "\u00ab\u00c9\ud83c\udfac\"\\\u00bb/\"\n"]})"},
-        {"[\"é/\", \"same\"]", "[\"«É/»/\\\"\\n\", \"same\"]"}};
+         R"({"«K\/EY»\/\"\n" : "«\/A»\/\"\n", "same" : "s\u0061me", "«N»/\"\n" : [1, "\u00ab\u00c9\ud83c\udfac\"\\\u00bb/\"\n"]})"},
+        {"[\"é/\", \"same\"]", "[\"«É/»/\\\"\\n\", \"same\"]"},
+        {R"(["\u00C9\u00e9"])", R"(["\u00ab\u00c9\u00c9\u00bb/\"\n"])"},
+        {R"({"same" : "\ud83c", "same" : 1})", R"({"same" : "\u00ab\ufffd\u00bb/\"\n", "same" : 1})"},
+        {R"({"same" : "\/x)", R"({"same" : "«\/X»\/\"\n)"},
+        {R"({"same" : "x\u00)", R"({"same" : "«X\\U00»/\"\n)"},
+        {R"({"same" : "x\)", R"({"same" : "«X\\»/\"\n)"}};
     for (const auto& [json, rewritten] : cases) {
         EXPECT_EQ(withStringsRewritten(json, upper), rewritten);
-        EXPECT_TRUE(Json::parse(rewritten)) << rewritten;
+        EXPECT_TRUE(!Json::parse(json) || Json::parse(rewritten)) << rewritten;
     }
 }
 

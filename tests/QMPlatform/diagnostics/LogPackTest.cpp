@@ -187,8 +187,8 @@ struct Seeded {
     /// The plain and the JSON reports name the same things, so they must come out with the same codes.
     bool sameInBoth = false;
     std::string videoEngine = {};
-
-    bool operator==(const Seeded&) const = default;
+    /// What the pack can't know for a name, which each crash report that holds it still holds.
+    std::vector<std::string> kept = {};
 };
 
 std::string withCodesMarked(std::string_view text) {
@@ -220,13 +220,15 @@ std::string jsonUnescaped(std::string_view text) {
     constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
     std::string plain;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::size_t escape = text[at] == '\\' && at + 1 < text.size() ? escapes.find(text[at + 1]) : 0;
-        const auto unit = text.substr(at, 2) == "\\u" ? hexValue(text.substr(at + 2, 4)) : std::nullopt;
-        if (unit && text.substr(at + 2, 4).size() == 4) {
+        const auto unit =
+            text.substr(at, 2) == "\\u" && at + 6 <= text.size() ? hexValue(text.substr(at + 2, 4)) : std::nullopt;
+        const std::size_t escape =
+            text[at] == '\\' && at + 1 < text.size() ? escapes.find(text[at + 1]) : std::string_view::npos;
+        if (unit) {
             const auto point = static_cast<char32_t>(*unit);
             plain += utf8({&point, 1});
             at += 5;
-        } else if (text[at] == '\\' && escape != std::string_view::npos && at + 1 < text.size()) {
+        } else if (escape != std::string_view::npos) {
             plain += meanings[escape];
             ++at;
         } else {
@@ -336,10 +338,12 @@ std::optional<Seeded> seeded(const UsersName& user, Spelling spelling, Place pla
         ofComputer ? "Quillmar_2026-03-14-090413_" + user.name + ".ips" : std::string("Quillmar-2026-03-14-090413.ips");
     const std::string header = "{\"app_name\":\"Quillmar\",\"bug_type\":\"309\"}\n";
     const std::string json = jsonString(*text, spelling == Spelling::jsonEscaped);
+    // Beside a report in JSON, a plain one with the name in this spelling and as it is, which must have the same codes.
+    const std::string plain = *spelled(user, Spelling::plain);
+    const std::string files = "File:   " + *text + "\n" + (inJson && *text != plain ? "File:   " + plain + "\n" : "");
     Seeded row{.what = fmt::format("{} {} {}", user.kind, rawValue(spelling), rawValue(place)),
                .host = user.host,
-               .crashes = {{crash, ofComputer && !inJson && place != Place::crash ? "Path:   /tmp/x\n"
-                                                                                  : "File:   " + *text + "\n"}},
+               .crashes = {{crash, ofComputer && !inJson && place != Place::crash ? "Path:   /tmp/x\n" : files}},
                .hidden = user.hidden,
                .sameInBoth = inJson};
     switch (place) {
@@ -434,14 +438,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
     const std::string stamp = "2026-03-14 09:04:12.250  ";
     const std::string launch = stamp + "LAUNCH · Quillmar build 1 (1.0) · macOS 14.5 (23F79) · Mac14,2 · arm64 · ";
     // Quillmar's own words, which every form must leave as they are.
-    const std::string ownLines =
-        stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
-        "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
-        "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
-        "LOG · at packing · sends seen since launch: 0 · editors open: none · Connect folders: no RX Session Data "
-        "folder · Pro Tools' own log: no transfer to an editor this launch of Pro Tools · RX Connect plug-ins Pro "
-        "Tools "
-        "loaded: none in its log\n";
+    const std::string ownLines = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
+                                 "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
+                                 "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
+                                 "LOG · at packing · sends seen since launch: 0 · editors open: none · "
+                                 "Connect folders: no RX Session Data folder · "
+                                 "Pro Tools' own log: no transfer to an editor this launch of Pro Tools · "
+                                 "RX Connect plug-ins Pro Tools loaded: none in its log\n";
     const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
 {
   "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
@@ -522,6 +525,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {"AC/DC", "AC\\/DC"},
          {},
          true},
+        {"a learned name with a slash, in JSON quoted in a cut-off report's text",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n"
+                                             R"(  "message" : "sent {\"session\":\"AC\\\/DC Live\"} to)"}},
+         stamp + "PRO TOOLS session opened · AC/DC Live · its rate and movie read again\n",
+         stamp + "PRO TOOLS session opened · <> · its rate and movie read again\n",
+         {"AC/DC", "AC\\/DC"}},
         {"the app in a named folder of Downloads",
          {.home = Path("/Users/brunhilde"),
           .loginName = "brunhilde",
@@ -584,6 +594,63 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {"Kestrel", "Nightjar", "Quetzal", "Quibble", "Thornbury", "Hollowmere"},
          {},
          true},
+        {"a lone surrogate in a report in JSON",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash", "File:   /Users/brunhilde/Movies/Café Olé/Cut Seven.mov\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n"
+           R"(  "lastPath" : "\/Users\/brunhilde\/Movies\/Caf\u00e9 Ol\u00e9\/Cut Seven.mov",)"
+           "\n"
+           R"(  "name" : "\ud83c")"
+           "\n}\n"}},
+         {},
+         {},
+         {"Café", "Caf\\u00e9", "Seven"},
+         {},
+         true},
+        {"a learned bundle and a path as keys",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"usedImages\" : [\n"
+           R"(  {"name" : "Hollowmere", "path" : "\/Users\/brunhilde\/Thornbury\/Hollowmere.app\/Contents\/MacOS\/Hollowmere"}],)"
+           "\n"
+           R"(  "asi" : {"Hollowmere" : ["x"], "\/Users\/brunhilde\/Movies\/Pennywhistle Cut.mov" : ["y"]}})"
+           "\n"}},
+         {},
+         {},
+         {"Hollowmere", "Thornbury", "brunhilde", "Pennywhistle"},
+         {},
+         false,
+         {},
+         {R"("usedImages" : )", R"("asi" : {)"}},
+        {"a bare word in a report's free text, and names in another maker's bundle",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash",
+           "Reason: \"Tarragon stopped\"\n0x1 - 0x2 Gizmo <12ab> "
+           "/Users/brunhilde/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"},
+          {"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\"reason\" : \"Tarragon stopped\", \"usedImages\" : [\n"
+           R"(  {"name" : "Gizmo", "path" : "\/Users\/brunhilde\/Library\/Audio\/Plug-Ins\/Components\/Gizmo.component\/Contents\/Gizmo"}]})"
+           "\n"},
+          {"Quillmar-2026-03-14-090413.ips",
+           "{\"bug_type\":\"309\"}\n{\"reason\" : \"Tarragon stopped\", \"usedImages\" : [\n"
+           R"(  {"name" : "Gizmo", "path" : "\/Users\/brunhilde\/Library\/Audio\/Plug-Ins\/Compon)"}},
+         {},
+         {},
+         {"brunhilde"},
+         {},
+         false,
+         {},
+         {"Tarragon", "Gizmo", "Plug-Ins", "Components"}},
+        {"JSON within a string of a report in JSON",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n"
+           R"(  "message" : "{\"job\":\"\\\/Volumes\\\/Tiverton\\\/Grimsditch Reels\\\/x.wav\"}")"
+           "\n}\n"}},
+         {},
+         {},
+         {"Tiverton", "Grimsditch"}},
         {.what = "files in Quillmar's and the editors' own folders",
          .host = home,
          .crashes = plainAndJson("/Users/brunhilde/Library/Caches/Quillmar/Proxies/"
@@ -591,12 +658,15 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
                                  "/Users/brunhilde/Library/Application Support/iZotope/RX 11 Audio Editor Session "
                                  "Data/Connect/Wolverhampton Late [rx-connect] 1 captured.wav"),
          .hidden = {"Thistledown", "Wolverhampton"},
-         .sameInBoth = true},
+         .sameInBoth = true,
+         .kept = {"Caches/Quillmar/Proxies/", "RX 11 Audio Editor Session Data/Connect/",
+                  " [rx-connect] 1 captured.wav"}},
         {.what = "a file in the temporary folder named after Quillmar",
          .host = home,
          .crashes = plainAndJson("/private/var/folders/zq/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/Pennant Take.wav"),
          .hidden = {"Pennant"},
-         .sameInBoth = true},
+         .sameInBoth = true,
+         .kept = {"/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/"}},
         {.what = "paths of every kind in the video engine's log",
          .host = home,
          .crashes = {},
@@ -621,8 +691,6 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .sameInBoth = true}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const std::vector<std::string> notYetMended{"in an .ips key", "JSON-escaped in JSON inside a JSON string",
-                                                "JSON-escaped in a cut-off .ips"};
     const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
         order.crashes = seeded / "crashes";
@@ -642,14 +710,15 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
         const auto zipped = unpacked(make().value());
         std::set<std::string> plainCodes;
         std::set<std::string> jsonCodes;
-        std::size_t crashes = 0;
+        std::vector<std::string> packedCrashes;
         std::size_t reports = 0;
         for (const auto& [path, text] : zipped) {
             for (const std::string& name : form.hidden)
                 for (const auto& [where, words] : {std::pair("the name of ", path), std::pair("", text)})
                     if (containsIgnoringCase(words, name) || contains(searchable(words), searchable(name)))
                         faults.push_back(fmt::format("{}{} holds {}:\n{}", where, path, name, words));
-            crashes += contains(path, "/Crashes/");
+            if (contains(path, "/Crashes/"))
+                packedCrashes.push_back(text);
             if (path.ends_with(".ips")) {
                 reports += parsesAsReport(text);
                 jsonCodes.merge(codesIn(text));
@@ -664,8 +733,16 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
             if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
                 faults.push_back("a reason lost its quote marks:\n" + text);
         }
-        if (crashes != form.crashes.size())
-            faults.push_back(fmt::format("{} crash reports of {} in the zip", crashes, form.crashes.size()));
+        const auto holding = [](const auto& texts, const std::string& word) {
+            return std::ranges::count_if(texts, [&](const std::string& text) { return contains(text, word); });
+        };
+        const auto seededCrashes = mapped(form.crashes, [](const auto& each) { return each.second; });
+        for (const std::string& word : form.kept)
+            if (holding(packedCrashes, word) != holding(seededCrashes, word))
+                faults.push_back(word + " is taken for a name");
+        if (packedCrashes.size() != form.crashes.size())
+            faults.push_back(
+                fmt::format("{} crash reports of {} in the zip", packedCrashes.size(), form.crashes.size()));
         if (const auto whole = std::ranges::count_if(
                 form.crashes,
                 [](const auto& each) { return each.first.ends_with(".ips") && parsesAsReport(each.second); });
@@ -676,18 +753,10 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
                                          fmt::join(jsonCodes, " ")));
         return faults;
     };
-    std::set<std::string> stillFailing;
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
-        const auto faults = faultsOf(form);
-        const auto known = filtered(notYetMended, [&](const std::string& rows) { return contains(form.what, rows); });
-        if (known.empty())
-            EXPECT_THAT(faults, IsEmpty());
-        else if (!faults.empty())
-            stillFailing.insert(known.begin(), known.end());
+        EXPECT_THAT(faultsOf(form), IsEmpty());
     }
-    for (const std::string& rows : notYetMended)
-        EXPECT_TRUE(stillFailing.contains(rows)) << "no row " << rows << " fails now: take it off notYetMended";
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
