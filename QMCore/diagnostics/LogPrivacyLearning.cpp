@@ -224,13 +224,16 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     if (const auto named = CrashReports::computerIn(fileName))
         learnComputer(named->computer);
     learning = Scope::crashReports;
     const Subscription learned([this] { learning = Scope::text; });
-    if (CrashReports::writtenInJson(text))
-        return learnCrashJson(text);
+    for (const auto& [part, inJson] : CrashReports::parts(text))
+        inJson ? learnCrashJson(part) : learnCrashText(part);
+}
+
+void LogPrivacy::learnCrashText(std::string_view text) {
+    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     const std::string report = plain(text);
     learnLines(report, true);
     if (contains(report, "\"/"))

@@ -622,6 +622,18 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          false,
          {},
          {R"("usedImages" : )", R"("asi" : {)"}},
+        {"a report with a header in JSON and its body in text, as macOS wrote them before",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash", "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
+                                                   "File:   /Users/brunhilde/Movies/Lärkspur Cut/Reel \"2\".mov\n"},
+          {"Quillmar-2026-03-14-090412.ips", "{\"app_name\":\"Quillmar\",\"bug_type\":\"109\"}\n"
+                                             "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
+                                             "File:   /Users/brunhilde/Movies/Lärkspur Cut/Reel \"2\".mov\n"}},
+         {},
+         {},
+         {"Kumquat", "Lärkspur"},
+         {},
+         true},
         {"a bare word in a report's free text, and names in another maker's bundle",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash",
