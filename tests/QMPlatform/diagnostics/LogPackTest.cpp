@@ -622,6 +622,23 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          false,
          {},
          {R"("usedImages" : )", R"("asi" : {)"}},
+        {"JSON within JSON within a string, in an array and cut off",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n  \"message\" : " +
+               jsonString(
+                   "[" +
+                       jsonString("{\"path\":" + jsonString("/Volumes/Tiverton/Grimsditch Reels/x.wav", true) + "}",
+                                  false) +
+                       "]",
+                   false) +
+               ",\n  \"reason\" : " +
+               jsonString("{\"job\":" + jsonString("/Users/brunhilde/Movies/Quenneville Score.wav", true) + ", \"more",
+                          false) +
+               "\n}\n"}},
+         {},
+         {},
+         {"Tiverton", "Grimsditch", "Quenneville", "brunhilde"}},
         {"a report with a header in JSON and its body in text, as macOS wrote them before",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash", "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
