@@ -6,6 +6,11 @@
 #include <algorithm>
 
 namespace qm::CrashReports {
+namespace {
+
+constexpr std::string_view blanks = " \t\r\n";
+
+} // namespace
 
 std::optional<Named> computerIn(std::string_view fileName) {
     // The name may hold dots of its own; a report of too much use of something says so before its extension.
@@ -17,10 +22,11 @@ std::optional<Named> computerIn(std::string_view fileName) {
 }
 
 bool isJsonWithin(std::string_view text) {
-    static const Regex begunObject(R"(^\s*\{\s*")");
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos &&
-           (begunObject.firstMatch(text) || ((text[start] == '{' || text[start] == '[') && Json::parse(text)));
+    const std::size_t start = text.find_first_not_of(blanks);
+    if (start == std::string_view::npos || (text[start] != '{' && text[start] != '['))
+        return false;
+    const std::size_t next = text.find_first_not_of(blanks, start + 1);
+    return (text[start] == '{' && next != std::string_view::npos && text[next] == '"') || Json::parse(text);
 }
 
 bool isJson(std::string_view report) {
@@ -29,10 +35,10 @@ bool isJson(std::string_view report) {
 
 std::vector<Part> parts(std::string_view report) {
     const auto begunInJson = [](std::string_view text) {
-        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        const std::size_t start = text.find_first_not_of(blanks);
         return start != std::string_view::npos && text[start] == '{';
     };
-    const std::size_t headerEnd = report.find('\n', report.find_first_not_of(" \t\r\n"));
+    const std::size_t headerEnd = report.find('\n', report.find_first_not_of(blanks));
     if (headerEnd == std::string_view::npos || !begunInJson(report) || Json::parse(report) ||
         !Json::parse(report.substr(0, headerEnd)))
         return {{report, begunInJson(report)}};
