@@ -3,7 +3,6 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
-#include "QMCore/support/Numbers.h"
 #include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
@@ -32,7 +31,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
-using ::testing::Not;
 
 constexpr double day = 86'400;
 const std::string proToolsLines = "ProTools/Pro_Tools_2025_03_01 (video track lines).txt";
