@@ -3,7 +3,14 @@
 #include "QMCore/support/Json.h"
 #include "QMCore/support/Regex.h"
 
+#include <algorithm>
+
 namespace qm::CrashReports {
+namespace {
+
+constexpr std::string_view blanks = " \t\r\n";
+
+} // namespace
 
 std::optional<Named> computerIn(std::string_view fileName) {
     // The name may hold dots of its own; a report of too much use of something says so before its extension, and a
@@ -15,27 +22,29 @@ std::optional<Named> computerIn(std::string_view fileName) {
     return Named{(*found)[1], (*found)[2], (*found)[3]};
 }
 
-bool writtenInJson(std::string_view report) {
-    const std::size_t start = report.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && report[start] == '{';
-}
-
 bool isJsonWithin(std::string_view text) {
-    static const Regex begunObject(R"(^\s*\{\s*")");
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos &&
-           (begunObject.firstMatch(text) || ((text[start] == '{' || text[start] == '[') && Json::parse(text)));
+    const std::size_t start = text.find_first_not_of(blanks);
+    if (start == std::string_view::npos || (text[start] != '{' && text[start] != '['))
+        return false;
+    const std::size_t next = text.find_first_not_of(blanks, start + 1);
+    return (text[start] == '{' && next != std::string_view::npos && text[next] == '"') || Json::parse(text);
 }
 
 bool isJson(std::string_view report) {
-    if (!writtenInJson(report))
-        return false;
-    const std::size_t start = report.find_first_not_of(" \t\r\n");
-    if (Json::parse(report))
-        return true;
-    const std::size_t headerEnd = report.find('\n', start);
-    return headerEnd != std::string_view::npos && Json::parse(report.substr(0, headerEnd)) &&
-           Json::parse(report.substr(headerEnd + 1));
+    return std::ranges::all_of(parts(report), [](const Part& part) { return part.inJson && Json::parse(part.text); });
+}
+
+std::vector<Part> parts(std::string_view report) {
+    const auto begunInJson = [](std::string_view text) {
+        const std::size_t start = text.find_first_not_of(blanks);
+        return start != std::string_view::npos && text[start] == '{';
+    };
+    const std::size_t headerEnd = report.find('\n', report.find_first_not_of(blanks));
+    if (headerEnd == std::string_view::npos || !begunInJson(report) || Json::parse(report) ||
+        !Json::parse(report.substr(0, headerEnd)))
+        return {{report, begunInJson(report)}};
+    const std::string_view body = report.substr(headerEnd + 1);
+    return {{report.substr(0, headerEnd + 1), true}, {body, begunInJson(body)}};
 }
 
 } // namespace qm::CrashReports

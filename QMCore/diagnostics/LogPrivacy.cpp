@@ -64,14 +64,17 @@ std::string LogPrivacy::scrub(std::string_view text) const {
 }
 
 std::string LogPrivacy::scrubCrash(std::string_view text) const {
-    return CrashReports::writtenInJson(text) ? scrubCrashJson(text) : scrubCrashText(text);
+    std::string scrubbed;
+    for (const auto& [part, inJson] : CrashReports::parts(text))
+        scrubbed += inJson ? scrubCrashJson(part) : scrubCrashText(part);
+    return scrubbed;
 }
 
 std::string LogPrivacy::scrubCrashJson(std::string_view json) const {
     const auto scrubbed = [this](const std::string& string) {
         return CrashReports::isJsonWithin(string) ? scrubCrashJson(string) : scrubCrashText(string);
     };
-    if (CrashReports::isJson(json))
+    if (Json::parse(json))
         return withStringsRewritten(json, scrubbed);
     return withStringsRewritten(json, scrubbed, [this](std::string_view rest) { return scrubCrashText(rest); });
 }

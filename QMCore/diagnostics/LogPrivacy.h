@@ -39,9 +39,9 @@ public:
     /// Each learned name, also flattened, and its code.
     const Names& names() const { return names_; }
     std::string scrub(std::string_view text) const;
-    /// A crash report's text. One in JSON has each of its strings, keys too, decoded and scrubbed as text, and stays
-    /// JSON; so does a JSON text within a string, at its own depth. One cut off, or with an escape that JSON doesn't
-    /// allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
+    /// A crash report's text. What is in JSON has each of its strings, keys too, decoded and scrubbed as text, and
+    /// stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that JSON
+    /// doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
     std::string scrubCrash(std::string_view text) const;
     /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
     /// it stands is replaced so here too.
@@ -68,6 +68,7 @@ private:
     std::string scrubCrashText(std::string_view text) const;
     /// Each string of a crash report in JSON, and of the JSON texts within them.
     void learnCrashJson(std::string_view json);
+    void learnCrashText(std::string_view text);
 
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;

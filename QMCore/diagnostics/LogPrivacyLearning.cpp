@@ -105,6 +105,15 @@ std::string withAddressesDecoded(std::string_view text) {
         text, [](const RegexMatch& found) { return FileURL::percentDecoded(found[0]).value_or(found[0]); });
 }
 
+/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded).
+std::string linkedPath(const std::string& written) {
+    constexpr std::string_view address = "file://";
+    if (!written.starts_with(address))
+        return MovieFile{.path = written}.posixPath();
+    const std::size_t start = written.find('/', address.size());
+    return start == nowhere ? std::string() : written.substr(start);
+}
+
 } // namespace
 
 std::string LogPrivacy::plain(std::string_view text) const {
@@ -230,7 +239,7 @@ void LogPrivacy::learnTrace(std::string_view text) {
     for (const std::string& path : LoggedPaths::paths(trace))
         learnPath(path);
     for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        learnAnyPath(MovieFile{.path = trimSpacesAndNewlines(linked[1])}.posixPath());
+        learnAnyPath(linkedPath(trimSpacesAndNewlines(linked[1])));
     for (const RegexMatch& closed : closePattern.allMatches(trace))
         learnClosedSession(trimSpacesAndNewlines(closed[1]));
     for (const std::string& line : splitDroppingEmpty(trace, "\n"))
@@ -275,13 +284,16 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     if (const auto named = CrashReports::computerIn(fileName))
         learnComputer(named->computer);
     learning = Scope::crashReports;
     const Subscription learned([this] { learning = Scope::text; });
-    if (CrashReports::writtenInJson(text))
-        return learnCrashJson(text);
+    for (const auto& [part, inJson] : CrashReports::parts(text))
+        inJson ? learnCrashJson(part) : learnCrashText(part);
+}
+
+void LogPrivacy::learnCrashText(std::string_view text) {
+    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     const std::string report = plain(text);
     learnComputers(report);
     learnLines(report, true);

@@ -349,7 +349,9 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
          "Loaded \"<MOVIE>.mov\" at 01:00:00:00 from \"Settings.plist\"\n"},
         {"Open /Engine/Decoder Pool/x.mov · Decoder Pool full\n",
          "Open /<FOLDER>/<FOLDER>/x.mov · Decoder Pool full\n"},
-        {"Open /private/tmp/Heist Pulls/x.wav\n", "Open /private/tmp/<FOLDER>/x.wav\n"}};
+        {"Open /private/tmp/Heist Pulls/x.wav\n", "Open /private/tmp/<FOLDER>/x.wav\n"},
+        {"UME_RequestLinkFileSource path: file:///Volumes/Transfer/Heist%20Pulls/x.mov\nno transfer\n",
+         "UME_RequestLinkFileSource path: file:///Volumes/<DRIVE>/<FOLDER>/x.mov\nno transfer\n"}};
     for (const auto& [text, scrubbed] : traces) {
         LogPrivacy privacy = fresh();
         privacy.learnTrace(text);

@@ -3,7 +3,6 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
-#include "QMCore/support/Numbers.h"
 #include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
@@ -32,7 +31,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
-using ::testing::Not;
 
 constexpr double day = 86'400;
 const std::string proToolsLines = "ProTools/Pro_Tools_2025_03_01 (video track lines).txt";
@@ -381,43 +379,67 @@ std::optional<Seeded> seeded(const UsersName& user, Spelling spelling, Place pla
 /// Every name in every spelling in every place, but for those that the place can't hold or that read the same.
 std::vector<Seeded> everySpellingOfEveryName() {
     const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
-    const UsersName names[]{{"a short name",
-                             "hélène",
-                             {"hélène", "Thistledown"},
-                             {.home = Path("/Users/hélène"), .loginName = "hélène"},
-                             "/Users/{}/Movies/Thistledown.mov",
-                             "Macintosh HD:Users:{}:Movies:Thistledown.mov",
-                             "~{}/Movies/Thistledown.mov"},
-                            {"a home",
-                             "Brunhilde Mösbach",
-                             {"Mösbach", "brunhilde", "Thistledown"},
-                             {.home = Path("/Users/Brunhilde Mösbach"), .loginName = "brunhilde"},
-                             "/Users/{}/Movies/Thistledown.mov",
-                             "Macintosh HD:Users:{}:Movies:Thistledown.mov",
-                             "~brunhilde/Movies/Thistledown.mov"},
-                            {"a computer", "Ravenscroft", {"Ravenscroft"}, home, "{}.local"},
-                            {"a drive", "Kumquät SSD", {"Kumquät"}, home, "/Volumes/{}/Stems/x.wav", "{}:Stems:x.wav"},
-                            {"a folder",
-                             "Lärkspur Cut",
-                             {"Lärkspur"},
-                             home,
-                             "/Users/brunhilde/Movies/{}/x.mov",
-                             "Macintosh HD:Users:brunhilde:Movies:{}:x.mov",
-                             "~/Movies/{}/x.mov"},
-                            {"a file",
-                             "Pennywhistle Çut",
-                             {"Pennywhistle"},
-                             home,
-                             "/Users/brunhilde/Movies/{}.mov",
-                             "Macintosh HD:Users:brunhilde:Movies:{}.mov",
-                             "~/Movies/{}.mov"},
-                            {"a session",
-                             "Wolverhampton Läte",
-                             {"Wolverhampton"},
-                             home,
-                             "/Users/brunhilde/Documents/Jobs/{}.ptx",
-                             "Macintosh HD:Users:brunhilde:Documents:Jobs:{}.ptx",
-                             "~/Documents/Jobs/{}.ptx"}};
+    const UsersName names[]{
+        {"a short name",
+         "hélène",
+         {"hélène", "Thistledown"},
+         {.home = Path("/Users/hélène"), .loginName = "hélène"},
+         "/Users/{}/Movies/Thistledown.mov",
+         "Macintosh HD:Users:{}:Movies:Thistledown.mov",
+         "~{}/Movies/Thistledown.mov"},
+        {"a home",
+         "Brunhilde Mösbach",
+         {"Mösbach", "brunhilde", "Thistledown"},
+         {.home = Path("/Users/Brunhilde Mösbach"), .loginName = "brunhilde"},
+         "/Users/{}/Movies/Thistledown.mov",
+         "Macintosh HD:Users:{}:Movies:Thistledown.mov",
+         "~brunhilde/Movies/Thistledown.mov"},
+        {"a computer", "Ravenscroft", {"Ravenscroft"}, home, "{}.local"},
+        {"a drive", "Kumquät SSD", {"Kumquät"}, home, "/Volumes/{}/Stems/x.wav", "{}:Stems:x.wav"},
+        {"a folder",
+         "Lärkspur Cut",
+         {"Lärkspur"},
+         home,
+         "/Users/brunhilde/Movies/{}/x.mov",
+         "Macintosh HD:Users:brunhilde:Movies:{}:x.mov",
+         "~/Movies/{}/x.mov"},
+        {"a file",
+         "Pennywhistle Çut",
+         {"Pennywhistle"},
+         home,
+         "/Users/brunhilde/Movies/{}.mov",
+         "Macintosh HD:Users:brunhilde:Movies:{}.mov",
+         "~/Movies/{}.mov"},
+        {"a session",
+         "Wolverhampton Läte",
+         {"Wolverhampton"},
+         home,
+         "/Users/brunhilde/Documents/Jobs/{}.ptx",
+         "Macintosh HD:Users:brunhilde:Documents:Jobs:{}.ptx",
+         "~/Documents/Jobs/{}.ptx"},
+        {"a movie in Quillmar's own folder",
+         "Thistledown Reel",
+         {"Thistledown"},
+         home,
+         "/Users/brunhilde/Library/Caches/Quillmar/Proxies/{}-38c85fe0a1b2c3d4-720p.mov",
+         "Macintosh HD:Users:brunhilde:Library:Caches:Quillmar:Proxies:{}-38c85fe0a1b2c3d4-720p.mov",
+         "~/Library/Caches/Quillmar/Proxies/{}-38c85fe0a1b2c3d4-720p.mov"},
+        {"a session in an editor's own folder",
+         "Wolverhampton Late",
+         {"Wolverhampton"},
+         home,
+         "/Users/brunhilde/Library/Application Support/iZotope/RX 11 Audio Editor Session "
+         "Data/Connect/{} [rx-connect] 1 captured.wav",
+         "Macintosh HD:Users:brunhilde:Library:Application Support:iZotope:RX 11 Audio Editor "
+         "Session Data:Connect:{} [rx-connect] 1 captured.wav",
+         "~/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/{} "
+         "[rx-connect] 1 captured.wav"},
+        {"a drive named like a word of the log",
+         "Transfer",
+         {"Volumes/Transfer", "Transfer:Stems"},
+         home,
+         "/Volumes/{}/Stems/Quenneville Score.wav",
+         "{}:Stems:Quenneville Score.wav"}};
     std::vector<Seeded> rows;
     for (const UsersName& user : names)
         for (int place = 0; place <= static_cast<int>(Place::fileName); ++place) {
@@ -623,6 +645,35 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          false,
          {},
          {R"("usedImages" : )", R"("asi" : {)"}},
+        {"JSON within JSON within a string, in an array and cut off",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n  \"message\" : " +
+               jsonString(
+                   "[" +
+                       jsonString("{\"path\":" + jsonString("/Volumes/Tiverton/Grimsditch Reels/x.wav", true) + "}",
+                                  false) +
+                       "]",
+                   false) +
+               ",\n  \"reason\" : " +
+               jsonString("{\"job\":" + jsonString("/Users/brunhilde/Movies/Quenneville Score.wav", true) + ", \"more",
+                          false) +
+               "\n}\n"}},
+         {},
+         {},
+         {"Tiverton", "Grimsditch", "Quenneville", "brunhilde"}},
+        {"a report with a header in JSON and its body in text, as macOS wrote them before",
+         home,
+         {{"Quillmar_2026-03-14-090412_Mac.crash", "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
+                                                   "File:   /Users/brunhilde/Movies/Lärkspur Cut/Reel \"2\".mov\n"},
+          {"Quillmar-2026-03-14-090412.ips", "{\"app_name\":\"Quillmar\",\"bug_type\":\"109\"}\n"
+                                             "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
+                                             "File:   /Users/brunhilde/Movies/Lärkspur Cut/Reel \"2\".mov\n"}},
+         {},
+         {},
+         {"Kumquat", "Lärkspur"},
+         {},
+         true},
         {"a bare word in a report's free text, and names in another maker's bundle",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash",
