@@ -13,8 +13,9 @@ constexpr std::string_view blanks = " \t\r\n";
 } // namespace
 
 std::optional<Named> computerIn(std::string_view fileName) {
-    // The name may hold dots of its own; a report of too much use of something says so before its extension.
-    static const Regex named(R"(^(.*?[_-]\d{4}-\d{2}-\d{2}-\d{6}_)(.+?)((?:\.[a-z]+_resource)?\.[A-Za-z]+)$)");
+    // The name may hold dots of its own; a report of too much use of something says so before its extension, and a
+    // second report of the same second has a counter after the time.
+    static const Regex named(R"(^(.*?[_-]\d{4}-\d{2}-\d{2}-\d{6}(?:-\d+)?_)(.+?)((?:\.[a-z]+_resource)?\.[A-Za-z]+)$)");
     const auto found = named.firstMatch(fileName);
     if (!found)
         return std::nullopt;

@@ -30,6 +30,17 @@ std::string hmacSHA256(std::string_view key, std::string_view message) {
     return {digest.begin(), digest.end()};
 }
 
+/// Every byte but letters, digits, "-._~" and those kept as "%" and two hexadecimal digits.
+std::string percentEncoded(std::string_view text, std::string_view kept) {
+    std::string escaped;
+    for (const char c : text)
+        escaped += isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || contains("-._~", {&c, 1}) ||
+                           contains(kept, {&c, 1})
+                       ? std::string(1, c)
+                       : fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    return escaped;
+}
+
 } // namespace
 
 std::string_view rawValue(LogPrivacy::Kind kind) {
@@ -70,6 +81,10 @@ std::string LogPrivacy::scrubCrashJson(std::string_view json) const {
 
 std::string LogPrivacy::scrubCrashText(std::string_view text) const {
     return matcher.replaced(LoggedPaths::anonymous(text, host), true);
+}
+
+std::string LogPrivacy::scrubTrace(std::string_view text) const {
+    return scrubCrashText(text);
 }
 
 std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
@@ -152,6 +167,11 @@ void LogPrivacy::match(const std::string& form, const std::string& code, Scope s
     // As JSON may write it.
     if (contains(form, "/"))
         matcher.add(replaceAll(form, "/", "\\/"), code, scope);
+    // As a file's address writes it, with more or fewer characters escaped, from either normal form.
+    for (const std::string& composed : {nfc(form), nfd(form)})
+        for (const std::string_view kept : {"", "!$&'()*+,;=:@"})
+            if (const std::string escaped = percentEncoded(composed, kept); escaped != form)
+                matcher.add(escaped, code, scope);
 }
 
 std::string LogPrivacy::standIn(std::string_view name, Kind kind) const {

@@ -43,6 +43,9 @@ public:
     /// stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that JSON
     /// doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
     std::string scrubCrash(std::string_view text) const;
+    /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
+    /// it stands is replaced so here too.
+    std::string scrubTrace(std::string_view text) const;
     /// A crash report's file name, which may end in the computer's.
     std::string scrubCrashName(std::string_view fileName) const;
     /// Lists the codes, and tells of each name only which troublesome characters it has.
@@ -80,6 +83,8 @@ private:
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
+    void learnTraceLine(std::string_view line);
+    void learnComputers(std::string_view plainText);
     void learnComputer(std::string_view computer);
     void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);

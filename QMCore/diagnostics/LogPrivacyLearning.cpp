@@ -5,6 +5,7 @@
 #include "QMCore/follow/ReadTrace.h"
 #include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
 #include "QMCore/support/Lifetime.h"
 #include "QMCore/support/Regex.h"
@@ -18,6 +19,7 @@ namespace {
 using Kind = LogPrivacy::Kind;
 
 constexpr std::string_view separator = " · ";
+constexpr std::string_view connectMarker = " [rx-connect] ";
 constexpr auto nowhere = std::string_view::npos;
 
 /// What a pattern's groups hold.
@@ -94,14 +96,42 @@ std::string without(const Regex& pattern, std::string_view text) {
     return pattern.replaceAll(text, [](const RegexMatch&) { return ""; });
 }
 
+/// With each file's address written as its path, so that a name in it is learned as it is, not as its escapes.
+std::string withAddressesDecoded(std::string_view text) {
+    static const Regex address(R"(file://[^\s"'<>]*%[^\s"'<>]*)");
+    if (!contains(text, "file://"))
+        return std::string(text);
+    return address.replaceAll(
+        text, [](const RegexMatch& found) { return FileURL::percentDecoded(found[0]).value_or(found[0]); });
+}
+
+/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded).
+std::string linkedPath(const std::string& written) {
+    constexpr std::string_view address = "file://";
+    if (!written.starts_with(address))
+        return MovieFile{.path = written}.posixPath();
+    const std::size_t start = written.find('/', address.size());
+    return start == nowhere ? std::string() : written.substr(start);
+}
+
 } // namespace
 
 std::string LogPrivacy::plain(std::string_view text) const {
-    return LoggedPaths::anonymous(LoggedPaths::withPlainSlashes(text), host);
+    return LoggedPaths::anonymous(withAddressesDecoded(LoggedPaths::withPlainSlashes(text)), host);
 }
 
 void LogPrivacy::learnLog(std::string_view text) {
-    learnLines(plain(text));
+    const std::string log = plain(text);
+    learnLines(log);
+    learnComputers(log);
+}
+
+/// As the network knows the computer, by its name and ".local".
+void LogPrivacy::learnComputers(std::string_view plainText) {
+    static const Regex local(R"((?<![\w.-])([A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)\.local(?![\w-]))");
+    if (contains(plainText, ".local"))
+        for (const RegexMatch& found : local.allMatches(plainText))
+            learnComputer(found[1]);
 }
 
 void LogPrivacy::learnLines(std::string_view plainText, bool fromCrashReport) {
@@ -114,6 +144,9 @@ void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
         fromCrashReport ? learnCrashPath(path) : learnPath(path);
     for (const std::string& path : LoggedPaths::unquotedPaths(line))
         fromCrashReport ? learnCrashPath(path) : learnAnyPath(path);
+    if (fromCrashReport)
+        for (const std::string& path : LoggedPaths::colonPaths(line))
+            learnCrashPath(path);
     learnSessionRead(line);
     learnLinkedMovies(line);
     learnMappedClips(line);
@@ -206,9 +239,36 @@ void LogPrivacy::learnTrace(std::string_view text) {
     for (const std::string& path : LoggedPaths::paths(trace))
         learnPath(path);
     for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        learnAnyPath(MovieFile{.path = trimSpacesAndNewlines(linked[1])}.posixPath());
+        learnAnyPath(linkedPath(trimSpacesAndNewlines(linked[1])));
     for (const RegexMatch& closed : closePattern.allMatches(trace))
         learnClosedSession(trimSpacesAndNewlines(closed[1]));
+    for (const std::string& line : splitDroppingEmpty(trace, "\n"))
+        learnTraceLine(line);
+    learnComputers(trace);
+}
+
+/// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a sound
+/// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
+/// paths, as their own folders are named like words too.
+void LogPrivacy::learnTraceLine(std::string_view line) {
+    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
+    static const Regex quotedMedia(
+        R"re("([^"/:\n]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx))")re",
+        {.ignoreCase = true});
+    {
+        learning = Scope::path;
+        const Subscription learned([this] { learning = Scope::text; });
+        for (const std::string& path : LoggedPaths::unquotedPaths(line))
+            learnAnyPath(path);
+        for (const std::string& path : LoggedPaths::colonPaths(line))
+            learnAnyPath(path);
+        if (contains(line, "\"/"))
+            for (const RegexMatch& quoted : quotedPath.allMatches(line))
+                learnAnyPath(quoted[1]);
+    }
+    if (contains(line, "\""))
+        for (const RegexMatch& quoted : quotedMedia.allMatches(line))
+            learnFile(quoted[1]);
 }
 
 /// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk.
@@ -235,6 +295,7 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
 void LogPrivacy::learnCrashText(std::string_view text) {
     static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     const std::string report = plain(text);
+    learnComputers(report);
     learnLines(report, true);
     if (contains(report, "\"/"))
         for (const RegexMatch& quoted : quotedPath.allMatches(report))
@@ -245,7 +306,8 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
     forEachString(json, [this](const std::string& string) {
         if (CrashReports::isJsonWithin(string))
             return learnCrashJson(string);
-        const std::string part = LoggedPaths::anonymous(string, host);
+        const std::string part = LoggedPaths::anonymous(withAddressesDecoded(string), host);
+        learnComputers(part);
         learnLines(part, true);
         // A string that is a path is one whole, wherever it leads.
         if (part.starts_with('/') && !contains(part, "\n"))
@@ -258,18 +320,23 @@ void LogPrivacy::learnComputer(std::string_view computer) {
     // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
     add(computer, Kind::file, wordOnly.firstMatch(computer) ? Scope::crashReports : Scope::text);
     // One too short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a
-    // file's name ends with it.
+    // file's name ends with it, or the network's name for it.
     const std::string name(computer);
     const auto learned = names_.find(name);
     const std::string code = learned != names_.end() ? learned->second : standIn(name, Kind::file);
-    if (computers.emplace(name, code).second)
+    if (computers.emplace(name, code).second) {
         notes.emplace(code, describe(name));
+        matcher.add(name + ".local", code + ".local");
+    }
 }
 
 /// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
-/// the cloud drives' folders there), and a program names what lies in its bundles.
+/// the cloud drives' folders there, Quillmar's proxies and the files that the editors are sent, which are named after
+/// the user's work), and a program names what lies in its bundles.
 void LogPrivacy::learnCrashPath(std::string_view path) {
-    static const Regex ownLibrary(R"(^/(?:Users|home)/[^/]+/Library/(?!Mobile Documents/|CloudStorage/))");
+    static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|~[^/]*)/Library/(?!Mobile Documents/|CloudStorage/|)"
+                                  R"(Caches/Quillmar/|Caches/Acon Digital/|)"
+                                  R"(Application Support/iZotope/RX \d+ Audio Editor Session Data/))");
     static const Regex bundle(R"(\.(?:app|appex|bundle|component|framework|kext|plugin|aaxplugin|vst3?|xpc)(?=/))",
                               {.ignoreCase = true});
     if (ownLibrary.firstMatch(path))
@@ -296,6 +363,9 @@ void LogPrivacy::learnReads(std::string_view text) {
 void LogPrivacy::learnFile(std::string_view name) {
     if (contains(name, "/"))
         return;
+    // RX names the files of a transfer, and the tabs that show them, after the clip or tab they hold.
+    if (const std::size_t transfer = name.rfind(connectMarker); transfer != nowhere)
+        return learnFile(name.substr(0, transfer));
     const std::string file = withoutSuffix(name, "*");
     if (!LoggedPaths::endsInExtension(file))
         return add(file, Kind::file);
@@ -307,8 +377,9 @@ void LogPrivacy::learnPath(std::string_view path) {
     const auto rooted = LoggedPaths::Rooted::parse(path);
     if (!rooted)
         return;
+    // A drive may be named like a word of the log ("Transfer").
     if (rooted->drive)
-        add(*rooted->drive, Kind::drive);
+        add(*rooted->drive, Kind::drive, Scope::crashReports);
     learnPieces(rooted->pieces, ownPieces(path, rooted->pieces.size()));
 }
 
@@ -356,8 +427,10 @@ void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, Own own) {
 }
 
 void LogPrivacy::learnLastPiece(std::string_view piece) {
-    static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p$)");
+    static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p(?:\.partial)?$)");
     constexpr std::size_t longestExtension = 5;
+    if (contains(piece, connectMarker))
+        return learnFile(piece);
     if (isGenericName(piece))
         return;
     const std::size_t dot = piece.rfind('.');

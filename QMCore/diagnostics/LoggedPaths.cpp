@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <cctype>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -17,17 +18,38 @@ constexpr std::string_view anyUser = "USER";
 struct Root {
     std::string_view path;
     bool holdsDrives = false;
+    /// How many pieces after it name the home, the drive or the system's own folder, before the user's own.
+    std::size_t placePieces = 1;
+    /// A Mac's disk doesn't tell letter cases apart.
+    bool caseless = false;
+    /// What the last of those pieces must be: of the system's folders for each user, only the temporary one is filled
+    /// with what the user works on.
+    std::string_view lastPlacePiece = {};
 };
 
-constexpr std::array<Root, 6> roots{{{"/Users/", false},
-                                     {"/home/", false},
-                                     {"/Volumes/", true},
-                                     {"/media/", true},
-                                     {"/run/media/", true},
-                                     {"/mnt/", true}}};
+constexpr std::array<Root, 11> roots{{{"/Users/", false, 1, true},
+                                      {"~/", false, 0},
+                                      {"~USER/", false, 0},
+                                      {"/home/", false},
+                                      {"/Volumes/", true, 1, true},
+                                      {"/Network/Servers/", true},
+                                      {"/private/var/folders/", false, 3, false, "T"},
+                                      {"/var/folders/", false, 3, false, "T"},
+                                      {"/media/", true},
+                                      {"/run/media/", true},
+                                      {"/mnt/", true}}};
 
-/// Folders further down are often called "home" or "media" too, so those count only where a path begins.
-constexpr std::string_view rootPattern = R"(/(?:Users|Volumes|(?<![\w.-]/)(?:home|media|run/media|mnt))/)";
+/// Folders further down are often called "home" or "media" too, so those count only where a path begins, and a "~"
+/// only where it begins a word.
+constexpr std::string_view rootPattern =
+    R"((?:/(?:(?i:Users|Volumes)|Network/Servers|(?:private/)?var/folders|(?<![\w.-]/)(?:home|media|run/media|mnt))|)"
+    R"((?<![\w~\\])~(?:USER)?)/)";
+
+bool beginsWith(std::string_view path, const Root& root) {
+    return root.caseless ? path.size() >= root.path.size() &&
+                               lowercased(path.substr(0, root.path.size())) == lowercased(root.path)
+                         : path.starts_with(root.path);
+}
 
 std::string replacing(const Regex& pattern, std::string_view text, std::string_view with) {
     return pattern.replaceAll(text, [&](const RegexMatch&) { return std::string(with); });
@@ -59,27 +81,31 @@ std::string replacingFolder(std::string text, const Path& folder, std::string_vi
     return text;
 }
 
+/// Group 1 of each pattern is kept, and the user's name after it replaced. A name may hold spaces where the path goes
+/// on after it.
 std::string withoutUserFolders(std::string text) {
     struct Rule {
         std::string before;
         Regex pattern;
     };
     static const std::vector<Rule> rules = [] {
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 4> plain{
-            {{"/Users/", R"(/Users/(?!Shared/|USER/)[^/\s"',]+)"},
-             {":Users:", R"(:Users:(?!Shared:|USER:)[^:\s"',]+)"},
-             {"/home/", R"(/(?<![\w.-]/)home/(?!USER/)[^/\s",]+)"},
-             {":home:", R"(:home:(?!USER:)[^:\s",]+(?=:))"}}};
+        constexpr std::array<std::pair<std::string_view, std::string_view>, 5> plain{
+            {{"/users/", R"((/(?i:Users)/)(?!Shared/|USER/)(?:[^/\s"',]+(?: [^/\s"',]+)*(?=/)|[^/\s"',]+))"},
+             {":users:", R"((:(?i:Users):)(?!Shared:|USER:)(?:[^:\s"',]+(?: [^:\s"',]+)*(?=:[^:\s])|[^:\s"',]+))"},
+             {"/home/", R"((/(?<![\w.-]/)home/)(?!USER/)[^/\s",]+)"},
+             {":home:", R"((:home:)(?!USER:)[^:\s",]+(?=:))"},
+             {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
         std::vector<Rule> all;
         for (const Slash& slash : slashes)
             for (const auto& [before, pattern] : plain)
-                if (&slash == &slashes.front() || contains(before, "/"))
+                if (&slash == &slashes.front() || contains(before, "/") || before == "~")
                     all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
         return all;
     }();
     for (const Rule& rule : rules)
-        if (contains(text, rule.before))
-            text = replacing(rule.pattern, text, rule.before + std::string(anyUser));
+        if (containsIgnoringAsciiCase(text, rule.before))
+            text =
+                rule.pattern.replaceAll(text, [](const RegexMatch& found) { return found[1] + std::string(anyUser); });
     return text;
 }
 
@@ -130,6 +156,20 @@ std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern,
     return found;
 }
 
+/// The volume's name that ends a stretch of words, as far as words begin with a capital, a digit or a symbol: words
+/// in lower case before it are the line's own ("cannot open").
+std::string volumeAtEnd(std::string_view words) {
+    const auto inLowerCase = [](const std::string& word) {
+        const std::string first = word.empty() ? std::string() : characters(word).front();
+        return uppercased(first) != first;
+    };
+    const std::vector<std::string> all = split(words, " ");
+    auto first = all.begin();
+    while (first + 1 < all.end() && inLowerCase(*first))
+        ++first;
+    return join({first, all.end()}, " ");
+}
+
 } // namespace
 
 std::string anonymous(std::string_view text, const Host& host) {
@@ -163,21 +203,26 @@ std::string withPlainSlashes(std::string_view text) {
 }
 
 std::optional<Rooted> Rooted::parse(std::string_view path) {
-    const Root* root = firstWhere(roots, [&](const Root& each) { return path.starts_with(each.path); });
+    const Root* root = firstWhere(roots, [&](const Root& each) { return beginsWith(path, each); });
     if (!root)
         return std::nullopt;
     std::vector<std::string> pieces = split(path.substr(root->path.size()), "/");
     if (root->holdsDrives && pieces.size() > 1 && pieces.front() == anyUser)
         pieces.erase(pieces.begin());
+    const std::size_t place = std::min(root->placePieces, pieces.size());
+    if (!root->lastPlacePiece.empty() && (pieces.size() <= place || pieces[place - 1] != root->lastPlacePiece))
+        return std::nullopt;
     return Rooted{.drive = root->holdsDrives ? std::optional(pieces.front()) : std::nullopt,
-                  .pieces = {pieces.begin() + 1, pieces.end()}};
+                  .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
 }
 
 std::vector<std::string> paths(std::string_view text) {
     static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
                                   {.anchorsMatchLines = true});
     static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
-    if (std::ranges::none_of(roots, [&](const Root& root) { return contains(text, root.path); }))
+    if (std::ranges::none_of(roots, [&](const Root& root) {
+            return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
+        }))
         return {};
     return pathsBy(text, runPattern, laterStart);
 }
@@ -186,6 +231,32 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
     static const Regex runPattern(R"(/(?<= /)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
     return contains(line, " /") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
+}
+
+std::vector<std::string> colonPaths(std::string_view line) {
+    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
+    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons.
+    static const Regex runPattern(
+        R"re((?:^|(?<=[\s"'(=]))[^\s:"'()\[\]][^:\n"'\t]*?(?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]][^:\n"'\t]*?)+(?= · |["'\t]|$))re",
+        {.anchorsMatchLines = true});
+    std::vector<std::string> found;
+    if (!contains(line, ":"))
+        return found;
+    for (const RegexMatch& run : runPattern.allMatches(line)) {
+        std::vector<std::string> parts = split(run[0], ":");
+        if (parts.size() < 3 && !endsInExtension(parts.back()))
+            continue;
+        // Only a quote mark or the like says for sure where the volume's name begins.
+        if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
+            parts[0] = volumeAtEnd(parts[0]);
+        // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
+        constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
+                                                             "usr",   "opt",          "var",     "tmp"};
+        append(found,
+               candidates(holds(topFolders, lowercased(parts[1])) ? "/" + join({parts.begin() + 1, parts.end()}, "/")
+                                                                  : "/Volumes/" + join(parts, "/")));
+    }
+    return found;
 }
 
 bool isFixedPlace(std::string_view path) {

@@ -40,6 +40,8 @@ struct Rooted {
 std::vector<std::string> paths(std::string_view text);
 /// Likewise for the paths that follow a space in one line, wherever they lead and with any quote marks they hold.
 std::vector<std::string> unquotedPaths(std::string_view line);
+/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
+std::vector<std::string> colonPaths(std::string_view line);
 /// Whether it leads to what the system or another program has named.
 bool isFixedPlace(std::string_view path);
 bool endsInExtension(std::string_view text);

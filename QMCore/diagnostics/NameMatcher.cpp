@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <unordered_map>
 
 namespace qm {
@@ -58,6 +59,11 @@ public:
 
     bool endsAt(std::size_t offset) const { return offset >= text.size(); }
     bool wordAt(std::size_t offset) { return !endsAt(offset) && take(offset).inWord; }
+    /// A colon that goes on to a folder or file, as after a volume's name in Pro Tools' paths.
+    bool colonPathAt(std::size_t offset) const {
+        return offset + 1 < text.size() && text[offset] == ':' && text[offset + 1] != ':' &&
+               !std::isspace(static_cast<unsigned char>(text[offset + 1]));
+    }
 
     /// Moves the offset past it.
     const Symbol& take(std::size_t& offset) {
@@ -127,7 +133,7 @@ NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, Befor
     const auto fits = [&](const Name& name, std::size_t end) {
         const bool asText = name.scope == Scope::text || (name.scope == Scope::crashReports && before.inCrashReport);
         if (!asText)
-            return before.separator && !text.wordAt(end);
+            return (before.separator && !text.wordAt(end)) || (!before.word && text.colonPathAt(end));
         return !(name.wholeWord && (before.word || text.wordAt(end)));
     };
     Match longest;

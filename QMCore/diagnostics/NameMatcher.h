@@ -19,9 +19,9 @@ public:
     /// Where a name is replaced. Some names are also words that the log uses for itself.
     enum class Scope {
         /// Only as a folder or file of a path: after a slash, or a colon as Pro Tools writes paths, and not followed by
-        /// a word character.
+        /// a word character; or as the volume that begins a path written with colons.
         path,
-        /// As in `text` within a crash report, and elsewhere as in `path`.
+        /// As in `text` within what other programs wrote (crash reports, Pro Tools' log), and elsewhere as in `path`.
         crashReports,
         /// Wherever it stands.
         text,
@@ -29,6 +29,7 @@ public:
 
     /// Of names that differ only in case or form, the first keeps its replacement; the widest scope counts.
     void add(std::string_view name, const std::string& replacement, Scope scope = Scope::text);
+    /// A crash report here stands for any text that another program wrote.
     std::string replaced(std::string_view text, bool inCrashReport = false) const;
 
 private:

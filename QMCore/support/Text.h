@@ -10,6 +10,8 @@
 namespace qm {
 
 bool contains(std::string_view text, std::string_view part);
+/// With the letters A to Z matching in either case, and the text not folded as a whole.
+bool containsIgnoringAsciiCase(std::string_view text, std::string_view part);
 
 /// Without leading and trailing blanks (tab and Unicode's spaces); line breaks stay.
 std::string trimSpaces(std::string_view text);

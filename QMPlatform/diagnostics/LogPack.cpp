@@ -125,7 +125,8 @@ void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
             entry.bytes = privacy.scrubCrash(entry.bytes);
             entry.path = (path.parent() / privacy.scrubCrashName(path.name())).string();
         } else {
-            entry.bytes = privacy.scrub(entry.bytes);
+            const bool others = entry.path.starts_with("ProTools/") || entry.path.starts_with("Avid/");
+            entry.bytes = others ? privacy.scrubTrace(entry.bytes) : privacy.scrub(entry.bytes);
             entry.path = (path.parent() / privacy.scrub(path.name())).string();
         }
     }

@@ -122,7 +122,20 @@ TEST(LogPrivacy, HidesUsersDrivesAndFoldersWhereverTheyAre) {
          {"PROXY · ready /Volumes/Raid/Quillmar Proxies/Cut 3-0123456789abcdef-720p.mov",
           "PROXY · ready /Volumes/<DRIVE>/Quillmar Proxies/<MOVIE>-0123456789abcdef-720p.mov"},
          {"PROXY · made by this Mac's ffmpeg at /usr/local/bin/ffmpeg (x)",
-          "PROXY · made by this Mac's ffmpeg at /usr/local/bin/ffmpeg (x)"}},
+          "PROXY · made by this Mac's ffmpeg at /usr/local/bin/ffmpeg (x)"},
+         {"MOVIE · ~/Movies/Larkspur Cut/Take 3.mov · x", "MOVIE · ~/Movies/<FOLDER>/<MOVIE>.mov · x"},
+         {"X · ~brunhilde/Music/Quenneville Score.wav, ~/x", "X · ~USER/Music/<FILE>.wav, ~/x"},
+         {"X · /users/brunhilde/Movies/Heist/x.mov", "X · /users/USER/Movies/<FOLDER>/x.mov"},
+         {"X · HD:Users:Brunhilde Moosbach:Movies · /Users/Ann Lee/Heist/x",
+          "X · HD:Users:USER:Movies · /Users/USER/<FOLDER>/x"},
+         {"X · /Network/Servers/nas/Projects/Cobblestone Reel/x.mov",
+          "X · /Network/Servers/nas/Projects/<FOLDER>/x.mov"},
+         {"X · /Users/USER/Library/Caches/Quillmar/Proxies/Thistledown Reel-0123456789abcdef-720p.partial.mov",
+          "X · /Users/USER/Library/Caches/Quillmar/Proxies/<MOVIE>-0123456789abcdef-720p.partial.mov"},
+         {"X · /Users/USER/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
+          "Wolverhampton Late [rx-connect] 1 captured.wav",
+          "X · /Users/USER/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
+          "<FILE> [rx-connect] 1 captured.wav"}},
         {.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
 }
 
@@ -139,6 +152,7 @@ TEST(LogPrivacy, FindsTheNamesInEveryLineThatCarriesOne) {
         "MAP failed · why · selection 0–9 · Mix: clips Mix -5–4, {clip} 5–9 · fades (fade in) 0–1",
         "MAP failed · why · selection 0–9 · Mix: clips  · fades  | {clip}: clips  · fades ",
         "RX tab · \"{file}.wav*\" → not a send tab",
+        "RX tab · \"{file} [rx-connect] 2 captured (1).wav*\" → not a send tab",
         "PICTURE · hidden · \"{file}.wav\" is not a tab of this send",
         "RX readable · {file}.wav at 1e-05 s",
         "RX readable again after 1.5 s · {file} at -2.25 s",
@@ -190,7 +204,45 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
         {R"({"path" : "\/tank\/Heist\/Cut 3.mp4", "other" : "\/usr\/lib\/dyld"})",
          R"({"path" : "\/<FOLDER>\/<FOLDER>\/<MOVIE>.mp4", "other" : "\/usr\/lib\/dyld"})"},
         {"Path: /Volumes/Raid 3/Quillmar.app/Contents/MacOS/Quillmar\nImage: /tank/Heist/Thing.vst3",
-         "Path: /Volumes/<DRIVE>/Quillmar.app/Contents/MacOS/Quillmar\nImage: /<FOLDER>/<FOLDER>/<FILE>.vst3"}};
+         "Path: /Volumes/<DRIVE>/Quillmar.app/Contents/MacOS/Quillmar\nImage: /<FOLDER>/<FOLDER>/<FILE>.vst3"},
+        // What lies in Quillmar's and the editors' own folders is the user's; the folders are not.
+        {"Path: /srv/Jo Ann/Library/Caches/Quillmar/Proxies/Thistledown Reel-0123456789abcdef-720p.mov\n"
+         "File: /Users/al/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
+         "Wolverhampton Late [rx-connect] 1 captured.wav\n"
+         "Take: /Users/al/Library/Caches/Acon Digital/Acoustica8/Gallowglass Dialog.wav\n"
+         "Prefs: /Users/al/Library/Preferences/Gizmo Suite/x.plist\n"
+         "Note: /Users/al/Library/Application Support/Quillmar/swap_restore_note.json",
+         "Path: /Users/USER/Library/Caches/Quillmar/Proxies/<MOVIE>-0123456789abcdef-720p.mov\n"
+         "File: /Users/USER/Library/Application Support/iZotope/RX 11 Audio Editor Session Data/Connect/"
+         "<FILE> [rx-connect] 1 captured.wav\n"
+         "Take: /Users/USER/Library/Caches/Acon Digital/Acoustica8/<FILE>.wav\n"
+         "Prefs: /Users/USER/Library/Preferences/Gizmo Suite/x.plist\n"
+         "Note: /Users/USER/Library/Application Support/Quillmar/swap_restore_note.json"},
+        {R"({"lastPath" : "\/Users\/al\/Library\/Caches\/Quillmar\/Proxies\/Thistledown Reel-0123456789abcdef-720p.mov"})",
+         R"({"lastPath" : "\/Users\/USER\/Library\/Caches\/Quillmar\/Proxies\/<MOVIE>-0123456789abcdef-720p.mov"})"},
+        // A Mac's other ways of writing paths.
+        {"Reason: \"Macintosh HD:Users:al:Movies:Fairweather Edit:Take 2.mov\"\nOther: Kumquat SSD:Whitlock "
+         "Stems:x.wav\n"
+         "Time: 09:04:12.2500\nThread 0 Crashed:: Dispatch queue: com.apple.main-thread\n"
+         "Home: HD:Users:Brunhilde Moosbach:Movies:x.mov\nDate/Time: 2026-03-14 09:04:12.2500 +0100\n"
+         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav\n"
+         "Image: Macintosh HD:Library:Audio:Plug-Ins:Components:Gizmo.component:Contents:MacOS:Gizmo",
+         "Reason: \"Macintosh HD:Users:USER:Movies:<FOLDER>:<MOVIE>.mov\"\nOther: <DRIVE>:<FOLDER>:x.wav\n"
+         "Time: 09:04:12.2500\nThread 0 Crashed:: Dispatch queue: com.apple.main-thread\n"
+         "Home: HD:Users:USER:Movies:x.mov\nDate/Time: 2026-03-14 09:04:12.2500 +0100\n"
+         "0 AppKit 0x1 -[NSApplication(Routing) sendEvent:withinTheWindow:] + 12\nqm::LogPack::make(qm::Order):x.wav\n"
+         "Image: Macintosh HD:Library:Audio:Plug-Ins:Components:Gizmo.component:Contents:MacOS:Gizmo"},
+        {R"({"reason" : "cannot open Macintosh HD:Users:al:Movies:Fairweather Edit:Take 2.mov", "x" : "Kumquat SSD:Whitlock Stems:x.wav"})",
+         R"({"reason" : "cannot open Macintosh HD:Users:USER:Movies:<FOLDER>:<MOVIE>.mov", "x" : "<DRIVE>:<FOLDER>:x.wav"})"},
+        {"Path: ~/Movies/Larkspur Cut/Take 3.mov\nFile: ~al/Music/Quenneville Score.wav",
+         "Path: ~/Movies/<FOLDER>/<MOVIE>.mov\nFile: ~USER/Music/<FILE>.wav"},
+        {"Path: /private/var/folders/zq/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/Pennant Take.wav\n"
+         "Cache: /private/var/folders/zq/T8xk2lh3n1x7/C/com.apple.metal/libraries.data",
+         "Path: /private/var/folders/zq/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/<FILE>.wav\n"
+         "Cache: /private/var/folders/zq/T8xk2lh3n1x7/C/com.apple.metal/libraries.data"},
+        {R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/Take%202.mov"})",
+         R"({"url" : "file:\/\/\/Volumes\/<DRIVE>\/<MOVIE>.mov"})"},
+        {"Host: Featherstone.local\nPath: /x", "Host: <FILE>.local\nPath: /x"}};
     for (const auto& [text, scrubbed] : reports) {
         LogPrivacy privacy = fresh({.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
         privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
@@ -210,14 +262,25 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     for (const char* name : {"Gizmo", "Components", "Kit", "Kit.framework", "Versions"})
         EXPECT_THAT(images.names(), Not(Contains(Key(name))));
 
+    // A percent-encoded name is the name.
+    LogPrivacy encoded = fresh();
+    encoded.learnCrash("Quillmar-2026-03-14-090503.ips", R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
+    EXPECT_EQ(encoded.scrubCrash("Quokka%27s%20Vault"), encoded.scrubCrash("Quokka's Vault"));
+    EXPECT_THAT(encoded.names(), SizeIs(2));
+
     LogPrivacy privacy = fresh();
-    for (const char* name : {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
-                             "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag",
-                             "Quillmar_2026-03-14-090503_Mac.hang", "Quillmar-2026-03-14-090503.ips"})
+    for (const char* name :
+         {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
+          "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag", "Quillmar_2026-03-14-090503_Mac.hang",
+          "Quillmar-2026-03-14-090503.ips", "Quillmar_2026-03-14-090412-1_Ravenscroft.crash"})
         privacy.learnCrash(name, "");
     EXPECT_EQ(kinds(privacy.scrub("Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
               "Quillmar_2026-03-14-090503_<FILE>.ips");
-    EXPECT_THAT(privacy.names(), SizeIs(1));
+    EXPECT_EQ(kinds(privacy.scrubCrashName("Quillmar_2026-03-14-090412-1_Ravenscroft.crash")),
+              "Quillmar_2026-03-14-090412-1_<FILE>.crash");
+    EXPECT_EQ(kinds(privacy.scrub("on Ravenscroft.local, Mac.local and Brunhildes-MacBook-Pro.local · Ravenscroft")),
+              "on <FILE>.local, <FILE>.local and <FILE>.local · Ravenscroft");
+    EXPECT_THAT(privacy.names(), SizeIs(2));
 }
 
 TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrInTheSystemsFolders) {
@@ -229,9 +292,11 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     apart.learnCrash("Quillmar-2026-03-14-090503.ips",
                      R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
     EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
-                                "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg")),
+                                "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg · "
+                                "/work/main/builds/x")),
               "Quillmar build 1 on the main queue · /work/<FOLDER>/<FOLDER>/<MOVIE>.mov · "
-              "\\/work\\/<FOLDER>\\/<FOLDER>\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg");
+              "\\/work\\/<FOLDER>\\/<FOLDER>\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg · "
+              "/work/<FOLDER>/builds/x");
     EXPECT_THAT(apart.names(), SizeIs(4));
 
     LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
@@ -252,6 +317,18 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
               "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
 }
 
+TEST(LogPrivacy, ReplacesADrivesNameInTheLogOnlyAsAPathOrAColonPathsHead) {
+    LogPrivacy privacy = fresh();
+    privacy.learnLog("t  MOVIE · /Volumes/Transfer/Heist/Cut 3.mov\n");
+    privacy.learnTrace("Closing session: Transfer:Jobs 26:x.ptx\n");
+    EXPECT_EQ(kinds(privacy.scrub("SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/Transfer/x · "
+                                  "Closing session: Transfer:Jobs 26:x.ptx · \\/Volumes\\/Transfer\\/x")),
+              "SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/<DRIVE>/x · "
+              "Closing session: <DRIVE>:<FOLDER>:x.ptx · \\/Volumes\\/<DRIVE>\\/x");
+    EXPECT_EQ(kinds(privacy.scrubCrash("Transfer failed")), "<DRIVE> failed");
+    EXPECT_EQ(kinds(privacy.scrubTrace("Volume Transfer mounted")), "Volume <DRIVE> mounted");
+}
+
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     const Case traces[]{
         {"1.0: TODocCommand - \"Big Heist.ptx\"\n", "1.0: TODocCommand - \"<SESSION>\"\n"},
@@ -260,7 +337,21 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
          "Closing session: Macintosh HD:Users:USER:<FOLDER>:x.ptx"},
         {"UME_RequestLinkFileSource path: /tank/Cut 3.mov\n",
          "UME_RequestLinkFileSource path: /<FOLDER>/<MOVIE>.mov\n"},
-        {"Open\t/Volumes/Raid 1/Cut 3.mxf\tok\n", "Open\t/Volumes/<DRIVE>/<MOVIE>.mxf\tok\n"}};
+        {"Open\t/Volumes/Raid 1/Cut 3.mxf\tok\n", "Open\t/Volumes/<DRIVE>/<MOVIE>.mxf\tok\n"},
+        // The video engine writes paths of every kind.
+        {"Open /private/var/folders/zq/T8xk2lh3n1x7/T/Marchbanks Stem.mov\n",
+         "Open /private/var/folders/zq/T8xk2lh3n1x7/T/<MOVIE>.mov\n"},
+        {"Open /Network/Servers/nas/Projects/Cobblestone Reel/x.mov\n",
+         "Open /Network/Servers/nas/Projects/<FOLDER>/x.mov\n"},
+        {"Open /users/brunhilde/Movies/Heist/x.mov\n", "Open /users/USER/Movies/<FOLDER>/x.mov\n"},
+        {"Open file \"Kumquat SSD:Jobs 26:Take 4.mov\"\n", "Open file \"<DRIVE>:<FOLDER>:<MOVIE>.mov\"\n"},
+        {"Loaded \"Marchbanks Stem.mov\" at 01:00:00:00 from \"Settings.plist\"\n",
+         "Loaded \"<MOVIE>.mov\" at 01:00:00:00 from \"Settings.plist\"\n"},
+        {"Open /Engine/Decoder Pool/x.mov · Decoder Pool full\n",
+         "Open /<FOLDER>/<FOLDER>/x.mov · Decoder Pool full\n"},
+        {"Open /private/tmp/Heist Pulls/x.wav\n", "Open /private/tmp/<FOLDER>/x.wav\n"},
+        {"UME_RequestLinkFileSource path: file:///Volumes/Transfer/Heist%20Pulls/x.mov\nno transfer\n",
+         "UME_RequestLinkFileSource path: file:///Volumes/<DRIVE>/<FOLDER>/x.mov\nno transfer\n"}};
     for (const auto& [text, scrubbed] : traces) {
         LogPrivacy privacy = fresh();
         privacy.learnTrace(text);

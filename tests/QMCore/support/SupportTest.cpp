@@ -85,6 +85,8 @@ TEST(Text, TrimsAndSplits) {
     EXPECT_EQ(split(":a::", ":"), (Texts{"", "a", "", ""}));
     EXPECT_EQ(nonEmptyLines("a\r\nb\rc\n\nd"), (Texts{"a", "b", "c", "d"}));
     EXPECT_EQ(replaceAll("aaa", "aa", "a"), "aa");
+    EXPECT_TRUE(containsIgnoringAsciiCase("at /USERS/x", "/users/"));
+    EXPECT_FALSE(containsIgnoringAsciiCase("CAF\u00c9", "caf\u00e9"));
 }
 
 TEST(Unicode, CountsWhatAReaderSees) {

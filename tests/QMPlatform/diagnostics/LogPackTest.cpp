@@ -112,7 +112,8 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 }
 
 TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
-    const std::string names = "Heist Zoë Raid5 Interview\n";
+    // A drive's name stands in Quillmar's own lines only as a path.
+    const std::string names = "Heist Zoë Interview /Volumes/Raid5\n";
     put("logs/Quillmar.log", "\xff " + names);
     put("logs/Quillmar.previous.log", "t  PRO TOOLS session opened · Heist · its rate and movie read again\n");
     put("logs/Reads/a.tsv", "0.1\t0\t1.0\tInterview.wav\t2.5\n" + names);
@@ -131,7 +132,7 @@ TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
             EXPECT_EQ(contains(packed(made, file), name), file == "Note.txt" && contains(names, name))
                 << file << " " << name;
     const std::string crash = packed(made, "Crashes/Quillmar.ips");
-    EXPECT_THAT(crash, MatchesRegex("SESSION-.{6} DRIVE-.{6} FILE-.{6}\n"));
+    EXPECT_THAT(crash, MatchesRegex("SESSION-.{6} FILE-.{6} /Volumes/DRIVE-.{6}\n"));
     EXPECT_EQ(packed(made, "Quillmar.log"), "\uFFFD " + crash);
     EXPECT_THAT(packed(made, "Names.txt"), HasSubstr(split(crash, " ").front() + " · 9 characters"));
     EXPECT_EQ(packed(made, "Note.txt"), names);
@@ -700,21 +701,47 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
            "\n}\n"}},
          {},
          {},
-         {"Tiverton", "Grimsditch"}}};
+         {"Tiverton", "Grimsditch"}},
+        {.what = "files in Quillmar's and the editors' own folders",
+         .host = home,
+         .crashes = plainAndJson("/Users/brunhilde/Library/Caches/Quillmar/Proxies/"
+                                 "Thistledown Reel-38c85fe0a1b2c3d4-720p.mov",
+                                 "/Users/brunhilde/Library/Application Support/iZotope/RX 11 Audio Editor Session "
+                                 "Data/Connect/Wolverhampton Late [rx-connect] 1 captured.wav"),
+         .hidden = {"Thistledown", "Wolverhampton"},
+         .sameInBoth = true,
+         .kept = {"Caches/Quillmar/Proxies/", "RX 11 Audio Editor Session Data/Connect/",
+                  " [rx-connect] 1 captured.wav"}},
+        {.what = "a file in the temporary folder named after Quillmar",
+         .host = home,
+         .crashes = plainAndJson("/private/var/folders/zq/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/Pennant Take.wav"),
+         .hidden = {"Pennant"},
+         .sameInBoth = true,
+         .kept = {"/T8xk2lh3n1x7/T/com.oakhurstlabs.Quillmar/"}},
+        {.what = "paths of every kind in the video engine's log",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Marchbanks", "Cobblestone", "brunhilde", "Larkspur", "Quenneville", "Heist Pulls"},
+         .videoEngine = "14:03:07.250000 opening /private/var/folders/zq/T8xk2lh3n1x7/T/Marchbanks Stem.mov\n"
+                        "14:03:07.250000 opening /Network/Servers/nas/Projects/Cobblestone Reel/x.mov\n"
+                        "14:03:07.250000 opening /users/brunhilde/Movies/Larkspur/x.mov\n"
+                        "14:03:07.250000 opening \"Quenneville Score.wav\"\n"
+                        "14:03:07.250000 opening /private/tmp/Heist Pulls/x.wav\n"},
+        {.what = "a computer in a second report of the same second",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
+                     {"Quillmar_2026-03-14-090412-2_Ravenscroft.ips", ips}},
+         .hidden = {"Ravenscroft"}},
+        {.what = "a drive named like a word of the log",
+         .host = home,
+         .crashes = plainAndJson("/Volumes/Transfer/Jobs/Heist.mov"),
+         .log = stamp + "MOVIE · /Volumes/Transfer/Jobs/Heist.mov · online\n",
+         .packedLog = stamp + "MOVIE · /Volumes/<>/<>/<>.mov · online\n",
+         .hidden = {"/Transfer", "Transfer:"},
+         .proTools = "Closing session: Transfer:Jobs:Heist.ptx\n",
+         .sameInBoth = true}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const std::vector<std::string> notYetMended{"in a colon path",
-                                                "in a ~ path",
-                                                "a home in another case",
-                                                "a computer plain in the video engine's log",
-                                                "a computer in another case in the video engine's log",
-                                                "percent-encoded in an .ips value",
-                                                "percent-encoded in an .ips key",
-                                                "percent-encoded in JSON inside a JSON string",
-                                                "percent-encoded in a cut-off .ips",
-                                                "a movie in Quillmar's own folder",
-                                                "a session in an editor's own folder",
-                                                "a drive named like a word of the log"};
     const auto faultsOf = [&](const Seeded& form) {
         const ScratchFolder seeded;
         order.crashes = seeded / "crashes";
@@ -777,18 +804,10 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
                                          fmt::join(jsonCodes, " ")));
         return faults;
     };
-    std::set<std::string> stillFailing;
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
-        const auto faults = faultsOf(form);
-        const auto known = filtered(notYetMended, [&](const std::string& rows) { return contains(form.what, rows); });
-        if (known.empty())
-            EXPECT_THAT(faults, IsEmpty());
-        else if (!faults.empty() && known.size() == 1)
-            stillFailing.insert(known.front());
+        EXPECT_THAT(faultsOf(form), IsEmpty());
     }
-    for (const std::string& rows : notYetMended)
-        EXPECT_TRUE(stillFailing.contains(rows)) << "no row " << rows << " fails now: take it off notYetMended";
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
