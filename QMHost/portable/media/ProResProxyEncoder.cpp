@@ -18,7 +18,22 @@ namespace {
 
 constexpr int largestSlice = 8;
 constexpr int firstQuantiser = 8;
-constexpr int mostQuantiser = 128;
+/// A slice's quantiser stands for its step: each of them up to 128 is its own, and past it the steps are four
+/// times their distance from 96, up to 512 at 224.
+constexpr int mostQuantiser = 224;
+
+constexpr int stepOf(int quantiser) {
+    return quantiser <= 128 ? quantiser : (quantiser - 96) * 4;
+}
+
+/// What a frame aims at, in bytes a macroblock, for pictures of up to so many macroblocks. 26 at 1280×720 and 23 at
+/// 1920×1080 give the kind's published rates, 18 and 36 Mbit/s at 23.976 frames a second; smaller pictures have more
+/// again, as they have from the larger to the smaller of those two.
+struct Budget {
+    int macroblocks;
+    int bytesPerMacroblock;
+};
+constexpr std::array<Budget, 4> budgets{{{1620, 35}, {2700, 29}, {6075, 26}, {std::numeric_limits<int>::max(), 23}}};
 constexpr int frameHeaderSize = 148;
 constexpr int pictureHeaderSize = 8;
 constexpr int sliceHeaderSize = 6;
@@ -215,20 +230,20 @@ void transformPlane(const AVFrame& picture, int plane, int planeWidth, int plane
 /// every block in turn, as runs of zeros and the levels after them. `levels` has room for the plane's, and `nonzero`
 /// for a word for each eight of them, a byte of ones for each that isn't 0: most are, and the runs are found from
 /// the words.
-std::size_t codePlane(const float* coefficients, int count, const std::array<std::uint8_t, 64>& weights, int quantiser,
+std::size_t codePlane(const float* coefficients, int count, const std::array<std::uint8_t, 64>& weights, int step,
                       std::int16_t* levels, std::uint64_t* nonzero, std::uint8_t* out) {
     using ByteLanes = std::int8_t __attribute__((vector_size(8)));
     const int row = rowOf(count);
     for (int i = 0; i < 64; ++i) {
         const int at = scan[i];
-        const float step = 1.0F / static_cast<float>(weights[at] * quantiser);
+        const float scale = 1.0F / static_cast<float>(weights[at] * step);
         const auto roundBits = std::bit_cast<std::int32_t>(i == 0 ? 0.5F : 0.5F - deadZone);
         const float* from = coefficients + at * row;
         std::int16_t* to = levels + i * row;
         for (int block = 0; block < row; block += lanes) {
             Lanes value;
             std::memcpy(&value, from + block, sizeof value);
-            value *= step;
+            value *= scale;
             // Away from 0: the half's sign is the value's.
             WholeLanes half;
             std::memcpy(&half, &value, sizeof half);
@@ -279,16 +294,30 @@ std::size_t codePlane(const float* coefficients, int count, const std::array<std
     return bits.finish();
 }
 
-/// The next slice's quantiser, from what this one's gave. Bytes fall more slowly than the quantiser rises, and
-/// half of the step that would make them proportional comes close without swinging.
+/// The finest quantiser whose step is at least `step`.
+int quantiserFor(long step) {
+    if (step <= 128)
+        return static_cast<int>(std::max(step, 1L));
+    return static_cast<int>(std::min<long>(mostQuantiser, 96 + (step + 3) / 4));
+}
+
+/// The next slice's quantiser, from what this one's gave. Bytes fall more slowly than the step rises, and half of
+/// the change that would make them proportional comes close without swinging.
 int foretold(int quantiser, std::size_t bytes, std::size_t target) {
     const auto over = static_cast<long>(bytes) - static_cast<long>(target);
     if (std::abs(over) * 8 <= static_cast<long>(target))
         return quantiser;
-    long step = quantiser * over / (2 * static_cast<long>(target));
-    if (step == 0)
-        step = over > 0 ? 1 : -1;
-    return static_cast<int>(std::clamp<long>(quantiser + step, 1, mostQuantiser));
+    const long step = stepOf(quantiser);
+    long change = step * over / (2 * static_cast<long>(target));
+    if (change == 0)
+        change = over > 0 ? 1 : -1;
+    return std::clamp(quantiserFor(step + change), 1, mostQuantiser);
+}
+
+/// A coarser quantiser for a slice that came out too large.
+int coarser(int quantiser) {
+    const int step = stepOf(quantiser);
+    return std::min(mostQuantiser, quantiserFor(step + std::max(1, step / 2)));
 }
 
 template <typename T, std::size_t size>
@@ -308,6 +337,10 @@ ProResProxyEncoder::ProResProxyEncoder(int width, int height, Colours colours) :
             slices.push_back({x, y, size});
         }
     header = frameHeader(colours);
+    macroblocks = macroblocksAcross * macroblocksDown;
+    const Budget fits = *std::find_if(budgets.begin(), budgets.end(),
+                                      [&](const Budget& budget) { return macroblocks <= budget.macroblocks; });
+    budget = static_cast<std::size_t>(fits.bytesPerMacroblock) * static_cast<std::size_t>(macroblocks);
     const int mostBlocks = largestSlice * 4;
     luma.resize(std::size_t{64} * mostBlocks);
     blue.resize(std::size_t{64} * rowOf(mostBlocks / 2));
@@ -356,13 +389,14 @@ void ProResProxyEncoder::transform(const AVFrame& picture, const Slice& slice) {
 
 std::size_t ProResProxyEncoder::code(const Slice& slice, int quantiser, std::uint8_t* out) {
     const int blocks = slice.macroblocks * 4;
+    const int step = stepOf(quantiser);
     std::uint8_t* data = out + sliceHeaderSize;
     const std::size_t lumaBytes =
-        codePlane(luma.data(), blocks, lumaWeights, quantiser, levels.data(), nonzero.data(), data);
+        codePlane(luma.data(), blocks, lumaWeights, step, levels.data(), nonzero.data(), data);
     const std::size_t blueBytes =
-        codePlane(blue.data(), blocks / 2, chromaWeights, quantiser, levels.data(), nonzero.data(), data + lumaBytes);
-    const std::size_t redBytes = codePlane(red.data(), blocks / 2, chromaWeights, quantiser, levels.data(),
-                                           nonzero.data(), data + lumaBytes + blueBytes);
+        codePlane(blue.data(), blocks / 2, chromaWeights, step, levels.data(), nonzero.data(), data + lumaBytes);
+    const std::size_t redBytes = codePlane(red.data(), blocks / 2, chromaWeights, step, levels.data(), nonzero.data(),
+                                           data + lumaBytes + blueBytes);
     if (lumaBytes == 0 || blueBytes == 0 || redBytes == 0)
         return 0;
     out[0] = sliceHeaderSize << 3;
@@ -377,18 +411,26 @@ void ProResProxyEncoder::encode(const AVFrame& picture, std::vector<std::uint8_t
     frame.resize(table + 2 * slices.size());
     std::memcpy(frame.data() + 4, "icpf", 4);
     std::copy(header.begin(), header.end(), frame.begin() + 8);
+    // Each slice aims at its share of what the frame has left, so that what one spends over its target is made up by
+    // those after it, and one far over it is coded again more coarsely. A slice of a frame that has spent its budget
+    // still aims at half of its even share.
+    long left = static_cast<long>(budget - 2 * slices.size());
+    int macroblocksLeft = macroblocks;
     int quantiser = firstQuantiser;
     for (std::size_t i = 0; i < slices.size(); ++i) {
         const Slice& slice = slices[i];
         transform(picture, slice);
-        const std::size_t target = std::size_t{bytesPerMacroblock} * static_cast<std::size_t>(slice.macroblocks);
+        const long least = static_cast<long>(budget) * slice.macroblocks / macroblocks / 2;
+        const auto target = static_cast<std::size_t>(std::max(least, left * slice.macroblocks / macroblocksLeft));
         std::size_t bytes = code(slice, quantiser, sliceBytes.data());
         while ((bytes == 0 || bytes > 2 * target) && quantiser < mostQuantiser) {
-            quantiser = std::min(mostQuantiser, quantiser + std::max(1, quantiser / 2));
+            quantiser = coarser(quantiser);
             bytes = code(slice, quantiser, sliceBytes.data());
         }
         AV_WB16(frame.data() + table + 2 * i, static_cast<unsigned>(bytes));
         frame.insert(frame.end(), sliceBytes.begin(), sliceBytes.begin() + static_cast<std::ptrdiff_t>(bytes));
+        left -= static_cast<long>(bytes);
+        macroblocksLeft -= slice.macroblocks;
         quantiser = foretold(quantiser, bytes, target);
     }
     std::uint8_t* pictureHeader = frame.data() + 8 + frameHeaderSize;

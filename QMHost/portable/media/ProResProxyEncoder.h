@@ -7,10 +7,10 @@
 
 namespace qm::host::ffmpeg {
 
-/// Turns 10-bit 4:2:2 pictures into ProRes 422 Proxy frames, each slice in one pass: its quantiser is foretold from
-/// the slice before it, and the slice is coded again only when it comes out far too large. The library's encoder of
-/// the kind took two and a half times as long, a third of a proxy's work. The same picture gives the same bytes on
-/// every processor.
+/// Turns 10-bit 4:2:2 pictures into ProRes 422 Proxy frames at the kind's published rate for their size, each slice
+/// in one pass: it aims at its share of what the frame has left, its quantiser is foretold from the slice before it,
+/// and the slice is coded again only when it comes out far too large. The library's encoder of the kind took two and
+/// a half times as long, a third of a proxy's work. The same picture gives the same bytes on every processor.
 class ProResProxyEncoder {
 public:
     struct Colours {
@@ -18,9 +18,6 @@ public:
         AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
         AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
     };
-
-    /// What a slice of eight macroblocks aims at, about the usual rate of the Proxy kind.
-    static constexpr int bytesPerMacroblock = 24;
 
     ProResProxyEncoder(int width, int height, Colours colours);
 
@@ -40,6 +37,9 @@ private:
 
     int width;
     int height;
+    int macroblocks = 0;
+    /// The bytes that a frame's slices and their sizes aim at.
+    std::size_t budget = 0;
     std::vector<Slice> slices;
     std::vector<std::uint8_t> header;
     /// The slice's coefficients, a row of its blocks for each place of a block, after the blocks' transforms.

@@ -2,9 +2,17 @@
 
 #include <gmock/gmock.h>
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
+#include <set>
 
 namespace qm::host::ffmpeg {
 namespace {
@@ -46,7 +54,163 @@ Frame decoded(const std::vector<std::uint8_t>& bytes) {
     Frame frame = makeFrame();
     if (avcodec_send_packet(decoder.get(), packet.get()) < 0 || avcodec_receive_frame(decoder.get(), frame.get()) < 0)
         return nullptr;
+    // It passes a frame whose slices it couldn't read, and says so only here.
+    EXPECT_EQ(frame->decode_error_flags, 0);
     return frame;
+}
+
+/// Reads a slice's codewords as a strict reader does, noting the longest.
+class CodewordReader {
+public:
+    CodewordReader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+
+    /// Whether a set bit is left: what follows the last codeword are zeros up to the byte's end.
+    bool anyLeft() const {
+        for (std::size_t at = position; at < size * 8; ++at)
+            if (bitAt(at))
+                return true;
+        return false;
+    }
+
+    bool overrun() const { return position > size * 8; }
+    int longest() const { return longest_; }
+
+    unsigned bit() { return position < size * 8 ? bitAt(position++) : (++position, 0U); }
+
+    unsigned bits(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 1 | bit();
+        return value;
+    }
+
+    /// A value of a codebook: a Rice code while the leading zeros are few, exp-Golomb past them.
+    unsigned code(std::uint8_t book) {
+        const int switchBits = book & 3;
+        const int expOrder = (book >> 2) & 7;
+        const int riceOrder = book >> 5;
+        int zeros = 0;
+        while (bit() == 0 && !overrun())
+            ++zeros;
+        if (zeros <= switchBits) {
+            longest_ = std::max(longest_, zeros + 1 + riceOrder);
+            return static_cast<unsigned>(zeros) << riceOrder | bits(riceOrder);
+        }
+        const int exponent = zeros - switchBits - 1 + expOrder;
+        longest_ = std::max(longest_, zeros + exponent + 1);
+        const unsigned coded = 1U << exponent | bits(exponent);
+        return coded - (1U << expOrder) + (static_cast<unsigned>(switchBits + 1) << riceOrder);
+    }
+
+private:
+    unsigned bitAt(std::size_t at) const { return data[at / 8] >> (7 - at % 8) & 1U; }
+
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position = 0;
+    int longest_ = 0;
+};
+
+struct SliceFacts {
+    int quantiser = 0;
+    int longestCodeword = 0;
+};
+
+/// A frame as its own bytes give it, each field where the format puts it.
+struct FrameFacts {
+    std::uint32_t frameSize = 0;
+    std::string kind;
+    int headerSize = 0;
+    int version = 0;
+    int width = 0;
+    int height = 0;
+    std::uint32_t pictureSize = 0;
+    int sliceCount = 0;
+    std::vector<SliceFacts> slices;
+};
+
+/// Reads a plane of a slice of `blocks` blocks, failing the test where it goes wrong; the longest codeword is noted.
+void readPlane(CodewordReader& reader, int blocks) {
+    constexpr std::array<std::uint8_t, 7> dcBooks{0x04, 0x28, 0x28, 0x4D, 0x4D, 0x70, 0x70};
+    constexpr std::array<std::uint8_t, 16> runBooks{0x06, 0x06, 0x05, 0x05, 0x04, 0x29, 0x29, 0x29,
+                                                    0x29, 0x28, 0x28, 0x28, 0x28, 0x28, 0x28, 0x4C};
+    constexpr std::array<std::uint8_t, 10> levelBooks{0x04, 0x0A, 0x05, 0x06, 0x04, 0x28, 0x28, 0x28, 0x28, 0x4C};
+    reader.code(0xB8);
+    for (unsigned block = 1, previous = 5; block < static_cast<unsigned>(blocks); ++block)
+        previous = reader.code(dcBooks[std::min(previous, 6U)]);
+    int places = 0;
+    for (unsigned run = 4, level = 2; reader.anyLeft() && !reader.overrun();) {
+        run = reader.code(runBooks[std::min(run, 15U)]);
+        level = reader.code(levelBooks[std::min(level, 9U)]) + 1;
+        reader.bit();
+        places += static_cast<int>(run) + 1;
+    }
+    EXPECT_FALSE(reader.overrun());
+    EXPECT_LE(places, 63 * blocks);
+}
+
+FrameFacts factsOf(const std::vector<std::uint8_t>& bytes) {
+    FrameFacts facts;
+    const std::uint8_t* at = bytes.data();
+    facts.frameSize = AV_RB32(at);
+    facts.kind.assign(reinterpret_cast<const char*>(at + 4), 4);
+    const std::uint8_t* header = at + 8;
+    facts.headerSize = AV_RB16(header);
+    facts.version = AV_RB16(header + 2);
+    facts.width = AV_RB16(header + 8);
+    facts.height = AV_RB16(header + 10);
+    const std::uint8_t* picture = header + facts.headerSize;
+    facts.pictureSize = AV_RB32(picture + 1);
+    facts.sliceCount = AV_RB16(picture + 5);
+    const int largestSlice = 1 << (picture[7] >> 4);
+    const std::uint8_t* slice = picture + (picture[0] >> 3) + 2 * facts.sliceCount;
+    const int across = (facts.width + 15) / 16;
+    for (int i = 0, x = 0, size = largestSlice; i < facts.sliceCount; ++i, x = (x + size) % across) {
+        if (x == 0)
+            size = largestSlice;
+        while (x + size > across)
+            size /= 2;
+        const std::size_t sliceSize = AV_RB16(picture + (picture[0] >> 3) + 2 * i);
+        if (slice + sliceSize > bytes.data() + bytes.size()) {
+            ADD_FAILURE() << "slice " << i << " runs past the frame";
+            break;
+        }
+        const int sliceHeader = slice[0] >> 3;
+        const std::size_t luma = AV_RB16(slice + 2);
+        const std::size_t blue = AV_RB16(slice + 4);
+        const std::size_t red = sliceSize - sliceHeader - luma - blue;
+        const std::uint8_t* data = slice + sliceHeader;
+        int longest = 0;
+        for (const auto& [from, count, blocks] :
+             {std::tuple{data, luma, size * 4}, {data + luma, blue, size * 2}, {data + luma + blue, red, size * 2}}) {
+            CodewordReader reader(from, count);
+            readPlane(reader, blocks);
+            longest = std::max(longest, reader.longest());
+        }
+        facts.slices.push_back({slice[1], longest});
+        slice += sliceSize;
+    }
+    EXPECT_EQ(slice, bytes.data() + bytes.size());
+    return facts;
+}
+
+/// Holds a frame's own bytes to the format: its sizes, its version, its slices and each slice's codewords.
+void expectWellFormed(const std::vector<std::uint8_t>& bytes, int width, int height) {
+    const FrameFacts facts = factsOf(bytes);
+    EXPECT_EQ(facts.frameSize, bytes.size());
+    EXPECT_EQ(facts.kind, "icpf");
+    EXPECT_EQ(facts.headerSize, 148);
+    EXPECT_EQ(facts.version, 0);
+    EXPECT_EQ(facts.width, width);
+    EXPECT_EQ(facts.height, height);
+    EXPECT_EQ(facts.pictureSize, bytes.size() - 8 - facts.headerSize);
+    const int across = (width + 15) / 16;
+    EXPECT_EQ(facts.sliceCount, (across / 8 + std::popcount(static_cast<unsigned>(across % 8))) * ((height + 15) / 16));
+    for (const SliceFacts& slice : facts.slices) {
+        EXPECT_THAT(slice.quantiser, testing::AllOf(testing::Ge(1), testing::Le(224)));
+        // The longest that a reader of the kind has to take in at once.
+        EXPECT_LE(slice.longestCodeword, 25);
+    }
 }
 
 struct Difference {
@@ -93,6 +257,7 @@ std::vector<std::uint8_t> encoded(const AVFrame& picture, ProResProxyEncoder::Co
     ProResProxyEncoder encoder(picture.width, picture.height, colours);
     std::vector<std::uint8_t> bytes;
     encoder.encode(picture, bytes);
+    expectWellFormed(bytes, picture.width, picture.height);
     return bytes;
 }
 
@@ -137,30 +302,149 @@ TEST(ProResProxyEncoder, EvenColoursComeBackAsTheyWere) {
     }
 }
 
-TEST(ProResProxyEncoder, GrainKeepsToTheProxysRateAndEdgesToWhatAReaderTakes) {
+TEST(ProResProxyEncoder, EveryFrequencyComesBackInItsPlace) {
+    // Each block holds one of the 64 patterns of the transform, the luma's all of them and each chroma's half.
+    const auto pattern = [](int place, int x, int y) {
+        const int across = place % 8;
+        const int down = place / 8;
+        return 512 + static_cast<int>(std::lround(300 * std::cos((2 * (x % 8) + 1) * across * std::numbers::pi / 16) *
+                                                  std::cos((2 * (y % 8) + 1) * down * std::numbers::pi / 16)));
+    };
+    const auto placeOf = [](int plane, int x, int y) {
+        return plane == 0 ? y / 8 * 16 + x / 8 : (plane - 1) * 32 + y / 8 * 8 + x / 8;
+    };
+    const Frame picture =
+        pictureOf(128, 32, [&](int plane, int x, int y) { return pattern(placeOf(plane, x, y), x, y); });
+    const Frame back = decoded(encoded(*picture));
+    ASSERT_TRUE(back);
+    std::array<int, 64> largest{};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < (plane == 0 ? 128 : 64); ++x) {
+                int& off = largest[static_cast<std::size_t>(placeOf(plane, x, y))];
+                off = std::max(off, std::abs(sampleOf(*picture, plane, x, y) - sampleOf(*back, plane, x, y)));
+            }
+    EXPECT_THAT(largest, testing::Each(testing::Lt(40)));
+}
+
+TEST(ProResProxyEncoder, TheHeaderHoldsTheKindsTables) {
+    // A reader takes whatever tables the header holds, so only their bytes show a wrong one.
+    const auto tablesOf = [](const std::vector<std::uint8_t>& frame) {
+        EXPECT_EQ(frame[8 + 19], 3) << "both tables follow";
+        return std::vector<std::uint8_t>(frame.begin() + 8 + 20, frame.begin() + 8 + 148);
+    };
+    const Frame picture = pictureOf(64, 32, [](int plane, int x, int) { return plane == 0 ? 100 + x * 8 : 512; });
+    EXPECT_EQ(tablesOf(encoded(*picture)), tablesOf(libraryEncoded(*picture)));
+}
+
+/// The step that a slice's quantiser stands for.
+int stepOf(int quantiser) {
+    return quantiser <= 128 ? quantiser : (quantiser - 96) * 4;
+}
+
+TEST(ProResProxyEncoder, FlatColoursComeBackWithinHalfTheirSlicesStep) {
+    // In each slice the first four macroblocks are grain, which sets the slice's quantiser, from fine in the first
+    // rows to the coarsest in the last, and the other four are of one colour, a different one in every slice.
+    constexpr int width = 1024;
+    constexpr int rows = 48;
+    std::mt19937 random(11);
+    std::vector<int> colours(std::size_t{width / 128} * rows * 3);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = 4 + static_cast<int>(i * 389 % 1016);
+    const auto isFlat = [](int x) { return x % 128 >= 64; };
+    const auto colourOf = [&](int plane, int x, int y) {
+        return colours[(std::size_t{static_cast<unsigned>(y / 16)} * (width / 128) + x / 128) * 3 + plane];
+    };
+    const Frame picture = pictureOf(width, rows * 16, [&](int plane, int x, int y) {
+        const int lumaX = plane == 0 ? x : x * 2;
+        if (isFlat(lumaX))
+            return colourOf(plane, lumaX, y);
+        return 512 + static_cast<int>(std::uniform_int_distribution(-1, 1)(random) * (y / 16) * 512 / rows);
+    });
+    const std::vector<std::uint8_t> bytes = encoded(*picture);
+    const FrameFacts facts = factsOf(bytes);
+    const Frame back = decoded(bytes);
+    ASSERT_TRUE(back);
+    std::set<int> quantisers;
+    for (int plane = 0; plane < 3; ++plane)
+        for (int y = 0; y < rows * 16; ++y)
+            for (int x = 0; x < (plane == 0 ? width : width / 2); ++x) {
+                const int lumaX = plane == 0 ? x : x * 2;
+                if (!isFlat(lumaX))
+                    continue;
+                const int quantiser =
+                    facts.slices[static_cast<std::size_t>(y / 16 * (width / 128) + lumaX / 128)].quantiser;
+                quantisers.insert(quantiser);
+                // Half a step of the first coefficient, and what the reader's own rounding adds.
+                const double allowed = stepOf(quantiser) / 16.0 + 1;
+                const int off = std::abs(sampleOf(*picture, plane, x, y) - sampleOf(*back, plane, x, y));
+                ASSERT_LE(off, allowed) << "plane " << plane << " at " << x << "," << y << ", quantiser " << quantiser
+                                        << ", colour " << sampleOf(*picture, plane, x, y);
+            }
+    // From the finest quantisers, where the colours come back within 1, to steps of hundreds.
+    EXPECT_LE(*quantisers.begin(), 8);
+    EXPECT_GE(stepOf(*quantisers.rbegin()), 256);
+}
+
+struct Kind {
+    const char* name;
+    int width;
+    int height;
+    /// The kind's published rate at 29.97 frames a second.
+    double megabitsPerSecond;
+};
+
+TEST(ProResProxyEncoder, KeepsToTheKindsRateAtEachSize) {
     std::mt19937 random(7);
     std::normal_distribution grain(0.0, 60.0);
-    const Frame noisy = pictureOf(1280, 720, [&](int plane, int x, int y) {
+    std::uniform_int_distribution any(0, 1023);
+    const Samples noise = [&](int, int, int) { return any(random); };
+    const Samples grainy = [&](int plane, int x, int y) {
         return (plane == 0 ? 400 + x / 4 : 512 - y / 4) + static_cast<int>(grain(random));
-    });
-    const std::vector<std::uint8_t> bytes = encoded(*noisy);
-    const std::size_t macroblocks = 80 * 45;
-    EXPECT_LT(bytes.size(), macroblocks * ProResProxyEncoder::bytesPerMacroblock * 3 / 2);
-    const Frame grainy = decoded(bytes);
-    ASSERT_TRUE(grainy);
-    // The library's encoder gives it three times the bytes for a little more.
-    const Frame library = decoded(libraryEncoded(*noisy));
-    ASSERT_TRUE(library);
-    EXPECT_GT(differenceOf(*noisy, *grainy).psnr[0], differenceOf(*noisy, *library).psnr[0] - 2);
+    };
+    const Samples noiseUnderSky = [&](int plane, int, int y) { return y < 540 ? 300 + plane * 100 : any(random); };
+    // Grain is coded within a tenth of the rate, and pure noise within 1.3 times it, where every slice is far over
+    // what it can have at any quantiser but the coarsest.
+    for (const auto& [kind, what, samples, least, most] :
+         {std::tuple{Kind{"1080p", 1920, 1080, 45}, "grain", grainy, 0.9, 1.1},
+          {Kind{"720p", 1280, 720, 23}, "grain", grainy, 0.9, 1.1},
+          {Kind{"1080p", 1920, 1080, 45}, "noise", noise, 0.0, 1.3},
+          {Kind{"720p", 1280, 720, 23}, "noise", noise, 0.0, 1.3},
+          {Kind{"1080p", 1920, 1080, 45}, "noise under a sky", noiseUnderSky, 0.0, 1.1}}) {
+        SCOPED_TRACE(std::string(kind.name) + " " + what);
+        const Frame picture = pictureOf(kind.width, kind.height, samples);
+        const std::vector<std::uint8_t> bytes = encoded(*picture);
+        const double megabitsPerSecond = static_cast<double>(bytes.size()) * 8 * 30000 / 1001 / 1e6;
+        EXPECT_GE(megabitsPerSecond, least * kind.megabitsPerSecond);
+        EXPECT_LE(megabitsPerSecond, most * kind.megabitsPerSecond);
+        const Frame back = decoded(bytes);
+        ASSERT_TRUE(back);
+        if (std::string_view(what) == "grain") {
+            // The library's encoder gives it more than twice the bytes for a little more.
+            const Frame library = decoded(libraryEncoded(*picture));
+            ASSERT_TRUE(library);
+            EXPECT_GT(differenceOf(*picture, *back).psnr[0], differenceOf(*picture, *library).psnr[0] - 2);
+        }
+    }
+}
 
-    // Black lowers the quantiser to 1, and there a white block after black ones makes a step of level whose
-    // codeword is longer than some readers take in at once: that slice is coded again more coarsely.
-    const Frame star = pictureOf(256, 96, [](int plane, int x, int y) {
-        return plane == 0 && y >= 80 && x >= 24 && x < 32 ? 1019 : plane == 0 ? 4 : 512;
-    });
-    const Frame back = decoded(encoded(*star));
-    ASSERT_TRUE(back);
-    EXPECT_GT(differenceOf(*star, *back).psnr[0], 40);
+TEST(ProResProxyEncoder, StepsOfLevelKeepTheirCodewordsToWhatAReaderTakes) {
+    // Black lowers the quantiser to 1, and there a white block after black ones makes a step of level whose codeword
+    // is longer than some readers take in at once: that slice is coded again more coarsely. The block before it
+    // steps by 0 to 3 levels from the first, which picks the codebook of the white one's step.
+    for (const int before : {0, 1, 2, 3}) {
+        SCOPED_TRACE("a step of " + std::to_string(before) + " before the white block");
+        const Frame star = pictureOf(256, 96, [before](int plane, int x, int y) {
+            if (plane != 0 || y < 80)
+                return plane == 0 ? 4 : 512;
+            if (x >= 8 && x < 16 && y < 88)
+                return (y - 80) * 8 + (x - 8) < before * 8 ? 5 : 4;
+            return x < 8 && y >= 88 ? 1019 : 4;
+        });
+        const Frame back = decoded(encoded(*star));
+        ASSERT_TRUE(back);
+        EXPECT_GT(differenceOf(*star, *back).psnr[0], 40);
+    }
 }
 
 TEST(ProResProxyEncoder, ThePictureSaysHowItsColoursAreCoded) {
