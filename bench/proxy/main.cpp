@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +65,9 @@ int main() {
     const double shortPeak = peakMegabytes();
     makeProxy(movie, proxy);
     const double longPeak = peakMegabytes();
+    // The picture is nearly all of the file: its timecode track is one sample.
+    const double megabitsPerSecond =
+        static_cast<double>(std::filesystem::file_size(proxy.string())) * 8 / seconds / 1e6;
 
     const auto timeOurs = [&] { return bench::secondsTaken([&] { makeProxy(movie, proxy); }); };
     const auto timeReference = [&] {
@@ -94,4 +98,7 @@ int main() {
     bench::report("proxy.speed", seconds / bench::median(ours), "x_real_time");
     bench::report("proxy.peak_memory_3s", shortPeak, "MB");
     bench::report("proxy.peak_memory_30s", longPeak, "MB");
+    bench::report("proxy.megabits_per_second", megabitsPerSecond, "Mbit/s");
+    // The kind's published rate at 1280×720 and 24 frames a second.
+    bench::report("proxy.rate_vs_kind", megabitsPerSecond / 18, "x");
 }
