@@ -294,7 +294,7 @@ std::size_t codePlane(const float* coefficients, int count, const std::array<std
     return bits.finish();
 }
 
-/// The finest quantiser whose step is at least `step`.
+/// The finest quantiser whose step is at least `step`, or the coarsest.
 int quantiserFor(long step) {
     if (step <= 128)
         return static_cast<int>(std::max(step, 1L));
@@ -311,13 +311,13 @@ int foretold(int quantiser, std::size_t bytes, std::size_t target) {
     long change = step * over / (2 * static_cast<long>(target));
     if (change == 0)
         change = over > 0 ? 1 : -1;
-    return std::clamp(quantiserFor(step + change), 1, mostQuantiser);
+    return quantiserFor(step + change);
 }
 
 /// A coarser quantiser for a slice that came out too large.
 int coarser(int quantiser) {
     const int step = stepOf(quantiser);
-    return std::min(mostQuantiser, quantiserFor(step + std::max(1, step / 2)));
+    return quantiserFor(step + std::max(1, step / 2));
 }
 
 template <typename T, std::size_t size>
