@@ -112,6 +112,8 @@ private:
 };
 
 struct SliceFacts {
+    int macroblocks = 0;
+    std::size_t size = 0;
     int quantiser = 0;
     int longestCodeword = 0;
 };
@@ -187,7 +189,7 @@ FrameFacts factsOf(const std::vector<std::uint8_t>& bytes) {
             readPlane(reader, blocks);
             longest = std::max(longest, reader.longest());
         }
-        facts.slices.push_back({slice[1], longest});
+        facts.slices.push_back({size, sliceSize, slice[1], longest});
         slice += sliceSize;
     }
     EXPECT_EQ(slice, bytes.data() + bytes.size());
@@ -404,19 +406,26 @@ TEST(ProResProxyEncoder, KeepsToTheKindsRateAtEachSize) {
     };
     const Samples noiseUnderSky = [&](int plane, int, int y) { return y < 540 ? 300 + plane * 100 : any(random); };
     // Grain is coded within a tenth of the rate, and pure noise within 1.3 times it, where every slice is far over
-    // what it can have at any quantiser but the coarsest.
-    for (const auto& [kind, what, samples, least, most] :
-         {std::tuple{Kind{"1080p", 1920, 1080, 45}, "grain", grainy, 0.9, 1.1},
-          {Kind{"720p", 1280, 720, 23}, "grain", grainy, 0.9, 1.1},
-          {Kind{"1080p", 1920, 1080, 45}, "noise", noise, 0.0, 1.3},
-          {Kind{"720p", 1280, 720, 23}, "noise", noise, 0.0, 1.3},
-          {Kind{"1080p", 1920, 1080, 45}, "noise under a sky", noiseUnderSky, 0.0, 1.1}}) {
+    // what it can have at any quantiser but the coarsest. Where the picture is alike all over, so are the slices: none
+    // has twice its even share, which the others would have to make up.
+    for (const auto& [kind, what, samples, least, most, alike] :
+         {std::tuple{Kind{"1080p", 1920, 1080, 45}, "grain", grainy, 0.9, 1.1, true},
+          {Kind{"720p", 1280, 720, 23}, "grain", grainy, 0.9, 1.1, true},
+          {Kind{"1080p", 1920, 1080, 45}, "noise", noise, 0.0, 1.3, true},
+          {Kind{"720p", 1280, 720, 23}, "noise", noise, 0.0, 1.3, true},
+          {Kind{"1080p", 1920, 1080, 45}, "noise under a sky", noiseUnderSky, 0.0, 1.1, false}}) {
         SCOPED_TRACE(std::string(kind.name) + " " + what);
         const Frame picture = pictureOf(kind.width, kind.height, samples);
         const std::vector<std::uint8_t> bytes = encoded(*picture);
         const double megabitsPerSecond = static_cast<double>(bytes.size()) * 8 * 30000 / 1001 / 1e6;
         EXPECT_GE(megabitsPerSecond, least * kind.megabitsPerSecond);
         EXPECT_LE(megabitsPerSecond, most * kind.megabitsPerSecond);
+        const double bytesPerMacroblock =
+            kind.megabitsPerSecond * 1e6 / 8 * 1001 / 30000 / (((kind.width + 15) / 16) * ((kind.height + 15) / 16));
+        if (alike) {
+            for (const SliceFacts& slice : factsOf(bytes).slices)
+                EXPECT_LE(static_cast<double>(slice.size), 2 * bytesPerMacroblock * slice.macroblocks);
+        }
         const Frame back = decoded(bytes);
         ASSERT_TRUE(back);
         if (std::string_view(what) == "grain") {
