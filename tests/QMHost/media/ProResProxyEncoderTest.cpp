@@ -98,6 +98,8 @@ public:
         }
         const int exponent = zeros - switchBits - 1 + expOrder;
         longest_ = std::max(longest_, zeros + exponent + 1);
+        if (exponent >= 32)
+            return 0;
         const unsigned coded = 1U << exponent | bits(exponent);
         return coded - (1U << expOrder) + (static_cast<unsigned>(switchBits + 1) << riceOrder);
     }
@@ -177,9 +179,13 @@ FrameFacts factsOf(const std::vector<std::uint8_t>& bytes) {
             ADD_FAILURE() << "slice " << i << " runs past the frame";
             break;
         }
-        const int sliceHeader = slice[0] >> 3;
+        const std::size_t sliceHeader = slice[0] >> 3;
         const std::size_t luma = AV_RB16(slice + 2);
         const std::size_t blue = AV_RB16(slice + 4);
+        if (sliceHeader + luma + blue > sliceSize) {
+            ADD_FAILURE() << "slice " << i << " has planes longer than itself";
+            break;
+        }
         const std::size_t red = sliceSize - sliceHeader - luma - blue;
         const std::uint8_t* data = slice + sliceHeader;
         int longest = 0;
