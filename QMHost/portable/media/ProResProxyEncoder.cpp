@@ -28,7 +28,7 @@ constexpr int stepOf(int quantiser) {
 
 /// What a frame aims at, in bytes a macroblock, for pictures of up to so many macroblocks. 26 at 1280×720 and 23 at
 /// 1920×1080 give the kind's published rates, 18 and 36 Mbit/s at 23.976 frames a second; smaller pictures have more
-/// again, as they have from the larger to the smaller of those two.
+/// again, as 1280×720 has more than 1920×1080.
 struct Budget {
     int macroblocks;
     int bytesPerMacroblock;
