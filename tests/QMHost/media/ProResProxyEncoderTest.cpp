@@ -215,7 +215,7 @@ void expectWellFormed(const std::vector<std::uint8_t>& bytes, int width, int hei
     const int across = (width + 15) / 16;
     EXPECT_EQ(facts.sliceCount, (across / 8 + std::popcount(static_cast<unsigned>(across % 8))) * ((height + 15) / 16));
     for (const SliceFacts& slice : facts.slices) {
-        EXPECT_THAT(slice.quantiser, testing::AllOf(testing::Ge(1), testing::Le(224)));
+        EXPECT_THAT(slice.quantiser, ::testing::AllOf(::testing::Ge(1), ::testing::Le(224)));
         // The longest that a reader of the kind has to take in at once.
         EXPECT_LE(slice.longestCodeword, 25);
     }
@@ -332,7 +332,7 @@ TEST(ProResProxyEncoder, EveryFrequencyComesBackInItsPlace) {
                 int& off = largest[static_cast<std::size_t>(placeOf(plane, x, y))];
                 off = std::max(off, std::abs(sampleOf(*picture, plane, x, y) - sampleOf(*back, plane, x, y)));
             }
-    EXPECT_THAT(largest, testing::Each(testing::Lt(40)));
+    EXPECT_THAT(largest, ::testing::Each(::testing::Lt(40)));
 }
 
 TEST(ProResProxyEncoder, TheHeaderHoldsTheKindsTables) {
