@@ -4,6 +4,7 @@
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/support/Json.h"
 #include "QMCore/support/RawValue.h"
+#include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
 #include <fmt/core.h>
@@ -133,7 +134,8 @@ std::string LogPrivacy::describe(std::string_view name) {
 
 void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     const std::string name = trimSpaces(candidate);
-    const Scope scope = std::min(widest, learning);
+    const Scope scope =
+        std::min({widest, learning, fromOtherPrograms && isOneWord(name) ? Scope::crashReports : Scope::text});
     if (names_.contains(name))
         return widen(name, scope);
     if (characterCount(name) < shortestName || isGenericName(name))
@@ -146,6 +148,11 @@ void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     notes.emplace(code, describe(name));
     if (scope != Scope::text)
         narrowed.emplace(name, scope);
+}
+
+bool LogPrivacy::isOneWord(std::string_view name) {
+    static const Regex wordOnly(R"(^\w+$)");
+    return wordOnly.firstMatch(name).has_value();
 }
 
 void LogPrivacy::widen(const std::string& name, Scope scope) {

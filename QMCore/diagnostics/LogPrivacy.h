@@ -59,6 +59,8 @@ private:
     using Scope = NameMatcher::Scope;
 
     void add(std::string_view candidate, Kind kind, Scope widest = Scope::text);
+    /// Made of word characters alone, as a word of the log is.
+    static bool isOneWord(std::string_view name);
     /// For a name that is known already, and may now be replaced in more places.
     void widen(const std::string& name, Scope scope);
     void match(const std::string& form, const std::string& code, Scope scope);
@@ -110,6 +112,9 @@ private:
     /// Where the names being learned count. A crash report's count elsewhere only in paths, so that a folder named by
     /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
     Scope learning = Scope::text;
+    /// Whether they come from Pro Tools' log or the video engine's, whose words may be Quillmar's too ("Launch"): a
+    /// name made of word characters alone counts elsewhere only in paths.
+    bool fromOtherPrograms = false;
     /// The computers with whose names crash reports' file names end, and their codes; also those named too short or
     /// too common to be looked for anywhere else.
     std::map<std::string, std::string> computers;

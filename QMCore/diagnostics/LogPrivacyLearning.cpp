@@ -234,6 +234,8 @@ void LogPrivacy::learnTrace(std::string_view text) {
     static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
     static const Regex closePattern(R"(Closing session: ([^\n]+))");
     const std::string trace = plain(text);
+    fromOtherPrograms = true;
+    const Subscription learned([this] { fromOtherPrograms = false; });
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
     for (const std::string& path : LoggedPaths::paths(trace))
@@ -316,9 +318,8 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {
-    static const Regex wordOnly(R"(^\w+$)");
     // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
-    add(computer, Kind::file, wordOnly.firstMatch(computer) ? Scope::crashReports : Scope::text);
+    add(computer, Kind::file, isOneWord(computer) ? Scope::crashReports : Scope::text);
     // One too short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a
     // file's name ends with it, or the network's name for it.
     const std::string name(computer);

@@ -732,6 +732,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
                      {"Quillmar_2026-03-14-090412-2_Ravenscroft.ips", ips}},
          .hidden = {"Ravenscroft"}},
+        {.what = "a session and folders in Pro Tools' and the video engine's logs named like words of the log",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Launch.ptx", "Tabs:", "/Packing/", "Sends:"},
+         .proTools = "Closing session: Editors:Tabs:Launch.ptx\n"
+                     "UME_RequestLinkFileSource path: Media:Sends:Plover Take.mov\n",
+         .videoEngine = "14:03:07.250000 opening /Volumes/Raid/Packing/x.wav\n"},
         {.what = "a drive named like a word of the log",
          .host = home,
          .crashes = plainAndJson("/Volumes/Transfer/Jobs/Heist.mov"),
