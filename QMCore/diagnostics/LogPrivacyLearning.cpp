@@ -96,13 +96,19 @@ std::string without(const Regex& pattern, std::string_view text) {
     return pattern.replaceAll(text, [](const RegexMatch&) { return ""; });
 }
 
-/// With each file's address written as its path, so that a name in it is learned as it is, not as its escapes.
+/// With each address (`file:///Volumes/Quokka%27s%20Vault`, `afp://nas/Osprey%20Share`) and each path escaped so in
+/// another's query (`?path=%2FVolumes%2FHeron%20Disk`) decoded, so that a name in it is learned as it is, not as its
+/// escapes.
 std::string withAddressesDecoded(std::string_view text) {
-    static const Regex address(R"(file://[^\s"'<>]*%[^\s"'<>]*)");
-    if (!contains(text, "file://"))
+    static const Regex escaped(R"([^\s"'<>]*%[0-9A-Fa-f]{2}[^\s"'<>]*)");
+    const auto isAddress = [](std::string_view word) {
+        return contains(word, "://") || containsIgnoringAsciiCase(word, "%2F");
+    };
+    if (!isAddress(text))
         return std::string(text);
-    return address.replaceAll(
-        text, [](const RegexMatch& found) { return FileURL::percentDecoded(found[0]).value_or(found[0]); });
+    return escaped.replaceAll(text, [&](const RegexMatch& found) {
+        return isAddress(found[0]) ? FileURL::percentDecoded(found[0]).value_or(found[0]) : found[0];
+    });
 }
 
 /// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded).
@@ -147,6 +153,8 @@ void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
     if (fromCrashReport)
         for (const std::string& path : LoggedPaths::colonPaths(line))
             learnCrashPath(path);
+    for (const std::string& path : LoggedPaths::sharedPaths(line))
+        fromCrashReport ? learnCrashPath(path) : learnPath(path);
     learnSessionRead(line);
     learnLinkedMovies(line);
     learnMappedClips(line);
@@ -263,6 +271,8 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
         for (const std::string& path : LoggedPaths::unquotedPaths(line))
             learnAnyPath(path);
         for (const std::string& path : LoggedPaths::colonPaths(line))
+            learnAnyPath(path);
+        for (const std::string& path : LoggedPaths::sharedPaths(line))
             learnAnyPath(path);
         if (contains(line, "\"/"))
             for (const RegexMatch& quoted : quotedPath.allMatches(line))

@@ -95,11 +95,18 @@ std::string withoutUserFolders(std::string text) {
              {"/home/", R"((/(?<![\w.-]/)home/)(?!USER/)[^/\s",]+)"},
              {":home:", R"((:home:)(?!USER:)[^:\s",]+(?=:))"},
              {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
+        // A path escaped in an address's query, and the user that an address names.
+        constexpr std::array<std::pair<std::string_view, std::string_view>, 2> inAddresses{
+            {{"%2Fusers%2F",
+              R"((%2[Ff](?i:Users)%2[Ff])(?!Shared%2[Ff]|USER%2[Ff])(?:[^%/\s"',&?#]|%(?!2[Ff])[0-9A-Fa-f]{2})+)"},
+             {"://", R"(((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://)(?!USER@)[^/\s@"'<>]+(?=@))"}}};
         std::vector<Rule> all;
         for (const Slash& slash : slashes)
             for (const auto& [before, pattern] : plain)
                 if (&slash == &slashes.front() || contains(before, "/") || before == "~")
                     all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
+        for (const auto& [before, pattern] : inAddresses)
+            all.push_back({std::string(before), Regex(pattern)});
         return all;
     }();
     for (const Rule& rule : rules)
@@ -121,10 +128,10 @@ std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart)
     return pieces;
 }
 
-/// A comma or " (" may begin a remark or belong to a name, so the piece is taken up to the first, and also up to each
-/// later one at which it ends like a file.
+/// A comma or " (" may begin a remark or belong to a name, and "?" an address's query, so the piece is taken up to the
+/// first, and also up to each later one at which it ends like a file.
 std::vector<std::string> candidates(std::string_view piece) {
-    static const Regex softCut(R"( \(|,)");
+    static const Regex softCut(R"( \(|,|\?)");
     const auto upTo = [&](std::size_t end) {
         const std::string path = trimSpaces(piece.substr(0, end));
         return path.ends_with("..") ? path : withoutSuffix(path, ".");
@@ -257,6 +264,15 @@ std::vector<std::string> colonPaths(std::string_view line) {
                                                                   : "/Volumes/" + join(parts, "/")));
     }
     return found;
+}
+
+std::vector<std::string> sharedPaths(std::string_view line) {
+    static const Regex runPattern(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/[^/\s][^\n"\t]*?(?=(?: · |"|\t|$)))",
+                                  {.anchorsMatchLines = true});
+    static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
+    if (!contains(line, "://"))
+        return {};
+    return mapped(pathsBy(line, runPattern, laterStart), [](const std::string& path) { return "/Volumes" + path; });
 }
 
 bool isFixedPlace(std::string_view path) {

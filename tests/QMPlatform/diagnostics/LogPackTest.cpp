@@ -732,6 +732,27 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
                      {"Quillmar_2026-03-14-090412-2_Ravenscroft.ips", ips}},
          .hidden = {"Ravenscroft"}},
+        {.what = "paths percent-encoded in addresses of every kind and in their queries, and a user in an address",
+         .host = home,
+         .crashes =
+             {{"Quillmar_2026-03-14-090412_Mac.crash",
+               "Open: https://drop.example.com/up?path=%2FVolumes%2FHeron%20Disk%2FAvocet%20Mix.wav\n"
+               "Open: afp://nas.local/Osprey%20Share/Kestrel%20Cut/x.mov\n"
+               "Open: vnc://brunhilde@Saltmarsh.local\n"
+               "Open: file:///Volumes/Stork%20Disk/x.mov?from=%2fUsers%2fbrunhilde%2fGannet%20Reel%2fy.mov\n"},
+              {"Quillmar-2026-03-14-090412.ips",
+               "{\"bug_type\":\"309\"}\n{\n"
+               R"(  "a" : "https:\/\/drop.example.com\/up?path=%2FVolumes%2FHeron%20Disk%2FAvocet%20Mix.wav",)"
+               "\n"
+               R"(  "b" : "afp:\/\/nas.local\/Osprey%20Share\/Kestrel%20Cut\/x.mov",)"
+               "\n"
+               R"(  "vnc:\/\/brunhilde@Saltmarsh.local" : 1,)"
+               "\n"
+               R"(  "c" : "file:\/\/\/Volumes\/Stork%20Disk\/x.mov?from=%2fUsers%2fbrunhilde%2fGannet%20Reel%2fy.mov")"
+               "\n}\n"}},
+         .hidden = {"brunhilde", "Heron", "Avocet", "Osprey", "Kestrel", "Saltmarsh", "Stork", "Gannet"},
+         .sameInBoth = true,
+         .kept = {"https://drop.example.com/up?path=%2FVolumes%2F", "afp://", "/x.mov"}},
         {.what = "a session and folders in Pro Tools' and the video engine's logs named like words of the log",
          .host = home,
          .crashes = {},
