@@ -111,9 +111,13 @@ std::string withAddressesDecoded(std::string_view text) {
     });
 }
 
-/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded).
+/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded),
+/// or as Windows writes it.
 std::string linkedPath(const std::string& written) {
     constexpr std::string_view address = "file://";
+    // One that Windows writes is learned as the others written so.
+    if (!LoggedPaths::windowsPaths(written).empty())
+        return {};
     if (!written.starts_with(address))
         return MovieFile{.path = written}.posixPath();
     const std::size_t start = written.find('/', address.size());
@@ -274,6 +278,8 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
             learnAnyPath(path);
         for (const std::string& path : LoggedPaths::sharedPaths(line))
             learnAnyPath(path);
+        for (const std::string& path : LoggedPaths::windowsPaths(line))
+            learnAnyPath(path);
         if (contains(line, "\"/"))
             for (const RegexMatch& quoted : quotedPath.allMatches(line))
                 learnAnyPath(quoted[1]);
@@ -283,15 +289,20 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
             learnFile(quoted[1]);
 }
 
-/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk.
+/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows ("D:\Jobs\x.ptx")
+/// has its path learned as the others that Windows writes.
 void LogPrivacy::learnClosedSession(std::string_view colonPath) {
     constexpr std::string_view extension = ".ptx";
     const std::vector<std::string> parts = split(colonPath, ":");
     if (parts.size() < 2)
         return;
-    if (const std::string& file = parts.back(); lowercased(file).ends_with(extension))
+    const bool onWindows = parts.size() == 2 && parts[1].starts_with('\\');
+    const std::string file = onWindows ? parts[1].substr(parts[1].rfind('\\') + 1) : parts.back();
+    if (lowercased(file).ends_with(extension))
         add(file.substr(0, file.size() - extension.size()), Kind::session);
-    learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
+    if (!onWindows)
+        learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/")
+                                      : "/Volumes/" + join(parts, "/"));
 }
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.

@@ -95,17 +95,18 @@ std::string withoutUserFolders(std::string text) {
              {"/home/", R"((/(?<![\w.-]/)home/)(?!USER/)[^/\s",]+)"},
              {":home:", R"((:home:)(?!USER:)[^:\s",]+(?=:))"},
              {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
-        // A path escaped in an address's query, and the user that an address names.
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 2> inAddresses{
+        // A path escaped in an address's query, one that Windows writes, and the user that an address names.
+        constexpr std::array<std::pair<std::string_view, std::string_view>, 3> elsewhere{
             {{"%2Fusers%2F",
               R"((%2[Ff](?i:Users)%2[Ff])(?!Shared%2[Ff]|USER%2[Ff])(?:[^%/\s"',&?#]|%(?!2[Ff])[0-9A-Fa-f]{2})+)"},
+             {"\\users\\", R"((\\(?i:Users)\\)(?!Public\\|USER\\)(?:[^\\\s"',]+(?: [^\\\s"',]+)*(?=\\)|[^\\\s"',]+))"},
              {"://", R"(((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://)(?!USER@)[^/\s@"'<>]+(?=@))"}}};
         std::vector<Rule> all;
         for (const Slash& slash : slashes)
             for (const auto& [before, pattern] : plain)
                 if (&slash == &slashes.front() || contains(before, "/") || before == "~")
                     all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
-        for (const auto& [before, pattern] : inAddresses)
+        for (const auto& [before, pattern] : elsewhere)
             all.push_back({std::string(before), Regex(pattern)});
         return all;
     }();
@@ -263,6 +264,16 @@ std::vector<std::string> colonPaths(std::string_view line) {
                candidates(holds(topFolders, lowercased(parts[1])) ? "/" + join({parts.begin() + 1, parts.end()}, "/")
                                                                   : "/Volumes/" + join(parts, "/")));
     }
+    return found;
+}
+
+std::vector<std::string> windowsPaths(std::string_view line) {
+    static const Regex runPattern(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
+                                  {.anchorsMatchLines = true});
+    std::vector<std::string> found;
+    if (contains(line, ":\\"))
+        for (const RegexMatch& run : runPattern.allMatches(line))
+            append(found, candidates(replaceAll(run[0].substr(2), "\\", "/")));
     return found;
 }
 

@@ -42,6 +42,9 @@ std::vector<std::string> paths(std::string_view text);
 std::vector<std::string> unquotedPaths(std::string_view line);
 /// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
 std::vector<std::string> colonPaths(std::string_view line);
+/// The paths written as Windows writes them (`D:\Jobs\x.wav`), as Pro Tools there does, each as a path from the top
+/// of its disk (`/Jobs/x.wav`).
+std::vector<std::string> windowsPaths(std::string_view line);
 /// The paths in the addresses of file servers (`afp://nas.local/Osprey Share/x.mov`, once decoded), each as the path at
 /// which the share is mounted (`/Volumes/Osprey Share/x.mov`).
 std::vector<std::string> sharedPaths(std::string_view line);

@@ -113,7 +113,7 @@ std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) con
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        before.separator = text[offset] == '/' || text[offset] == ':';
+        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\';
         before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);

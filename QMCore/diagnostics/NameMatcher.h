@@ -18,8 +18,8 @@ class NameMatcher {
 public:
     /// Where a name is replaced. Some names are also words that the log uses for itself.
     enum class Scope {
-        /// Only as a folder or file of a path: after a slash, or a colon as Pro Tools writes paths, and not followed by
-        /// a word character; or as the volume that begins a path written with colons.
+        /// Only as a folder or file of a path: after a slash, a colon as Pro Tools writes paths or a backslash as
+        /// Windows does, and not followed by a word character; or as the volume that begins a path written with colons.
         path,
         /// As in `text` within what other programs wrote (crash reports, Pro Tools' log), and elsewhere as in `path`.
         crashReports,
@@ -55,7 +55,7 @@ private:
     /// What lies just before a place in the text.
     struct Before {
         bool word = false;
-        /// A slash or a colon.
+        /// A slash, a colon or a backslash.
         bool separator = false;
         bool inCrashReport = false;
     };

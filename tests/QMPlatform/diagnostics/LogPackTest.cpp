@@ -753,6 +753,13 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .hidden = {"brunhilde", "Heron", "Avocet", "Osprey", "Kestrel", "Saltmarsh", "Stork", "Gannet"},
          .sameInBoth = true,
          .kept = {"https://drop.example.com/up?path=%2FVolumes%2F", "afp://", "/x.mov"}},
+        {.what = "paths written as Windows writes them in Pro Tools' and the video engine's logs",
+         .host = home,
+         .crashes = {},
+         .hidden = {"brunhilde", "Kittiwake", "Shearwater", "Gadwall", "Sanderling", "Turnstone"},
+         .proTools = "UME_RequestLinkFileSource path: C:\\Users\\brunhilde\\Videos\\Kittiwake Cut\\x.mov\n"
+                     "Closing session: D:\\Projects\\Shearwater Job\\Gadwall Mix.ptx\n",
+         .videoEngine = "14:03:07.250000 opening \"E:\\Sanderling Media\\Turnstone.mov\"\n"},
         {.what = "a session and folders in Pro Tools' and the video engine's logs named like words of the log",
          .host = home,
          .crashes = {},
