@@ -184,12 +184,28 @@ struct Literal {
     std::string_view body;
 };
 
+/// Without the escape that the text breaks off in (`\u00`), which stands for no character.
+std::string_view withoutBrokenEscape(std::string_view body) {
+    constexpr std::size_t hexEscape = 5;
+    const std::size_t escape = body.rfind('\\');
+    if (escape == std::string_view::npos)
+        return body;
+    // A backslash escaped by one before it begins nothing.
+    const std::size_t before = body.find_last_not_of('\\', escape);
+    const std::size_t backslashes = before == std::string_view::npos ? escape + 1 : escape - before;
+    const std::string_view rest = body.substr(escape + 1);
+    const bool broken = backslashes % 2 == 1 && (rest.empty() || (rest[0] == 'u' && rest.size() < hexEscape));
+    return broken ? body.substr(0, escape) : body;
+}
+
 /// Read from quote mark to quote mark, so that a text that isn't whole is read as far as it goes.
 template <class Each>
 void forEachLiteral(std::string_view json, Each each) {
     for (std::size_t open = json.find('"'); open != std::string_view::npos;) {
-        const std::size_t close = std::min(closingQuote(json, open), json.size());
-        each(Literal{open + 1, json.substr(open + 1, close - open - 1)});
+        const std::size_t end = closingQuote(json, open);
+        const std::size_t close = std::min(end, json.size());
+        const std::string_view body = json.substr(open + 1, close - open - 1);
+        each(Literal{open + 1, end == std::string_view::npos ? withoutBrokenEscape(body) : body});
         open = close < json.size() ? json.find('"', close + 1) : std::string_view::npos;
     }
 }

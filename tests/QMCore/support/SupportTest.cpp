@@ -146,8 +146,11 @@ TEST(Json, RewritesEveryStringInItsOwnEscapesAsFarAsTheTextGoes) {
         {R"(["\u00C9\u00e9"])", R"(["\u00ab\u00c9\u00c9\u00bb/\"\n"])"},
         {R"({"same" : "\ud83c", "same" : 1})", R"({"same" : "\u00ab\ufffd\u00bb/\"\n", "same" : 1})"},
         {R"({"same" : "\/x)", R"({"same" : "«\/X»\/\"\n)"},
-        {R"({"same" : "x\u00)", R"({"same" : "«X\\U00»/\"\n)"},
-        {R"({"same" : "x\)", R"({"same" : "«X\\»/\"\n)"}};
+        // An escape that the text breaks off in stands for nothing, and keeps its bytes.
+        {R"({"same" : "x\u00)", R"({"same" : "«X»/\"\n\u00)"},
+        {R"({"same" : "x\\\u0)", R"({"same" : "«X\\»/\"\n\u0)"},
+        {R"({"same" : "x\)", R"({"same" : "«X»/\"\n\)"},
+        {R"({"same" : "x\\)", R"({"same" : "«X\\»/\"\n)"}};
     for (const auto& [json, rewritten] : cases) {
         EXPECT_EQ(withStringsRewritten(json, upper), rewritten);
         EXPECT_TRUE(!Json::parse(json) || Json::parse(rewritten)) << rewritten;

@@ -753,6 +753,16 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .hidden = {"brunhilde", "Heron", "Avocet", "Osprey", "Kestrel", "Saltmarsh", "Stork", "Gannet"},
          .sameInBoth = true,
          .kept = {"https://drop.example.com/up?path=%2FVolumes%2F", "afp://", "/x.mov"}},
+        {.what = "a report cut off inside an escape, and JSON within its string cut off so",
+         .host = home,
+         .crashes = {{"Quillmar-2026-03-14-090412.ips",
+                      "{\"bug_type\":\"309\"}\n{\n"
+                      R"(  "a" : "\/Volumes\/Wigeon SSD\/Pochard Cut\/x.mov",)"
+                      "\n"
+                      R"(  "m" : "{\"p\":\"\\\/Volumes\\\/Wigeon SSD\\\/Smew Take\\\/Garganey\\u00)"},
+                     {"Quillmar-2026-03-14-090413.ips", "{\"bug_type\":\"309\"}\n{\n"
+                                                        R"(  "a" : "\/Volumes\/Wigeon SSD\/Eider Reel\/Scaup\u0)"}},
+         .hidden = {"Wigeon", "Pochard", "Smew", "Garganey", "Eider", "Scaup"}},
         {.what = "paths written as Windows writes them in Pro Tools' and the video engine's logs",
          .host = home,
          .crashes = {},
