@@ -153,7 +153,13 @@ std::string decoded(std::string_view body) {
 /// What stands between a string's quote marks, written in the manner of another string's, `like`, which stands for
 /// `likeText`.
 std::string encoded(const std::string& text, std::string_view like, const std::string& likeText) {
-    const bool escapedSlashes = like.find("\\/") != std::string_view::npos;
+    // A slash escaped as "\/" or as a code unit ("\u002f") is written so again.
+    std::size_t unitSlash = like.find("\\u002");
+    while (unitSlash != std::string_view::npos && (unitSlash + 6 > like.size() || (like[unitSlash + 5] | 0x20) != 'f'))
+        unitSlash = like.find("\\u002", unitSlash + 1);
+    const std::string slash = like.find("\\/") != std::string_view::npos ? "\\/"
+                              : unitSlash != std::string_view::npos      ? std::string(like.substr(unitSlash, 6))
+                                                                         : "/";
     const bool asciiOnly = std::ranges::any_of(likeText, [](char byte) { return (byte & 0x80) != 0; }) &&
                            std::ranges::none_of(like, [](char byte) { return (byte & 0x80) != 0; });
     // The characters that have an escape of their own, and those escapes' letters.
@@ -165,7 +171,7 @@ std::string encoded(const std::string& text, std::string_view like, const std::s
             escape != std::string_view::npos)
             body += fmt::format("\\{}", letters[escape]);
         else if (point == '/')
-            body += escapedSlashes ? "\\/" : "/";
+            body += slash;
         else if (point < 0x20 || (asciiOnly && point >= 0x80 && point < 0x10000))
             body += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
         else if (asciiOnly && point >= 0x10000)

@@ -146,6 +146,7 @@ TEST(Json, RewritesEveryStringInItsOwnEscapesAsFarAsTheTextGoes) {
         {R"(["\u00C9\u00e9"])", R"(["\u00ab\u00c9\u00c9\u00bb/\"\n"])"},
         {R"({"same" : "\ud83c", "same" : 1})", R"({"same" : "\u00ab\ufffd\u00bb/\"\n", "same" : 1})"},
         {R"({"same" : "\/x)", R"({"same" : "«\/X»\/\"\n)"},
+        {R"(["\u002Fa\u002fb"])", R"(["«\u002FA\u002FB»\u002F\"\n"])"},
         // An escape that the text breaks off in stands for nothing, and keeps its bytes.
         {R"({"same" : "x\u00)", R"({"same" : "«X»/\"\n\u00)"},
         {R"({"same" : "x\\\u0)", R"({"same" : "«X\\»/\"\n\u0)"},
