@@ -243,9 +243,11 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
 
 std::vector<std::string> colonPaths(std::string_view line) {
     // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
-    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons.
+    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
+    // within a word ("Quokka's Vault") is no quote mark.
     static const Regex runPattern(
-        R"re((?:^|(?<=[\s"'(=]))[^\s:"'()\[\]][^:\n"'\t]*?(?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]][^:\n"'\t]*?)+(?= · |["'\t]|$))re",
+        R"re((?:^|(?<=[\s"(=])|(?<!\w')(?<='))[^\s:"'()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)re"
+        R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
         {.anchorsMatchLines = true});
     std::vector<std::string> found;
     if (!contains(line, ":"))
