@@ -11,7 +11,9 @@
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <ranges>
 
 namespace qm {
 namespace {
@@ -109,6 +111,19 @@ std::string withAddressesDecoded(std::string_view text) {
     return escaped.replaceAll(text, [&](const RegexMatch& found) {
         return isAddress(found[0]) ? FileURL::percentDecoded(found[0]).value_or(found[0]) : found[0];
     });
+}
+
+/// What stands within quote marks of any kind, of which an apostrophe within a word ("Serval's") is none.
+std::vector<std::string> quoted(std::string_view text) {
+    static const Regex quotes(R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
+                              R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’)re");
+    std::vector<std::string> found;
+    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘"}, [&](const char* mark) { return contains(text, mark); }))
+        for (const RegexMatch& match : quotes.allMatches(text))
+            for (const auto& group : match.groups | std::views::drop(1))
+                if (group)
+                    found.push_back(*group);
+    return found;
 }
 
 /// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded),
@@ -265,10 +280,10 @@ void LogPrivacy::learnTrace(std::string_view text) {
 /// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
 /// paths, as their own folders are named like words too.
 void LogPrivacy::learnTraceLine(std::string_view line) {
-    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
-    static const Regex quotedMedia(
-        R"re("([^"/:\n]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx))")re",
+    static const Regex media(
+        R"(^[^/:]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx)$)",
         {.ignoreCase = true});
+    const std::vector<std::string> quotes = quoted(line);
     {
         learning = Scope::path;
         const Subscription learned([this] { learning = Scope::text; });
@@ -280,13 +295,13 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
             learnAnyPath(path);
         for (const std::string& path : LoggedPaths::windowsPaths(line))
             learnAnyPath(path);
-        if (contains(line, "\"/"))
-            for (const RegexMatch& quoted : quotedPath.allMatches(line))
-                learnAnyPath(quoted[1]);
+        for (const std::string& path : quotes)
+            if (path.starts_with('/'))
+                learnAnyPath(path);
     }
-    if (contains(line, "\""))
-        for (const RegexMatch& quoted : quotedMedia.allMatches(line))
-            learnFile(quoted[1]);
+    for (const std::string& name : quotes)
+        if (media.firstMatch(name))
+            learnFile(name);
 }
 
 /// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows ("D:\Jobs\x.ptx")
@@ -316,13 +331,12 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
 }
 
 void LogPrivacy::learnCrashText(std::string_view text) {
-    static const Regex quotedPath(R"re("(/[^"\n]+)")re");
     const std::string report = plain(text);
     learnComputers(report);
     learnLines(report, true);
-    if (contains(report, "\"/"))
-        for (const RegexMatch& quoted : quotedPath.allMatches(report))
-            learnCrashPath(quoted[1]);
+    for (const std::string& path : quoted(report))
+        if (path.starts_with('/'))
+            learnCrashPath(path);
 }
 
 void LogPrivacy::learnCrashJson(std::string_view json) {

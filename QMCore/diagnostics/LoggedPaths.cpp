@@ -236,9 +236,10 @@ std::vector<std::string> paths(std::string_view text) {
 }
 
 std::vector<std::string> unquotedPaths(std::string_view line) {
-    static const Regex runPattern(R"(/(?<= /)[^/\s].*?(?= · |\t|$))");
+    static const Regex runPattern(R"(/(?<=[ (=]/)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
-    return contains(line, " /") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
+    const bool anyPath = contains(line, " /") || contains(line, "(/") || contains(line, "=/");
+    return anyPath ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }
 
 std::vector<std::string> colonPaths(std::string_view line) {

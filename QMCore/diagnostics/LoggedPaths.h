@@ -38,7 +38,8 @@ struct Rooted {
 
 /// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> paths(std::string_view text);
-/// Likewise for the paths that follow a space in one line, wherever they lead and with any quote marks they hold.
+/// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any
+/// quote marks they hold.
 std::vector<std::string> unquotedPaths(std::string_view line);
 /// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
 std::vector<std::string> colonPaths(std::string_view line);

@@ -733,6 +733,17 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
                         "14:03:07.250000 opening /users/brunhilde/Movies/Larkspur/x.mov\n"
                         "14:03:07.250000 opening \"Quenneville Score.wav\"\n"
                         "14:03:07.250000 opening /private/tmp/Heist Pulls/x.wav\n"},
+        {.what = "paths and names in quote marks of every kind, in brackets and after an equals sign",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash",
+                      "Reason: cannot open '/private/tmp/Jaguarundi Pulls/x.wav'\n"
+                      "Reason: cannot open ‘/private/tmp/Quokka's Pulls/x.wav’\n"}},
+         .hidden = {"Heist Pulls", "Ocelot", "Margay", "Caracal", "Serval", "Jaguarundi", "Quokka"},
+         .videoEngine = "14:03:07.250000 opening '/private/tmp/Heist Pulls/x.wav'\n"
+                        "14:03:07.250000 opening path=/private/tmp/Ocelot Pulls/x.wav\n"
+                        "14:03:07.250000 opening (/private/tmp/Margay Pulls/x.wav)\n"
+                        "14:03:07.250000 opening “/private/tmp/Caracal Pulls/x.wav”\n"
+                        "14:03:07.250000 opening 'Serval's Score.wav'\n"},
         {.what = "a computer in a second report of the same second",
          .host = home,
          .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
