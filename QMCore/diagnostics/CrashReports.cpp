@@ -26,8 +26,10 @@ bool isJsonWithin(std::string_view text) {
     const std::size_t start = text.find_first_not_of(blanks);
     if (start == std::string_view::npos || (text[start] != '{' && text[start] != '['))
         return false;
+    // An object begun, or an array of them.
     const std::size_t next = text.find_first_not_of(blanks, start + 1);
-    return (text[start] == '{' && next != std::string_view::npos && text[next] == '"') || Json::parse(text);
+    const char begun = next == std::string_view::npos ? '\0' : text[next];
+    return (text[start] == '{' && begun == '"') || (text[start] == '[' && begun == '{') || Json::parse(text);
 }
 
 bool isJson(std::string_view report) {

@@ -28,7 +28,7 @@ struct Part {
 /// escape that JSON doesn't allow.
 std::vector<Part> parts(std::string_view report);
 /// A text within a report's string that is JSON of its own, which the report writes escaped once more: whole, or an
-/// object begun.
+/// object or an array of objects begun.
 bool isJsonWithin(std::string_view text);
 
 } // namespace qm::CrashReports

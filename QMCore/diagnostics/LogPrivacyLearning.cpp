@@ -343,7 +343,8 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
     forEachString(json, [this](const std::string& string) {
         if (CrashReports::isJsonWithin(string))
             return learnCrashJson(string);
-        const std::string part = LoggedPaths::anonymous(withAddressesDecoded(string), host);
+        // Which may quote JSON in its text, with slashes escaped.
+        const std::string part = plain(string);
         learnComputers(part);
         learnLines(part, true);
         // A string that is a path is one whole, wherever it leads.

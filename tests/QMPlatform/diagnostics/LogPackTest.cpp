@@ -668,6 +668,19 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          {},
          {},
          {"Tiverton", "Grimsditch", "Quenneville", "brunhilde"}},
+        {"JSON within a string as an array of objects cut off, and quoted in a string's text",
+         home,
+         {{"Quillmar-2026-03-14-090412.ips",
+           "{\"bug_type\":\"309\"}\n{\n  \"m\" : " +
+               jsonString("[{\"path\":" + jsonString("/Volumes/Tiverton/Hélène Reels/x.wav", true) +
+                              "}, {\"p\" : \"more",
+                          false) +
+               ",\n  \"o\" : " +
+               jsonString("sent {\"a\":" + jsonString("/Volumes/Brackley/Oxley Cut/z.wav", true) + "} to", false) +
+               "\n}\n"}},
+         {},
+         {},
+         {"Tiverton", "Hélène", "Brackley", "Oxley"}},
         {"a report with a header in JSON and its body in text, as macOS wrote them before",
          home,
          {{"Quillmar_2026-03-14-090412_Mac.crash", "Path:   /Volumes/Kumquat SSD/Quillmar.app/Contents/MacOS/Quillmar\n"
