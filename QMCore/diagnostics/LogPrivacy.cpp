@@ -135,7 +135,7 @@ std::string LogPrivacy::describe(std::string_view name) {
 void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     const std::string name = trimSpaces(candidate);
     const Scope scope =
-        std::min({widest, learning, fromOtherPrograms && isOneWord(name) ? Scope::crashReports : Scope::text});
+        std::min({widest, learning, fromOtherPrograms && isOneWord(name) ? Scope::asWritten : Scope::text});
     if (names_.contains(name))
         return widen(name, scope);
     if (characterCount(name) < shortestName || isGenericName(name))

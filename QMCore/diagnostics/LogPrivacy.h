@@ -113,7 +113,7 @@ private:
     /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
     Scope learning = Scope::text;
     /// Whether they come from Pro Tools' log or the video engine's, whose words may be Quillmar's too ("Launch"): a
-    /// name made of word characters alone counts elsewhere only in paths.
+    /// name made of word characters alone counts elsewhere only in paths and in the letter case in which it was met.
     bool fromOtherPrograms = false;
     /// The computers with whose names crash reports' file names end, and their codes; also those named too short or
     /// too common to be looked for anywhere else.

@@ -1,5 +1,6 @@
 #include "QMCore/diagnostics/NameMatcher.h"
 
+#include "QMCore/support/Collections.h"
 #include "QMCore/support/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -65,6 +66,10 @@ public:
                !std::isspace(static_cast<unsigned char>(text[offset + 1]));
     }
 
+    bool holdsAt(std::size_t start, std::size_t end, const std::vector<std::string>& forms) const {
+        return std::ranges::find(forms, text.substr(start, end - start)) != forms.end();
+    }
+
     /// Moves the offset past it.
     const Symbol& take(std::size_t& offset) {
         UChar32 point = 0;
@@ -99,6 +104,8 @@ void NameMatcher::add(std::string_view name, const std::string& replacement, Sco
         if (!nodes[at].name)
             nodes[at].name = Name{replacement, wholeWord, scope};
         nodes[at].name->scope = std::max(nodes[at].name->scope, scope);
+        if (!holds(nodes[at].name->forms, form))
+            nodes[at].name->forms.push_back(form);
     }
 }
 
@@ -131,7 +138,8 @@ const NameMatcher::Node* NameMatcher::descend(const Node* node, std::string_view
 
 NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, Before before) const {
     const auto fits = [&](const Name& name, std::size_t end) {
-        const bool asText = name.scope == Scope::text || (name.scope == Scope::crashReports && before.inCrashReport);
+        const bool asText = name.scope == Scope::text || (name.scope >= Scope::crashReports && before.inCrashReport) ||
+                            (name.scope == Scope::asWritten && text.holdsAt(start, end, name.forms));
         if (!asText)
             return (before.separator && !text.wordAt(end)) || (!before.word && text.colonPathAt(end));
         return !(name.wholeWord && (before.word || text.wordAt(end)));

@@ -23,6 +23,9 @@ public:
         path,
         /// As in `text` within what other programs wrote (crash reports, Pro Tools' log), and elsewhere as in `path`.
         crashReports,
+        /// As in `crashReports`, and elsewhere also in the letter case in which it was added, as the log's own words
+        /// are in lower case or all in capitals.
+        asWritten,
         /// Wherever it stands.
         text,
     };
@@ -37,6 +40,8 @@ private:
         std::string replacement;
         bool wholeWord = false;
         Scope scope = Scope::text;
+        /// As it was added, in each letter case.
+        std::vector<std::string> forms;
     };
 
     /// In a trie over the names' caseless bytes.

@@ -329,6 +329,16 @@ TEST(LogPrivacy, ReplacesADrivesNameInTheLogOnlyAsAPathOrAColonPathsHead) {
     EXPECT_EQ(kinds(privacy.scrubTrace("Volume Transfer mounted")), "Volume <DRIVE> mounted");
 }
 
+TEST(LogPrivacy, ReplacesAWordThatOnlyAnotherProgramsLogTeachesInTheLogOnlyAsAPathOrAsItWasWritten) {
+    LogPrivacy privacy = fresh();
+    privacy.learnTrace("1.0: TODocCommand - \"Launch\"\nClosing session: Raid 1:Tabs:Launch.ptx\n");
+    EXPECT_EQ(kinds(privacy.scrub("LAUNCH · sends seen since launch · PRO TOOLS session opened · Launch · its rate · "
+                                  "/Volumes/Raid 1/Tabs/x.wav")),
+              "LAUNCH · sends seen since launch · PRO TOOLS session opened · <SESSION> · its rate · "
+              "/Volumes/<DRIVE>/<FOLDER>/x.wav");
+    EXPECT_EQ(kinds(privacy.scrubTrace("launch failed on TABS")), "<SESSION> failed on <FOLDER>");
+}
+
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     const Case traces[]{
         {"1.0: TODocCommand - \"Big Heist.ptx\"\n", "1.0: TODocCommand - \"<SESSION>\"\n"},
