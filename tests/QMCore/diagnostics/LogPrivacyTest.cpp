@@ -317,26 +317,37 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
               "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
 }
 
-TEST(LogPrivacy, ReplacesADrivesNameInTheLogOnlyAsAPathOrAColonPathsHead) {
-    LogPrivacy privacy = fresh();
-    privacy.learnLog("t  MOVIE · /Volumes/Transfer/Heist/Cut 3.mov\n");
-    privacy.learnTrace("Closing session: Transfer:Jobs 26:x.ptx\n");
-    EXPECT_EQ(kinds(privacy.scrub("SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/Transfer/x · "
-                                  "Closing session: Transfer:Jobs 26:x.ptx · \\/Volumes\\/Transfer\\/x")),
-              "SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/<DRIVE>/x · "
-              "Closing session: <DRIVE>:<FOLDER>:x.ptx · \\/Volumes\\/<DRIVE>\\/x");
-    EXPECT_EQ(kinds(privacy.scrubCrash("Transfer failed")), "<DRIVE> failed");
-    EXPECT_EQ(kinds(privacy.scrubTrace("Volume Transfer mounted")), "Volume <DRIVE> mounted");
-}
-
-TEST(LogPrivacy, ReplacesAWordThatOnlyAnotherProgramsLogTeachesInTheLogOnlyAsAPathOrAsItWasWritten) {
-    LogPrivacy privacy = fresh();
-    privacy.learnTrace("1.0: TODocCommand - \"Launch\"\nClosing session: Raid 1:Tabs:Launch.ptx\n");
-    EXPECT_EQ(kinds(privacy.scrub("LAUNCH · sends seen since launch · PRO TOOLS session opened · Launch · its rate · "
-                                  "/Volumes/Raid 1/Tabs/x.wav")),
-              "LAUNCH · sends seen since launch · PRO TOOLS session opened · <SESSION> · its rate · "
-              "/Volumes/<DRIVE>/<FOLDER>/x.wav");
-    EXPECT_EQ(kinds(privacy.scrubTrace("launch failed on TABS")), "<SESSION> failed on <FOLDER>");
+TEST(LogPrivacy, ReplacesANameThatMayBeAWordOfTheLogInItOnlyAsAPathOrAsItWasWritten) {
+    const struct {
+        std::string log;
+        std::string trace;
+        Case own;
+        /// In a crash report, and in Pro Tools' log or the video engine's.
+        Case others;
+    } cases[]{// A drive's name, wherever it was learned.
+              {"t  MOVIE · /Volumes/Transfer/Heist/Cut 3.mov\n",
+               "Closing session: Transfer:Jobs 26:x.ptx\n",
+               {"SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/Transfer/x · "
+                "Closing session: Transfer:Jobs 26:x.ptx · \\/Volumes\\/Transfer\\/x",
+                "SEND-BACK · no transfer to an editor · Transfer: 2 · /Volumes/<DRIVE>/x · "
+                "Closing session: <DRIVE>:<FOLDER>:x.ptx · \\/Volumes\\/<DRIVE>\\/x"},
+               {"Volume Transfer failed", "Volume <DRIVE> failed"}},
+              // A word that only another program's log teaches.
+              {"",
+               "1.0: TODocCommand - \"Launch\"\nClosing session: Raid 1:Tabs:Launch.ptx\n",
+               {"LAUNCH · sends seen since launch · PRO TOOLS session opened · Launch · its rate · /Volumes/Raid "
+                "1/Tabs/x.wav",
+                "LAUNCH · sends seen since launch · PRO TOOLS session opened · <SESSION> · its rate · "
+                "/Volumes/<DRIVE>/<FOLDER>/x.wav"},
+               {"launch failed on TABS", "<SESSION> failed on <FOLDER>"}}};
+    for (const auto& [log, trace, own, others] : cases) {
+        LogPrivacy privacy = fresh();
+        privacy.learnLog(log);
+        privacy.learnTrace(trace);
+        EXPECT_EQ(kinds(privacy.scrub(own.text)), own.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrubCrash(others.text)), others.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrubTrace(others.text)), others.scrubbed);
+    }
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
