@@ -340,6 +340,7 @@ void LogPrivacy::learnCrashText(std::string_view text) {
 }
 
 void LogPrivacy::learnCrashJson(std::string_view json) {
+    static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
     forEachString(json, [this](const std::string& string) {
         if (CrashReports::isJsonWithin(string))
             return learnCrashJson(string);
@@ -347,9 +348,9 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
         const std::string part = plain(string);
         learnComputers(part);
         learnLines(part, true);
-        // A string that is a path is one whole, wherever it leads.
+        // A string that is a path is one whole, wherever it leads, but for a line's number after it.
         if (part.starts_with('/') && !contains(part, "\n"))
-            learnCrashPath(part);
+            learnCrashPath(without(lineNumber, part));
     });
 }
 

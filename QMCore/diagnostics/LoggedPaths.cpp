@@ -129,10 +129,11 @@ std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart)
     return pieces;
 }
 
-/// A comma or " (" may begin a remark or belong to a name, and "?" an address's query, so the piece is taken up to the
-/// first, and also up to each later one at which it ends like a file.
+/// A comma or " (" may begin a remark or belong to a name, "?" an address's query and a colon a line's number
+/// (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it ends like a
+/// file.
 std::vector<std::string> candidates(std::string_view piece) {
-    static const Regex softCut(R"( \(|,|\?)");
+    static const Regex softCut(R"( \(|,|\?|:(?=\d+(?::\d+)?$))");
     const auto upTo = [&](std::size_t end) {
         const std::string path = trimSpaces(piece.substr(0, end));
         return path.ends_with("..") ? path : withoutSuffix(path, ".");

@@ -757,6 +757,11 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
                         "14:03:07.250000 opening (/private/tmp/Margay Pulls/x.wav)\n"
                         "14:03:07.250000 opening “/private/tmp/Caracal Pulls/x.wav”\n"
                         "14:03:07.250000 opening 'Serval's Score.wav'\n"},
+        {.what = "a path with a line's number and column after it",
+         .host = home,
+         .crashes = plainAndJson("/Users/brunhilde/Code/Kestrel Kit/Knot Edit.swift:42:7"),
+         .hidden = {"Kestrel", "Knot"},
+         .sameInBoth = true},
         {.what = "a computer in a second report of the same second",
          .host = home,
          .crashes = {{"Quillmar_2026-03-14-090412-1_Ravenscroft.crash", "Path: /tmp/x\n"},
