@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 
 namespace qm {
 namespace {
@@ -120,9 +119,9 @@ std::vector<std::string> quoted(std::string_view text) {
     std::vector<std::string> found;
     if (std::ranges::any_of(std::array{"\"", "'", "“", "‘"}, [&](const char* mark) { return contains(text, mark); }))
         for (const RegexMatch& match : quotes.allMatches(text))
-            for (const auto& group : match.groups | std::views::drop(1))
-                if (group)
-                    found.push_back(*group);
+            for (std::size_t group = 1; group < match.groups.size(); ++group)
+                if (match.groups[group])
+                    found.push_back(*match.groups[group]);
     return found;
 }
 
