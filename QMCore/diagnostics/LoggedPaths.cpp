@@ -87,6 +87,8 @@ std::string withoutUserFolders(std::string text) {
     struct Rule {
         std::string before;
         Regex pattern;
+        /// Whether `before` is looked for in any letter case, which takes longer.
+        bool anyCase = true;
     };
     static const std::vector<Rule> rules = [] {
         constexpr std::array<std::pair<std::string_view, std::string_view>, 5> plain{
@@ -97,9 +99,9 @@ std::string withoutUserFolders(std::string text) {
              {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
         // A path escaped in an address's query, one that Windows writes, and the user that an address names.
         constexpr std::array<std::pair<std::string_view, std::string_view>, 3> elsewhere{
-            {{"%2Fusers%2F",
+            {{"%2",
               R"((%2[Ff](?i:Users)%2[Ff])(?!Shared%2[Ff]|USER%2[Ff])(?:[^%/\s"',&?#]|%(?!2[Ff])[0-9A-Fa-f]{2})+)"},
-             {"\\users\\", R"((\\(?i:Users)\\)(?!Public\\|USER\\)(?:[^\\\s"',]+(?: [^\\\s"',]+)*(?=\\)|[^\\\s"',]+))"},
+             {"\\", R"((\\(?i:Users)\\)(?!Public\\|USER\\)(?:[^\\\s"',]+(?: [^\\\s"',]+)*(?=\\)|[^\\\s"',]+))"},
              {"://", R"(((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://)(?!USER@)[^/\s@"'<>]+(?=@))"}}};
         std::vector<Rule> all;
         for (const Slash& slash : slashes)
@@ -107,11 +109,11 @@ std::string withoutUserFolders(std::string text) {
                 if (&slash == &slashes.front() || contains(before, "/") || before == "~")
                     all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
         for (const auto& [before, pattern] : elsewhere)
-            all.push_back({std::string(before), Regex(pattern)});
+            all.push_back({std::string(before), Regex(pattern), false});
         return all;
     }();
     for (const Rule& rule : rules)
-        if (containsIgnoringAsciiCase(text, rule.before))
+        if (rule.anyCase ? containsIgnoringAsciiCase(text, rule.before) : contains(text, rule.before))
             text =
                 rule.pattern.replaceAll(text, [](const RegexMatch& found) { return found[1] + std::string(anyUser); });
     return text;
