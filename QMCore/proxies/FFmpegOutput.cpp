@@ -75,6 +75,42 @@ std::optional<Size> sizeIn(std::string_view line) {
     return width && height ? std::optional(Size{*width, *height}) : std::nullopt;
 }
 
+/// The program's names of matrices, by their numbers.
+constexpr std::string_view matrixNames[]{
+    "gbr",       "bt709", "unknown",  "reserved", "fcc",       "bt470bg",           "smpte170m",
+    "smpte240m", "ycgco", "bt2020nc", "bt2020c",  "smpte2085", "chroma-derived-nc", "chroma-derived-c",
+    "ictcp"};
+constexpr int unspecifiedMatrix = 2;
+
+bool isRGB(std::string_view pixels) {
+    return contains(pixels, "rgb") || contains(pixels, "bgr") || pixels.starts_with("gbr") || pixels == "pal8";
+}
+
+/// In "yuv420p(tv, bt709/unknown/unknown, progressive)" the first of the three, or the one name that stands for all.
+std::optional<int> matrixIn(std::string_view coding) {
+    for (const std::string& part : split(coding, ", ")) {
+        const auto* found = std::ranges::find(matrixNames, split(part, "/").front());
+        if (found != std::end(matrixNames))
+            return static_cast<int>(found - std::begin(matrixNames));
+    }
+    return std::nullopt;
+}
+
+std::optional<Picture> pictureIn(std::string_view line) {
+    static const Regex stream(R"(Stream #\d+:(\d+)\S*: Video: [^,]+, ([0-9a-z_]+)(?:\(([^)]*)\))?)");
+    const auto found = stream.firstMatch(line);
+    if (!found || contains(line, "(attached pic)"))
+        return std::nullopt;
+    const auto number = parseInt((*found)[1]);
+    if (!number || !std::in_range<int>(*number))
+        return std::nullopt;
+    const std::string pixels((*found)[2]);
+    std::optional<int> matrix = matrixIn((*found)[3]);
+    if (matrix == unspecifiedMatrix)
+        matrix.reset();
+    return Picture{static_cast<int>(*number), pixels, isRGB(pixels), matrix, sizeIn(line)};
+}
+
 template <class Read>
 auto firstIn(const std::vector<std::string>& lines, Read read) -> decltype(read("")) {
     for (const std::string& line : lines)
@@ -91,6 +127,10 @@ std::optional<MovieInfo> movieInfo(std::string_view text) {
     if (!seconds)
         return std::nullopt;
     return MovieInfo{*seconds, firstIn(lines, timecodeIn), firstIn(lines, sizeIn)};
+}
+
+std::optional<Picture> picture(std::string_view text) {
+    return firstIn(nonEmptyLines(text), pictureIn);
 }
 
 } // namespace qm::FFmpegDescription

@@ -30,4 +30,21 @@ namespace qm::FFmpegDescription {
 /// Absent without a length.
 std::optional<MovieInfo> movieInfo(std::string_view text);
 
+/// The first picture stream that isn't a cover, as the program counts and codes it.
+struct Picture {
+    /// Its number among the file's streams, from 0.
+    int stream = 0;
+    /// Its pixel format, such as "yuv422p10le", and whether that is one of RGB.
+    std::string pixels;
+    bool rgb = false;
+    /// Its colours' matrix, by its number in ISO/IEC 23091-2, when it names one.
+    std::optional<int> matrix;
+    /// In pixels, before any stretch or turn.
+    std::optional<Size> size;
+
+    bool operator==(const Picture&) const = default;
+};
+
+std::optional<Picture> picture(std::string_view text);
+
 } // namespace qm::FFmpegDescription

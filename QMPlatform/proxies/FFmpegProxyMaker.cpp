@@ -6,7 +6,10 @@
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
+#include "QMHost/PictureColours.h"
 #include "QMPlatform/proxies/ProxyJobControl.h"
+
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <iterator>
@@ -79,19 +82,72 @@ private:
     std::vector<std::string> complaints;
 };
 
+/// The scale filter's name of a matrix, or "auto" for one that it has none for, which then goes by the frames' tags.
+std::string_view scalersName(host::ColourMatrix matrix) {
+    using enum host::ColourMatrix;
+    switch (matrix) {
+    case bt709:
+        return "bt709";
+    case bt470bg:
+        return "bt470";
+    case smpte170m:
+        return "smpte170m";
+    case bt2020:
+        return "bt2020";
+    default:
+        return "auto";
+    }
+}
+
+/// The scale filter with the picture's colours in the proxy's matrix, which its frames then name. Left to itself, the
+/// filter would take an untagged picture for BT.601 whatever its size, and keep the encoder from naming any.
+std::string inProxyColours(const std::string& scale, const FFmpegDescription::Picture& picture, std::int64_t height) {
+    const Size size = picture.size.value_or(Size{});
+    const auto proxyHeight = static_cast<double>(height);
+    const Size proxy{size.height > 0 ? size.width * proxyHeight / size.height : 0, proxyHeight};
+    const host::ColourMatrix own = host::pictureMatrix(
+        static_cast<host::ColourMatrix>(picture.matrix.value_or(static_cast<int>(host::ColourMatrix::unspecified))),
+        picture.rgb, size);
+    const host::ColourMatrix matrix = host::proxyMatrix(own, proxy);
+    const std::string from = own == host::ColourMatrix::rgb ? "" : fmt::format(":in_color_matrix={}", scalersName(own));
+    return fmt::format("{}{}:out_color_matrix={},setparams=colorspace={}", scale, from, scalersName(matrix),
+                       static_cast<int>(matrix));
+}
+
 } // namespace
 
+Result<std::shared_ptr<host::ChildProcess>>
+describe(host::ProcessLauncher& launcher, const Path& ffmpeg, const Path& movie,
+         std::function<void(std::optional<FFmpegDescription::Picture>)> onEnd) {
+    const auto description = std::make_shared<std::string>();
+    // Without an output the program always ends with an error, so its status says nothing.
+    return launcher.launch(
+        {.program = ffmpeg, .arguments = {"-hide_banner", "-nostdin", "-i", movie.string()}, .lowPriority = true},
+        {.onErrorOutput = [description](std::string_view bytes) { *description += bytes; },
+         .onExit = [description, onEnd = std::move(onEnd)](
+                       host::ExitStatus) { onEnd(FFmpegDescription::picture(repairedUtf8(*description))); }});
+}
+
 Result<std::shared_ptr<host::ChildProcess>> launch(host::ProcessLauncher& launcher, const Path& ffmpeg,
-                                                   const ProxyPlan& plan, bool timelineStartsAtZero,
+                                                   const ProxyPlan& plan, const Source& source,
                                                    std::shared_ptr<ProxyJobControl> job,
                                                    std::function<void(Outcome)> onEnd) {
     host::Command command{
         .program = ffmpeg, .arguments = {"-progress", "pipe:1", "-nostats", "-loglevel", "info"}, .lowPriority = true};
     append(command.arguments, plan.arguments);
+    std::vector<std::string>& arguments = command.arguments;
     // A transport stream's clock, for one, starts anywhere and may wrap just after: its first frame is time 0.
-    if (const auto kept = std::ranges::find(command.arguments, "-copyts");
-        !timelineStartsAtZero && kept != command.arguments.end())
-        command.arguments.insert(std::next(kept), "-start_at_zero");
+    if (const auto kept = std::ranges::find(arguments, "-copyts");
+        !source.timelineStartsAtZero && kept != arguments.end())
+        arguments.insert(std::next(kept), "-start_at_zero");
+    // Left to itself, the program takes the largest of a movie's pictures.
+    const auto input = std::ranges::find(arguments, "-i");
+    if (source.picture && std::distance(input, arguments.end()) > 2) {
+        const auto map = arguments.insert(std::next(input, 2), {"-map", fmt::format("0:{}", source.picture->stream)});
+        if (const auto filters = std::find(std::next(map, 2), arguments.end(), "-vf");
+            std::distance(filters, arguments.end()) > 1)
+            *std::next(filters) = inProxyColours(*std::next(filters), *source.picture, source.height);
+    }
     const auto watch = std::make_shared<Watch>(std::move(job));
     return launcher.launch(
         command, {.onOutput = [watch](std::string_view bytes) { watch->readProgress(bytes); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/proxies/FFmpegOutput.h"
 #include "QMCore/proxies/ProxyPlan.h"
 #include "QMCore/support/Result.h"
 #include "QMHost/ProcessLauncher.h"
@@ -23,10 +24,26 @@ struct Outcome {
     std::optional<std::string> detail = std::nullopt;
 };
 
-/// `onEnd` is called on the process's own thread, after the job's last progress. In a movie without a timeline that
-/// starts at 0, the picture's first frame is time 0.
+/// What a job takes of its movie.
+struct Source {
+    bool timelineStartsAtZero = false;
+    /// As the program describes it; absent when it doesn't.
+    std::optional<FFmpegDescription::Picture> picture;
+    /// The proxy's.
+    std::int64_t height = 0;
+};
+
+/// Has the program describe the movie's picture: the one that its facts are of. `onEnd` is called on the process's
+/// own thread, with none when the program describes none.
+Result<std::shared_ptr<host::ChildProcess>>
+describe(host::ProcessLauncher& launcher, const Path& ffmpeg, const Path& movie,
+         std::function<void(std::optional<FFmpegDescription::Picture>)> onEnd);
+
+/// `onEnd` is called on the process's own thread, after the job's last progress. The proxy is made of the source's
+/// picture, in the colours that the system's maker gives it. In a movie without a timeline that starts at 0, the
+/// picture's first frame is time 0.
 Result<std::shared_ptr<host::ChildProcess>> launch(host::ProcessLauncher& launcher, const Path& ffmpeg,
-                                                   const ProxyPlan& plan, bool timelineStartsAtZero,
+                                                   const ProxyPlan& plan, const Source& source,
                                                    std::shared_ptr<ProxyJobControl> job,
                                                    std::function<void(Outcome)> onEnd);
 

@@ -4,6 +4,7 @@
 #include "QMCore/proxies/ProxyCache.h"
 #include "QMCore/proxies/ProxyPlan.h"
 #include "QMCore/support/Lifetime.h"
+#include "QMPlatform/proxies/FFmpegProxyMaker.h"
 #include "QMPlatform/proxies/ProxyServices.h"
 
 #include <cstdint>
@@ -157,8 +158,8 @@ private:
     void prune(const Path& folder, const std::set<Path>& keep, Removed& removed);
 
     void makeWithSystem(std::int64_t height, const std::string& startTimecode);
-    void handOver(const std::string& codec, bool timelineStartsAtZero);
-    void makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero);
+    void handOver(const std::string& codec, const FFmpegProxyMaker::Source& source);
+    void makeWithFFmpeg(const Path& ffmpeg, const FFmpegProxyMaker::Source& source);
     /// Puts the maker's file in place, or removes it, and ends the job.
     void finish(const Result<>& made);
     void endJob(const JobState& state);

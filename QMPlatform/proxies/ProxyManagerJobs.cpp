@@ -118,7 +118,8 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
             if (job->shouldStop())
                 endJob(Failed{ProxyFailure::stopped});
             else if (source.undecodableCodec)
-                handOver(*source.undecodableCodec, source.timelineStartsAtZero);
+                handOver(*source.undecodableCodec,
+                         {.timelineStartsAtZero = source.timelineStartsAtZero, .height = height});
             else
                 makeWithSystem(height, startTimecode);
         }));
@@ -142,16 +143,35 @@ void ProxyManager::makeWithSystem(std::int64_t height, const std::string& startT
         lifetime.guard([this](const Result<>& made) { finish(made); }));
 }
 
-void ProxyManager::handOver(const std::string& codec, bool timelineStartsAtZero) {
-    if (const auto ffmpeg = ffmpegPath())
-        makeWithFFmpeg(*ffmpeg, timelineStartsAtZero);
-    else
+void ProxyManager::handOver(const std::string& codec, const FFmpegProxyMaker::Source& source) {
+    const auto ffmpeg = ffmpegPath();
+    if (!ffmpeg) {
         endJob(Failed{fmt::format("macOS can't play this movie's picture ({}). Export the reference as ProRes or "
                                   "H.264, or install ffmpeg",
                                   codecName(codec))});
+        return;
+    }
+    auto described =
+        lifetime.guard([this, ffmpeg = *ffmpeg, source](const std::optional<FFmpegDescription::Picture>& picture) {
+            job->detach();
+            if (job->shouldStop())
+                return endJob(Failed{ProxyFailure::stopped});
+            FFmpegProxyMaker::Source pictured = source;
+            pictured.picture = picture;
+            makeWithFFmpeg(ffmpeg, pictured);
+        });
+    const auto process = FFmpegProxyMaker::describe(
+        services.launcher, *ffmpeg, jobPlan->movie,
+        [&main = services.scheduler.main(), described](std::optional<FFmpegDescription::Picture> picture) mutable {
+            main.post([described, picture = std::move(picture)]() mutable { described(picture); });
+        });
+    if (process)
+        job->attach(*process);
+    else
+        described(std::optional<FFmpegDescription::Picture>());
 }
 
-void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero) {
+void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, const FFmpegProxyMaker::Source& source) {
     const auto ended = lifetime.guard([this](const FFmpegProxyMaker::Outcome& outcome) {
         failureDetail_ = outcome.detail;
         finish(outcome.made);
@@ -162,8 +182,7 @@ void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, bool timelineStartsAtZero)
             ended(outcome);
         });
     };
-    const auto process =
-        FFmpegProxyMaker::launch(services.launcher, ffmpeg, *jobPlan, timelineStartsAtZero, job, onEnd);
+    const auto process = FFmpegProxyMaker::launch(services.launcher, ffmpeg, *jobPlan, source, job, onEnd);
     if (!process) {
         endJob(Failed{process.error().description});
         return;

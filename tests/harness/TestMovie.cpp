@@ -85,8 +85,16 @@ Encoding encodingOf(TestMovie::Codec codec) {
         return {"yuv422p", "-c:v mjpeg -q:v 3 -strict unofficial"};
     case TestMovie::Codec::vc2:
         return {"yuv422p", "-c:v vc2"};
+    case TestMovie::Codec::vp9:
+        return {"yuv420p", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 20 -b:v 0"};
+    case TestMovie::Codec::png:
+        return {"rgb24", "-c:v png"};
     }
     throw std::logic_error("no such codec");
+}
+
+std::string pixelsOf(const TestMovie& movie) {
+    return movie.pixels.empty() ? encodingOf(movie.codec).pixelFormat : movie.pixels;
 }
 
 const char* rangeOf(const TestMovie& movie) {
@@ -104,23 +112,29 @@ std::string filtersOf(const TestMovie& movie, const std::string& rate) {
                                       movie.matrix, rangeOf(movie), movie.width, movie.height);
     if (movie.grain)
         filters += ",noise=c0s=12:c0f=t";
-    filters +=
-        fmt::format(",scale=out_range={},format={},setsar=1", rangeOf(movie), encodingOf(movie.codec).pixelFormat);
+    filters += fmt::format(",scale=out_range={},format={},setsar=1", rangeOf(movie), pixelsOf(movie));
     filters += figures("text=%{n}", 0.16, 0.32);
     if (!movie.timecode.empty())
         filters +=
             figures(fmt::format("timecode='{}':rate={}", replaceAll(movie.timecode, ":", "\\:"), rate), 0.1, 0.49);
+    if (!movie.colourTags)
+        filters += ",setparams=colorspace=unknown:color_primaries=unknown:color_trc=unknown";
+    if (movie.missing.count > 0)
+        filters += fmt::format(",select='not(between(n,{},{}))'", movie.missing.first,
+                               movie.missing.first + movie.missing.count - 1);
     return filters;
 }
 
 std::vector<std::string> argumentsOf(const TestMovie& movie, const Path& file) {
     const std::string rate = fmt::format("{}/{}", movie.rate.numerator, movie.rate.denominator);
     std::vector<std::string> arguments =
-        split(fmt::format("-y -f rawvideo -pix_fmt rgb24 -s {}x{} -framerate {} -i - -vf {} {} -colorspace {} "
-                          "-color_range {}",
-                          grid.width(), grid.height(), rate, filtersOf(movie, rate), encodingOf(movie.codec).options,
-                          movie.matrix, rangeOf(movie)),
+        split(fmt::format("-y -f rawvideo -pix_fmt rgb24 -s {}x{} -framerate {} -i - -vf {} {}", grid.width(),
+                          grid.height(), rate, filtersOf(movie, rate), encodingOf(movie.codec).options),
               " ");
+    if (movie.colourTags)
+        append(arguments, {"-colorspace", movie.matrix, "-color_range", rangeOf(movie)});
+    if (movie.missing.count > 0)
+        append(arguments, {"-fps_mode", "passthrough"});
     if (!movie.timecode.empty())
         append(arguments, {"-timecode", movie.timecode});
     append(arguments, movie.options);

@@ -28,7 +28,10 @@ struct TestMovie {
         mpeg2,
         mjpeg,
         /// Which only the ffmpeg program decodes, also in a transport stream.
-        vc2
+        vc2,
+        vp9,
+        /// In RGB.
+        png
     };
     struct Rate {
         int numerator = 24000;
@@ -40,6 +43,13 @@ struct TestMovie {
         int red = 0;
         int green = 0;
         int blue = 0;
+    };
+    /// Frames that the movie leaves out, by their numbers: the others keep their times.
+    struct Gap {
+        std::int64_t first = 0;
+        std::int64_t count = 0;
+
+        bool holds(std::int64_t frame) const { return frame >= first && frame < first + count; }
     };
 
     static constexpr Color patches[]{{191, 32, 32}, {32, 191, 32}, {32, 32, 191}, {32, 32, 32}, {224, 224, 224}};
@@ -54,6 +64,11 @@ struct TestMovie {
     /// The colours' coding: one of the ffmpeg program's matrix names, and the range.
     std::string matrix = "bt709";
     bool fullRange = false;
+    /// Whether the file says what they are.
+    bool colourTags = true;
+    /// In place of the codec's own, for one an RGB format such as "gbrp".
+    std::string pixels = {};
+    Gap missing = {};
     /// Noise over the picture, which makes it as costly to decode as a filmed one.
     bool grain = false;
     /// More output options for the ffmpeg program.

@@ -150,7 +150,15 @@ AVColorSpace matrixOf(const AVFrame& frame) {
                         frame.colorspace != AVCOL_SPC_RGB;
     if (tagged)
         return frame.colorspace;
-    return frame.width > 768 || frame.height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    return static_cast<AVColorSpace>(
+        matrixOfSize({static_cast<double>(frame.width), static_cast<double>(frame.height)}));
+}
+
+ColourMatrix pictureMatrix(const AVFrame& frame) {
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    const bool rgb = format && (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+    return host::pictureMatrix(static_cast<ColourMatrix>(frame.colorspace), rgb,
+                               {static_cast<double>(frame.width), static_cast<double>(frame.height)});
 }
 
 bool isFullRange(const AVFrame& frame) {

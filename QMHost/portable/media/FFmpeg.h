@@ -3,6 +3,7 @@
 #include "QMCore/support/Geometry.h"
 #include "QMCore/support/Path.h"
 #include "QMHost/MediaError.h"
+#include "QMHost/PictureColours.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -83,6 +84,8 @@ Size displaySize(const AVStream& stream);
 
 /// The frame's matrix; for an untagged one that of its size, BT.709 for high definition and BT.601 below.
 AVColorSpace matrixOf(const AVFrame& frame);
+/// The same by the rule that both proxy makers follow, which also tells RGB pixels.
+ColourMatrix pictureMatrix(const AVFrame& frame);
 bool isFullRange(const AVFrame& frame);
 
 /// How a picture's pixels are laid out and what they mean. It may change in the middle of a movie.

@@ -22,10 +22,17 @@ bool isIntraOnly(const AVStream& stream) {
     return codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
 }
 
-/// A movie that doesn't tell is taken to go on for ever.
+/// QuickTime and MPEG-4 files have a timeline that starts at 0, wherever the picture does. Other containers have only
+/// their streams' clock, so there the first frame is time 0.
+std::int64_t originOf(const AVFormatContext& input, const AVStream& stream) {
+    return ffmpeg::hasOwnTimeline(input) || stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+}
+
+/// To the picture's end. A movie that doesn't tell is taken to go on for ever.
 Ticks durationOf(const AVFormatContext& input, const AVStream& stream) {
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time - originOf(input, stream);
     const Ticks told = stream.duration > 0
-                           ? av_rescale_q(stream.duration, stream.time_base, tickBase)
+                           ? av_rescale_q(saturatingAdd(start, stream.duration), stream.time_base, tickBase)
                            : av_rescale(std::max<std::int64_t>(input.duration, 0), ticksPerSecond, AV_TIME_BASE);
     const Ticks forever = toTicks(INFINITY);
     return told > 0 ? std::min(told, forever) : forever;
@@ -58,7 +65,7 @@ MediaResult<std::unique_ptr<FrameReader>> FrameReader::open(const Path& movie) {
 
 FrameReader::FrameReader(ffmpeg::Input opened, AVStream& stream, ffmpeg::Codec decoder)
     : input(std::move(opened)), stream(stream), decoder(std::move(decoder)), intraOnly(isIntraOnly(stream)),
-      origin(stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time), duration_(durationOf(*input, stream)) {
+      origin(originOf(*input, stream)), duration_(durationOf(*input, stream)) {
     for (AVStream* other : std::span(input->streams, input->nb_streams))
         if (other != &stream)
             other->discard = AVDISCARD_ALL;

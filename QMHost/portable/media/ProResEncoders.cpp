@@ -16,20 +16,6 @@ constexpr AVPixelFormat proResPixels = AV_PIX_FMT_YUV422P10;
 constexpr int mostEncoders = 16;
 constexpr std::size_t framesPerEncoder = 2;
 
-/// The source's own where ProRes has it, which spares a conversion. It is always written down, since players guess an
-/// untagged picture's matrix from its size, and that changes here.
-AVColorSpace proxyMatrix(const AVFrame& source) {
-    switch (matrixOf(source)) {
-    case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M:
-        return AVCOL_SPC_SMPTE170M;
-    case AVCOL_SPC_BT2020_NCL:
-        return AVCOL_SPC_BT2020_NCL;
-    default:
-        return AVCOL_SPC_BT709;
-    }
-}
-
 /// What the stream's header says of the frames that the encoder makes.
 MediaResult<Codec> settingsOf(int width, int height, const AVFrame& sample) {
     Codec codec(avcodec_alloc_context3(nullptr));
@@ -46,7 +32,8 @@ MediaResult<Codec> settingsOf(int width, int height, const AVFrame& sample) {
     codec->bits_per_raw_sample = 10;
     codec->field_order = AV_FIELD_PROGRESSIVE;
     codec->color_range = AVCOL_RANGE_MPEG;
-    codec->colorspace = proxyMatrix(sample);
+    codec->colorspace = static_cast<AVColorSpace>(
+        proxyMatrix(pictureMatrix(sample), {static_cast<double>(width), static_cast<double>(height)}));
     codec->color_primaries = sample.color_primaries;
     codec->color_trc = sample.color_trc;
     codec->time_base = {1, 1};

@@ -14,9 +14,9 @@ constexpr double matrixOne = 1 << 16;
 AVRational nominalFrameRate(AVFormatContext& input, AVStream& stream) {
     const AVRational steady = av_guess_frame_rate(&input, &stream, nullptr);
     const AVRational average = stream.avg_frame_rate;
-    if (average.num <= 0 || average.den <= 0)
-        return steady.num > 0 && steady.den > 0 ? steady : AVRational{0, 1};
-    return std::abs(av_q2d(steady) / av_q2d(average) - 1) < 0.02 ? steady : average;
+    if (steady.num > 0 && steady.den > 0)
+        return steady;
+    return average.num > 0 && average.den > 0 ? average : AVRational{0, 1};
 }
 
 bool hasOwnTimeline(const AVFormatContext& input) {

@@ -8,7 +8,8 @@
 
 namespace qm::host::ffmpeg {
 
-/// The exact rate of a steady stream and the average of an unsteady one; 0 when the movie doesn't say.
+/// The rate at which the stream's frames are timed, which a gap among them leaves as it is, and the average of a stream
+/// that has none; 0 when the movie doesn't say.
 AVRational nominalFrameRate(AVFormatContext& input, AVStream& stream);
 
 /// QuickTime and MPEG-4 files have a timeline that starts at 0 wherever their streams begin.

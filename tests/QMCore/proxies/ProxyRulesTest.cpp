@@ -173,6 +173,32 @@ TEST(FFmpegOutput, ReadsADescriptionWithoutTrustingTheMoviesTags) {
         EXPECT_EQ(FFmpegDescription::movieInfo(line), none) << line;
 }
 
+TEST(FFmpegOutput, ReadsWhichPictureAMovieHasAndHowItsColoursAreCoded) {
+    using Picture = FFmpegDescription::Picture;
+    const std::string cover = "  Stream #0:0: Video: mjpeg (Baseline), yuvj420p(pc, bt470bg/unknown/unknown), 600x600 "
+                              "[SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n";
+    const std::pair<std::string, std::optional<Picture>> cases[]{
+        {"  Stream #0:0: Video: mpeg2video (Main), yuv420p(tv, progressive), 720x576 [SAR 16:15 DAR 4:3], 25 fps",
+         Picture{0, "yuv420p", false, none, Size{720, 576}}},
+        {"  Stream #0:0[0x1]: Audio: pcm_s16le, 48000 Hz\n"
+         "  Stream #0:1[0x2](und): Video: dnxhd (DNXHR LB) (AVdh / 0x68645641), yuv422p(tv, bt709/unknown/unknown), "
+         "1280x720, 25 fps\n"
+         "  Stream #0:3[0x4]: Video: dnxhd (DNXHR LB) (AVdh / 0x68645641), yuv422p(tv, bt709), 1920x1080\n",
+         Picture{1, "yuv422p", false, 1, Size{1280, 720}}},
+        {cover + "  Stream #0:1: Video: h264 (High), yuv420p(tv, smpte170m, progressive), 320x180",
+         Picture{1, "yuv420p", false, 6, Size{320, 180}}},
+        {"  Stream #0:0: Video: vp9 (Profile 1), gbrp(pc, gbr/unknown/unknown, progressive), 320x180, lossless",
+         Picture{0, "gbrp", true, 0, Size{320, 180}}},
+        {"  Stream #0:0[0x1]: Video: png (png  / 0x20676E70), rgb24(pc, progressive), 320x180 [SAR 1:1 DAR 16:9]",
+         Picture{0, "rgb24", true, none, Size{320, 180}}},
+        {"  Stream #0:2: Video: prores (apcn), yuv422p10le(tv, unknown/bt709/bt709), 1920x1080",
+         Picture{2, "yuv422p10le", false, none, Size{1920, 1080}}},
+        {cover, none},
+        {"  Stream #0:0: Audio: pcm_s24le, 48000x24", none}};
+    for (const auto& [text, picture] : cases)
+        EXPECT_EQ(FFmpegDescription::picture(text), picture) << text;
+}
+
 TEST(FFmpegOutput, CleansComplaintsAndWordsExitStatuses) {
     const std::vector<std::string> lines{"frame=1", "[mov @ 0x55aB] no moov", "Error é", "Error two"};
     EXPECT_EQ(FFmpegProgress::complaint(lines, 2, 400), "[mov] no moov · Error é");

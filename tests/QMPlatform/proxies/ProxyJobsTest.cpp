@@ -46,9 +46,13 @@ protected:
         return lastReport();
     }
 
+    /// The script makes the proxy. Asked only for its input's description, the program describes a picture.
     void useFFmpeg(const std::string& script) {
         movies.add(movie, {.decodes = false});
-        installFFmpeg(script);
+        installFFmpeg(R"(if [ $# -eq 4 ]; then
+            echo '  Stream #0:0: Video: dnxhd (DNXHR LB), yuv422p(tv, bt709/unknown/unknown), 1920x1080' >&2; exit 1
+        fi
+        )" + script);
     }
 
     Names reports;

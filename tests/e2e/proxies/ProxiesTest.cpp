@@ -2,10 +2,12 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Numbers.h"
 #include "QMCore/support/Text.h"
+#include "QMHost/manual/ManualScheduler.h"
 #include "QMHost/portable/PosixProcessLauncher.h"
 #include "QMHost/portable/QtScheduler.h"
 #include "QMHost/portable/SystemClock.h"
 #include "QMHost/portable/media/FFmpegMovieProbe.h"
+#include "QMHost/portable/media/FFmpegPlayer.h"
 #include "QMHost/portable/media/FFmpegTranscoder.h"
 #include "QMPlatform/proxies/ProxyManager.h"
 #include "tests/harness/TestMovie.h"
@@ -282,17 +284,57 @@ protected:
         return scratch.write("cut " + movie.name(), bytes.substr(0, bytes.size() * 3 / 4));
     }
 
-    /// Frames `first` to `end` of the source, each at its own time: `late` seconds after the proxy's time 0 for the
-    /// first. A container's ticks may be coarser than the source's rate.
+    /// The source's frames of these numbers, each at its own time: `late` seconds after the proxy's time 0 for the
+    /// first that isn't hidden. A container's ticks may be coarser than the source's rate. The player shows each at
+    /// that time, in the source's colours.
+    void expectFrames(const std::vector<std::int64_t>& numbers, const TestMovie& source, std::int64_t hidden = 0,
+                      double late = 0, double tick = 1e-5) {
+        EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
+        const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
+        ASSERT_EQ(times.size(), numbers.size());
+        for (std::size_t n = 0; n < times.size(); ++n)
+            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(numbers[n] - hidden), tick) << n;
+        EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(),
+                    source.startOf(numbers.back() + 1) - source.startOf(numbers.front()), 1e-3);
+        expectShown(numbers, source, hidden, late);
+    }
+
     void expectFrames(std::int64_t first, std::int64_t end, const TestMovie& source, double late = 0,
                       double tick = 1e-5) {
         std::vector<std::int64_t> numbers(static_cast<std::size_t>(end - first));
         std::iota(numbers.begin(), numbers.end(), first);
-        EXPECT_EQ(TestMovie::frameNumbers(proxy), numbers);
-        const auto times = nonEmptyLines(ffprobe("packet=pts_time"));
-        for (std::int64_t n = 0; n < std::ssize(times); ++n)
-            ASSERT_NEAR(parseDouble(times[n]).value(), late + source.startOf(n), tick) << n;
-        EXPECT_NEAR(parseDouble(ffprobe("stream=duration")).value(), source.startOf(end - first), 1e-3);
+        expectFrames(numbers, source, first, late, tick);
+    }
+
+    /// The frame that the player shows in the middle of each frame's time, and the colours it shows the first in, by
+    /// its own rule for a picture that doesn't say what they are.
+    void expectShown(const std::vector<std::int64_t>& numbers, const TestMovie& source, std::int64_t hidden,
+                     double late) {
+        host::ManualScheduler steps;
+        host::FFmpegPlayer player(steps, steps);
+        player.setViewport({source.width, source.height});
+        player.load(proxy, [](const host::MediaError& error) { ADD_FAILURE() << error.description; });
+        steps.runUntilIdle();
+        for (const std::int64_t number : numbers) {
+            player.seek(late + source.middleOf(number - hidden), [] {});
+            steps.runUntilIdle();
+            const host::Picture* picture = player.picture();
+            ASSERT_TRUE(picture);
+            const QImage image(picture->pixels.get(), picture->size.width, picture->size.height, picture->bytesPerRow,
+                               QImage::Format_RGB32);
+            ASSERT_EQ(TestMovie::frameNumber(image), number);
+            if (number == numbers.front())
+                expectColours(image);
+        }
+    }
+
+    static void expectColours(const QImage& image) {
+        for (int patch = 0; patch < std::ssize(TestMovie::patches); ++patch) {
+            const auto [red, green, blue] = TestMovie::patchColor(image, patch);
+            const TestMovie::Color wanted = TestMovie::patches[patch];
+            ASSERT_LE(std::max({abs(red - wanted.red), abs(green - wanted.green), abs(blue - wanted.blue)}), 5)
+                << "patch " << patch << ": " << red << "," << green << "," << blue;
+        }
     }
 
     /// The timecode track's start and end, in seconds.
@@ -323,47 +365,146 @@ protected:
     Path proxy;
 };
 
-TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode) {
+TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode) {
+    // A transport stream's clock starts at about 1.4 s. Another's wraps 0.818 s after it starts, at 2^33 ticks of
+    // 90 kHz, which puts its first frames before 0.
+    const std::vector<std::string> wrapping{"-output_ts_offset", doubleText(8589934592.0 / 90000 - 0.818 - 1.4)};
+    // Matroska and WebM keep a timecode only as a tag.
+    const auto movie = [](Codec codec, TestMovie::Rate rate, TestMovie more = {},
+                          const char* timecode = "02:00:00:00") {
+        more.codec = codec;
+        more.rate = rate;
+        more.frames = more.missing.count > 0 ? 40 : 30;
+        more.timecode = timecode;
+        return more;
+    };
+    const auto clocked = [](Codec codec, std::vector<std::string> options = {}) {
+        return TestMovie{.rate = {25, 1}, .frames = 50, .codec = codec, .timecode = "", .options = std::move(options)};
+    };
+    const auto recorded = [](Codec codec) {
+        return TestMovie{.rate = {25, 1}, .frames = 96, .codec = codec, .timecode = ""};
+    };
+    const TestMovie::Rate film{24000, 1001};
+    const TestMovie::Rate ntsc{30000, 1001};
+    const TestMovie::Rate pal{25, 1};
+    const TestMovie::Gap gap{15, 10};
+    const TestMovie untagged{.matrix = "smpte170m", .colourTags = false};
     const struct {
+        /// The container, by the ending.
         const char* name;
-        Codec codec;
-        TestMovie::Rate rate;
-        /// Left out by an edit list.
-        std::int64_t hidden;
-        /// Seconds from the movie's start to its picture's, where sound or the timecode track begins.
-        double late;
-        std::int64_t height;
-        const char* timecode;
+        /// Codec, rate, pixels and colour tags, frames missing.
+        TestMovie source;
         const char* maker;
-    } cases[]{{"h264.mov", Codec::h264, {24000, 1001}, 0, 0, 540, "00:59:58:00", "macOS"},
-              {"edited.mov", Codec::h264, {25, 1}, 10, 0, 720, "10:00:00:24", "macOS"},
-              {"concat:a|b %d.mov", Codec::proRes422, {30000, 1001}, 0, 0, 720, "00:59:59;28", "macOS"},
-              {"-dnxhr: é.mov", Codec::dnxhr, {30000, 1001}, 0, 0, 540, "01:01:00;02", "ffmpeg"},
-              {"mpeg2.mxf", Codec::mpeg2, {25, 1}, 0, 0, 720, "09:59:59:00", "ffmpeg"},
-              {"dnxhr.mxf", Codec::dnxhr, {24000, 1001}, 0, 0, 540, "01:00:00:00", "ffmpeg"},
-              // Half a frame off the grid, after sound; and a whole second after the timecode track alone.
-              {"late.mov", Codec::h264, {25, 1}, 0, 0.5, 540, "01:00:00:00", "macOS"},
-              {"later.mov", Codec::proRes422, {25, 1}, 0, 1, 540, "01:00:00:00", "macOS"},
-              {"late dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 0.5, 540, "01:00:00:00", "ffmpeg"},
-              {"later dnxhr.mov", Codec::dnxhr, {25, 1}, 0, 1, 540, "01:00:00:00", "ffmpeg"},
-              // Whose frames are timed in milliseconds.
-              {"dnxhr.mkv", Codec::dnxhr, {30000, 1001}, 0, 0, 540, "01:00:00;00", "ffmpeg"}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
+        /// Left out by an edit list, or not shown by a decoder after a cut.
+        std::int64_t hidden = 0;
+        /// Seconds from the movie's start to its picture's, where sound or the timecode track begins.
+        double late = 0;
+        /// Where the stream's clock starts, in a container without a timeline of its own.
+        std::optional<double> clockStart = std::nullopt;
+        /// Followed by a larger picture of another shape, with fewer frames.
+        bool secondTrack = false;
+        /// The picture packet, in decoding order, at which a longer recording was cut: the frames up to the first that
+        /// shows, which is `hidden`, lean on frames before the cut.
+        std::int64_t cutAt = 0;
+        std::int64_t height = 540;
+        const char* timecode = "01:00:00:00";
+    } cases[]{
+        {.name = "h264.mov", .source = movie(Codec::h264, film), .maker = "macOS", .timecode = "00:59:58:00"},
+        {.name = "edited.mov",
+         .source = movie(Codec::h264, pal),
+         .maker = "macOS",
+         .hidden = 10,
+         .height = 720,
+         .timecode = "10:00:00:24"},
+        {.name = "concat:a|b %d.mov",
+         .source = movie(Codec::proRes422, ntsc),
+         .maker = "macOS",
+         .height = 720,
+         .timecode = "00:59:59;28"},
+        {.name = "-dnxhr: é.mov", .source = movie(Codec::dnxhr, ntsc), .maker = "ffmpeg", .timecode = "01:01:00;02"},
+        {.name = "mpeg2.mxf",
+         .source = movie(Codec::mpeg2, pal),
+         .maker = "ffmpeg",
+         .height = 720,
+         .timecode = "09:59:59:00"},
+        {.name = "dnxhr.mxf", .source = movie(Codec::dnxhr, film), .maker = "ffmpeg"},
+        // Half a frame off the grid, after sound; and a whole second after the timecode track alone.
+        {.name = "late.mov", .source = movie(Codec::h264, pal), .maker = "macOS", .late = 0.5},
+        {.name = "later.mov", .source = movie(Codec::proRes422, pal), .maker = "macOS", .late = 1},
+        {.name = "late dnxhr.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .late = 0.5},
+        {.name = "later dnxhr.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .late = 1},
+        // Whose frames are timed in milliseconds.
+        {.name = "dnxhr.mkv", .source = movie(Codec::dnxhr, ntsc, {}, ""), .maker = "ffmpeg"},
+        {.name = "movie.ts", .source = clocked(Codec::h264), .maker = "macOS", .clockStart = 1.4},
+        {.name = "movie.avi", .source = clocked(Codec::h264), .maker = "macOS", .clockStart = 0},
+        {.name = "movie.mpg", .source = clocked(Codec::mpeg2), .maker = "macOS", .clockStart = 0.5},
+        {.name = "wrapping.ts", .source = clocked(Codec::h264, wrapping), .maker = "macOS", .clockStart = -0.818},
+        {.name = "vc2.ts", .source = clocked(Codec::vc2), .maker = "ffmpeg", .clockStart = 1.4},
+        {.name = "wrapping vc2.ts", .source = clocked(Codec::vc2, wrapping), .maker = "ffmpeg", .clockStart = -0.818},
+        // Cut from a longer recording, whose clock starts with the first packet kept: H.264's key frames come every 48
+        // frames, and MPEG-2's every 12, whose two B-frames before each lean on the frames before it as well.
+        {.name = "cut.ts",
+         .source = recorded(Codec::h264),
+         .maker = "macOS",
+         .hidden = 48,
+         .clockStart = 2.44,
+         .cutAt = 24},
+        {.name = "cut.mpg",
+         .source = recorded(Codec::mpeg2),
+         .maker = "macOS",
+         .hidden = 24,
+         .clockStart = 1.38,
+         .cutAt = 18},
+        {.name = "two tracks.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .secondTrack = true},
+        {.name = "two tracks h264.mov", .source = movie(Codec::h264, pal), .maker = "macOS", .secondTrack = true},
+        // Which the player would take for BT.709 at the proxy's size.
+        {.name = "untagged mpeg2.mxf", .source = movie(Codec::mpeg2, pal, untagged), .maker = "ffmpeg", .height = 720},
+        {.name = "untagged h264.mov", .source = movie(Codec::h264, pal, untagged), .maker = "macOS", .height = 720},
+        {.name = "png.mov", .source = movie(Codec::png, pal), .maker = "ffmpeg"},
+        {.name = "rgb vp9.webm",
+         .source = movie(Codec::vp9, pal, {.colourTags = false, .pixels = "gbrp"}, ""),
+         .maker = "ffmpeg"},
+        // Whose timecode counts at the stream's own rate, not at the frames' average.
+        {.name = "gap.avi", .source = movie(Codec::dnxhr, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
+        {.name = "gap vp9.webm", .source = movie(Codec::vp9, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
+        {.name = "gap.mov", .source = movie(Codec::h264, pal, {.missing = gap}), .maker = "macOS"}};
+    // A cell that fails ends by itself.
+    const auto check = [&](const auto& test) {
+        const TestMovie& source = test.source;
         const std::string container = Path(test.name).extension();
         const bool remuxing = container == "mov";
-        // Matroska keeps a timecode only as a tag.
-        const TestMovie source{
-            .rate = test.rate, .frames = 30, .codec = test.codec, .timecode = container == "mkv" ? "" : "02:00:00:00"};
         std::vector<std::string> remuxingOptions{"-timecode", source.timecode};
         if (test.late >= 1) // Without sound, the timecode track is all that starts before the picture.
             remuxingOptions.push_back("-an");
-        const Path movie = remuxing ? remuxed(source.write(scratch / "plain.mov"), test.name,
-                                              doubleText(source.startOf(test.hidden)), remuxingOptions, test.late)
-                                    : source.write(scratch / test.name);
+        const Path movie = remuxing         ? remuxed(source.write(scratch / "plain.mov"), test.name,
+                                                      doubleText(source.startOf(test.hidden)), remuxingOptions, test.late)
+                           : test.cutAt > 0 ? cutBefore(test.cutAt, source.write(scratch / "whole" / test.name))
+                                            : source.write(scratch / test.name);
+        if (test.secondTrack) {
+            TestMovie larger = source;
+            larger.width = 640;
+            larger.height = 480;
+            larger.frames = 20;
+            const Path both = scratch / ("both " + movie.name());
+            run("ffmpeg", {"-i", movie.string(), "-i", larger.write(scratch / "larger.mov").string(), "-map", "0",
+                           "-map", "1:v", "-c", "copy", both.string()});
+            ASSERT_TRUE(files.move(both, movie));
+        }
+        if (test.clockStart) {
+            // B-frames put the first one a little later.
+            EXPECT_NEAR(
+                parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
+                    .value(),
+                *test.clockStart, 0.1);
+        }
+        std::vector<std::int64_t> shown;
+        for (std::int64_t frame = test.hidden; frame < source.frames; ++frame)
+            if (!source.missing.holds(frame))
+                shown.push_back(frame);
+        const double end = test.late + source.startOf(source.frames - test.hidden);
         const auto info = infoOf(movie);
         ASSERT_TRUE(info);
-        EXPECT_NEAR(info->seconds, test.late + source.startOf(source.frames - test.hidden), 0.011);
+        EXPECT_NEAR(info->seconds, end, 0.011);
         EXPECT_EQ(info->timecode, source.timecode.empty() ? std::nullopt : std::optional(source.timecode));
         EXPECT_EQ(info->size, (Size{320, 180}));
 
@@ -374,17 +515,21 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesFramesAsProResProxyWithTheAskedTimecode)
         EXPECT_EQ(ffprobe("stream=codec_tag_string:stream_tags=timecode", "d"), fmt::format("tmcd,{}", test.timecode));
         EXPECT_THAT(ffprobe("stream=index", "a"), IsEmpty());
         EXPECT_EQ(infoOf(proxy).value_or(MovieInfo{}).timecode, test.timecode);
-        expectFrames(test.hidden, source.frames, source, test.late, container == "mkv" ? 1e-3 : 1e-5);
-        // The timecode track runs from time 0 to the picture's end, at the picture's rate.
+        expectFrames(shown, source, test.hidden, test.late, container == "mkv" || container == "webm" ? 1e-3 : 1e-5);
+        // The timecode track runs from time 0 to the picture's end, at the picture's own rate.
         const auto [timecodeStart, timecodeEnd] = timecodeTrack();
         EXPECT_EQ(timecodeStart, 0);
         EXPECT_NEAR(timecodeEnd,
                     parseDouble(ffprobe("stream=start_time")).value() + parseDouble(ffprobe("stream=duration")).value(),
                     1e-3);
-        EXPECT_NEAR(timecodeEnd, test.late + source.startOf(source.frames - test.hidden), 1e-3);
+        EXPECT_NEAR(timecodeEnd, end, 1e-3);
         const auto timecodeRate = split(ffprobe("stream=avg_frame_rate", "d"), "/");
         EXPECT_NEAR(parseDouble(timecodeRate.at(0)).value() / parseDouble(timecodeRate.at(1)).value(),
-                    test.rate.perSecond(), 1e-9);
+                    source.rate.perSecond(), 1e-9);
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        check(test);
     }
 }
 
@@ -407,47 +552,6 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
             EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded) : std::vector<std::int64_t>{},
                       all);
         EXPECT_THAT(partialsIn(scratch / "Show/Quillmar Proxies"), IsEmpty());
-    }
-}
-
-TEST_F(Proxies, StartAtZeroWhereverAStreamsClockDoes) {
-    // A transport stream's clock starts at about 1.4 s. Another's wraps 0.818 s after it starts, at 2^33 ticks of
-    // 90 kHz, which puts its first frames before 0.
-    const std::vector<std::string> wrapping{"-output_ts_offset", doubleText(8589934592.0 / 90000 - 0.818 - 1.4)};
-    const struct {
-        const char* name;
-        Codec codec;
-        std::vector<std::string> options;
-        double clockStart;
-        const char* maker;
-        /// The picture packet, in decoding order, at which a longer recording was cut, and the first frame that then
-        /// shows: H.264's key frames come every 48 frames, and MPEG-2's every 12, whose two B-frames before each lean
-        /// on the frames before it as well.
-        std::int64_t cutAt = 0;
-        std::int64_t firstShown = 0;
-    } cases[]{{"movie.ts", Codec::h264, {}, 1.4, "macOS"},
-              {"movie.avi", Codec::h264, {}, 0, "macOS"},
-              {"movie.mpg", Codec::mpeg2, {}, 0.5, "macOS"},
-              {"wrapping.ts", Codec::h264, wrapping, -0.818, "macOS"},
-              {"vc2.ts", Codec::vc2, {}, 1.4, "ffmpeg"},
-              {"wrapping vc2.ts", Codec::vc2, wrapping, -0.818, "ffmpeg"},
-              // Whose clock starts with the first packet kept.
-              {"cut.ts", Codec::h264, {}, 2.44, "macOS", 24, 48},
-              {"cut.mpg", Codec::mpeg2, {}, 1.38, "macOS", 18, 24}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        const TestMovie source{
-            .rate = {25, 1}, .frames = 96, .codec = test.codec, .timecode = "", .options = test.options};
-        const Path movie = test.cutAt > 0 ? cutBefore(test.cutAt, source.write(scratch / "whole" / test.name))
-                                          : source.write(scratch / test.name);
-        // B-frames put the first one a little later.
-        EXPECT_NEAR(
-            parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
-                .value(),
-            test.clockStart, 0.1);
-        ASSERT_EQ(make(movie), "done") << store.failureDetail().value_or("");
-        EXPECT_EQ(maker, test.maker);
-        expectFrames(test.firstShown, source.frames, source);
     }
 }
 
@@ -502,22 +606,38 @@ TEST_F(Proxies, GoWithoutATimecodeTrackThatCannotBeWritten) {
     }
 }
 
-TEST_F(Proxies, KeepTheSourcesColours) {
-    const TestMovie sources[]{{.frames = 1, .codec = Codec::h264},
-                              {.frames = 1, .codec = Codec::h264, .matrix = "smpte170m"},
-                              {.frames = 1, .codec = Codec::h264, .fullRange = true},
-                              {.frames = 1, .codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}};
-    for (const TestMovie& source : sources) {
-        ASSERT_EQ(make(source.write(scratch / fmt::format("{} {}.mov", source.matrix, source.fullRange))), "done");
-        run("ffmpeg", {"-y", "-i", proxy.string(), "-sws_flags", "accurate_rnd+full_chroma_int", "-pix_fmt", "rgb24",
-                       (scratch / "frame.png").string()});
-        const QImage image((scratch / "frame.png").c_str());
-        for (int patch = 0; patch < std::ssize(TestMovie::patches); ++patch) {
-            const auto [red, green, blue] = TestMovie::patchColor(image, patch);
-            const TestMovie::Color wanted = TestMovie::patches[patch];
-            EXPECT_LE(std::max({abs(red - wanted.red), abs(green - wanted.green), abs(blue - wanted.blue)}), 5)
-                << proxy.name() << patch;
-        }
+TEST_F(Proxies, KeepTheSourcesColoursOnEitherRoad) {
+    const struct {
+        const char* name;
+        TestMovie source;
+        const char* maker;
+    } cases[]{{"h264.mov", {.codec = Codec::h264}, "macOS"},
+              {"smpte170m.mov", {.codec = Codec::h264, .matrix = "smpte170m"}, "macOS"},
+              {"full.mov", {.codec = Codec::h264, .fullRange = true}, "macOS"},
+              {"mjpeg.mov", {.codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}, "macOS"},
+              // A small picture that doesn't say is BT.601; a proxy of its size would be taken for BT.709.
+              {"untagged.mov", {.codec = Codec::h264, .matrix = "smpte170m", .colourTags = false}, "macOS"},
+              {"untagged hd.mov",
+               {.width = 1280, .height = 720, .codec = Codec::h264, .matrix = "bt709", .colourTags = false},
+               "macOS"},
+              {"dnxhr.mov", {.codec = Codec::dnxhr}, "ffmpeg"},
+              {"smpte170m vp9.webm", {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m"}, "ffmpeg"},
+              {"bt470bg mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "bt470bg"}, "ffmpeg"},
+              {"untagged vp9.mkv",
+               {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m", .colourTags = false},
+               "ffmpeg"},
+              {"untagged hd mpeg2.mxf",
+               {.width = 1280, .height = 720, .codec = Codec::mpeg2, .matrix = "bt709", .colourTags = false},
+               "ffmpeg"},
+              {"untagged mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "smpte170m", .colourTags = false}, "ffmpeg"},
+              {"png.mov", {.codec = Codec::png, .colourTags = false}, "ffmpeg"},
+              {"rgb vp9.webm", {.codec = Codec::vp9, .timecode = "", .colourTags = false, .pixels = "gbrp"}, "ffmpeg"}};
+    for (auto [name, source, wantedMaker] : cases) {
+        SCOPED_TRACE(name);
+        source.frames = 2;
+        ASSERT_EQ(make(source.write(scratch / name), 720), "done");
+        EXPECT_EQ(maker, wantedMaker);
+        expectShown({0, 1}, source, 0, 0);
     }
 }
 
