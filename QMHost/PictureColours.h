@@ -8,7 +8,16 @@
 namespace qm::host {
 
 /// A matrix by its number in ISO/IEC 23091-2, which FFmpeg's are too.
-enum class ColourMatrix : int { rgb = 0, bt709 = 1, unspecified = 2, bt470bg = 5, smpte170m = 6, bt2020 = 9 };
+enum class ColourMatrix : int {
+    rgb = 0,
+    bt709 = 1,
+    unspecified = 2,
+    fcc = 4,
+    bt470bg = 5,
+    smpte170m = 6,
+    smpte240m = 7,
+    bt2020 = 9
+};
 
 /// That of a picture that doesn't say: BT.709 for high definition, BT.601 below.
 ColourMatrix matrixOfSize(Size size);

@@ -88,10 +88,14 @@ std::string_view scalersName(host::ColourMatrix matrix) {
     switch (matrix) {
     case bt709:
         return "bt709";
+    case fcc:
+        return "fcc";
     case bt470bg:
         return "bt470";
     case smpte170m:
         return "smpte170m";
+    case smpte240m:
+        return "smpte240m";
     case bt2020:
         return "bt2020";
     default:

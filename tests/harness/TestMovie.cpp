@@ -89,6 +89,8 @@ Encoding encodingOf(TestMovie::Codec codec) {
         return {"yuv420p", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 20 -b:v 0"};
     case TestMovie::Codec::png:
         return {"rgb24", "-c:v png"};
+    case TestMovie::Codec::qtrle:
+        return {"rgb24", "-c:v qtrle"};
     }
     throw std::logic_error("no such codec");
 }

@@ -31,7 +31,8 @@ struct TestMovie {
         vc2,
         vp9,
         /// In RGB.
-        png
+        png,
+        qtrle
     };
     struct Rate {
         int numerator = 24000;

@@ -1,4 +1,5 @@
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Text.h"
 #include "QMCore/support/Variant.h"
 #include "tests/QMPlatform/proxies/ProxyFixture.h"
 
@@ -10,6 +11,7 @@ namespace qm::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using Step = FakeMovies::Failure::Step;
@@ -47,12 +49,10 @@ protected:
     }
 
     /// The script makes the proxy. Asked only for its input's description, the program describes a picture.
-    void useFFmpeg(const std::string& script) {
+    void useFFmpeg(const std::string& script,
+                   const std::string& picture = "Stream #0:0: Video: dnxhd, yuv422p(tv, bt709), 1920x1080") {
         movies.add(movie, {.decodes = false});
-        installFFmpeg(R"(if [ $# -eq 4 ]; then
-            echo '  Stream #0:0: Video: dnxhd (DNXHR LB), yuv422p(tv, bt709/unknown/unknown), 1920x1080' >&2; exit 1
-        fi
-        )" + script);
+        installFFmpeg(fmt::format("if [ $# -eq 4 ]; then echo '  {}' >&2; exit 1; fi\n", picture) + script);
     }
 
     Names reports;
@@ -193,6 +193,36 @@ TEST_F(ProxyJobs, FFmpegsProgressArrivesWholeAndBeforeItsEnd) {
     lastReport();
     EXPECT_THAT(reports, ElementsAre("accepted", "ffmpeg", "ffmpeg 0.5", "ffmpeg 1", "done"));
     EXPECT_THAT(namesIn(cache), ElementsAre(plan().output.name()));
+}
+
+TEST_F(ProxyJobs, FFmpegConvertsTheFirstPictureItDescribesInTheProxysColours) {
+    const std::pair<const char*, const char*> cases[]{
+        {"Stream #0:0: Video: mpeg2video (Main), yuv420p(tv, progressive), 720x576 [SAR 16:15 DAR 4:3]",
+         "-map 0:0 -an -vf scale=-2:720:in_color_matrix=smpte170m:out_color_matrix=smpte170m,setparams=colorspace=6"},
+        {"Stream #0:0: Video: mjpeg, yuvj420p(pc, bt470bg/unknown/unknown), 600x600 (attached pic)\n"
+         "  Stream #0:1[0x2]: Audio: pcm_s24le\n"
+         "  Stream #0:2[0x3]: Video: dnxhd (DNXHR LB), yuv422p(tv, bt709/bt709/bt709), 1280x720\n"
+         "  Stream #0:3[0x4]: Video: dnxhd (DNXHR LB), yuv422p(tv, bt709), 1920x1080",
+         "-map 0:2 -an -vf scale=-2:720:in_color_matrix=bt709:out_color_matrix=bt709,setparams=colorspace=1"},
+        {"Stream #0:0: Video: dnxhd, yuv422p(tv, progressive), 1920x1080",
+         "-map 0:0 -an -vf scale=-2:720:in_color_matrix=bt709:out_color_matrix=bt709,setparams=colorspace=1"},
+        {"Stream #0:0: Video: prores, yuv422p10le(tv, bt470bg/bt470bg/gamma28), 720x576",
+         "-map 0:0 -an -vf scale=-2:720:in_color_matrix=bt470:out_color_matrix=smpte170m,setparams=colorspace=6"},
+        {"Stream #0:0: Video: ffv1, yuv422p10le(tv, smpte240m), 1920x1080",
+         "-map 0:0 -an -vf scale=-2:720:in_color_matrix=smpte240m:out_color_matrix=bt709,setparams=colorspace=1"},
+        {"Stream #0:0: Video: vp9 (Profile 2), yuv420p10le(tv, bt2020nc/bt2020/smpte2084), 3840x2160",
+         "-map 0:0 -an -vf scale=-2:720:in_color_matrix=bt2020:out_color_matrix=bt2020,setparams=colorspace=9"},
+        {"Stream #0:0: Video: png (png  / 0x20676E70), rgb24(pc, progressive), 320x180",
+         "-map 0:0 -an -vf scale=-2:720:out_color_matrix=bt709,setparams=colorspace=1"},
+        {"Stream #0:0: Video: vp9 (Profile 1), gbrp(pc, gbr/unknown/unknown, progressive), 960x720",
+         "-map 0:0 -an -vf scale=-2:540:out_color_matrix=smpte170m,setparams=colorspace=6"},
+        {"Stream #0:0: Audio: pcm_s24le", "-an -vf scale=-2:720 "}};
+    for (const auto& [description, arguments] : cases) {
+        useFFmpeg(R"(echo "$*" > "$0.said"; echo a proxy > "$out")", description);
+        const std::int64_t height = contains(arguments, ":540:") ? 540 : 720;
+        EXPECT_EQ(run(height), "done");
+        EXPECT_THAT(scratch.read(store.bundledFFmpeg().string() + ".said"), HasSubstr(arguments)) << description;
+    }
 }
 
 TEST_F(ProxyJobs, FFmpegsFailuresKeepWhatItSaidForThatJobOnly) {

@@ -457,6 +457,7 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
          .cutAt = 18},
         {.name = "two tracks.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .secondTrack = true},
         {.name = "two tracks h264.mov", .source = movie(Codec::h264, pal), .maker = "macOS", .secondTrack = true},
+        {.name = "two tracks.mkv", .source = movie(Codec::dnxhr, pal, {}, ""), .maker = "ffmpeg", .secondTrack = true},
         // Which the player would take for BT.709 at the proxy's size.
         {.name = "untagged mpeg2.mxf", .source = movie(Codec::mpeg2, pal, untagged), .maker = "ffmpeg", .height = 720},
         {.name = "untagged h264.mov", .source = movie(Codec::h264, pal, untagged), .maker = "macOS", .height = 720},
@@ -486,8 +487,8 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
             larger.height = 480;
             larger.frames = 20;
             const Path both = scratch / ("both " + movie.name());
-            run("ffmpeg", {"-i", movie.string(), "-i", larger.write(scratch / "larger.mov").string(), "-map", "0",
-                           "-map", "1:v", "-c", "copy", both.string()});
+            run("ffmpeg", {"-i", movie.string(), "-i", larger.write(scratch / ("larger." + container)).string(), "-map",
+                           "0", "-map", "1:v", "-c", "copy", both.string()});
             ASSERT_TRUE(files.move(both, movie));
         }
         if (test.clockStart) {
@@ -611,27 +612,30 @@ TEST_F(Proxies, KeepTheSourcesColoursOnEitherRoad) {
         const char* name;
         TestMovie source;
         const char* maker;
-    } cases[]{{"h264.mov", {.codec = Codec::h264}, "macOS"},
-              {"smpte170m.mov", {.codec = Codec::h264, .matrix = "smpte170m"}, "macOS"},
-              {"full.mov", {.codec = Codec::h264, .fullRange = true}, "macOS"},
-              {"mjpeg.mov", {.codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}, "macOS"},
-              // A small picture that doesn't say is BT.601; a proxy of its size would be taken for BT.709.
-              {"untagged.mov", {.codec = Codec::h264, .matrix = "smpte170m", .colourTags = false}, "macOS"},
-              {"untagged hd.mov",
-               {.width = 1280, .height = 720, .codec = Codec::h264, .matrix = "bt709", .colourTags = false},
-               "macOS"},
-              {"dnxhr.mov", {.codec = Codec::dnxhr}, "ffmpeg"},
-              {"smpte170m vp9.webm", {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m"}, "ffmpeg"},
-              {"bt470bg mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "bt470bg"}, "ffmpeg"},
-              {"untagged vp9.mkv",
-               {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m", .colourTags = false},
-               "ffmpeg"},
-              {"untagged hd mpeg2.mxf",
-               {.width = 1280, .height = 720, .codec = Codec::mpeg2, .matrix = "bt709", .colourTags = false},
-               "ffmpeg"},
-              {"untagged mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "smpte170m", .colourTags = false}, "ffmpeg"},
-              {"png.mov", {.codec = Codec::png, .colourTags = false}, "ffmpeg"},
-              {"rgb vp9.webm", {.codec = Codec::vp9, .timecode = "", .colourTags = false, .pixels = "gbrp"}, "ffmpeg"}};
+    } cases[]{
+        {"h264.mov", {.codec = Codec::h264}, "macOS"},
+        {"smpte170m.mov", {.codec = Codec::h264, .matrix = "smpte170m"}, "macOS"},
+        {"full.mov", {.codec = Codec::h264, .fullRange = true}, "macOS"},
+        {"mjpeg.mov", {.codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}, "macOS"},
+        // A small picture that doesn't say is BT.601; a proxy of its size would be taken for BT.709.
+        {"untagged.mov", {.codec = Codec::h264, .matrix = "smpte170m", .colourTags = false}, "macOS"},
+        {"untagged hd.mov",
+         {.width = 1280, .height = 720, .codec = Codec::h264, .matrix = "bt709", .colourTags = false},
+         "macOS"},
+        {"dnxhr.mov", {.codec = Codec::dnxhr}, "ffmpeg"},
+        {"smpte170m vp9.webm", {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m"}, "ffmpeg"},
+        {"bt470bg mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "bt470bg"}, "ffmpeg"},
+        {"untagged vp9.mkv",
+         {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m", .colourTags = false},
+         "ffmpeg"},
+        {"untagged hd mpeg2.mxf",
+         {.width = 1280, .height = 720, .codec = Codec::mpeg2, .matrix = "bt709", .colourTags = false},
+         "ffmpeg"},
+        {"untagged mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "smpte170m", .colourTags = false}, "ffmpeg"},
+        {"full mjpeg.mkv", {.codec = Codec::mjpeg, .timecode = "", .matrix = "bt470bg", .fullRange = true}, "ffmpeg"},
+        {"qtrle.mov", {.codec = Codec::qtrle, .colourTags = false}, "macOS"},
+        {"png.mov", {.codec = Codec::png, .colourTags = false}, "ffmpeg"},
+        {"rgb vp9.webm", {.codec = Codec::vp9, .timecode = "", .colourTags = false, .pixels = "gbrp"}, "ffmpeg"}};
     for (auto [name, source, wantedMaker] : cases) {
         SCOPED_TRACE(name);
         source.frames = 2;
