@@ -65,7 +65,8 @@ std::optional<std::string> timecodeIn(std::string_view line) {
 
 std::optional<Size> sizeIn(std::string_view line) {
     static const Regex size(R"(, (\d{2,5})x(\d{2,5}))");
-    if (!contains(line, "Stream #") || !contains(line, ": Video:"))
+    // A cover picture isn't the movie's.
+    if (!contains(line, "Stream #") || !contains(line, ": Video:") || contains(line, "(attached pic)"))
         return std::nullopt;
     const auto found = size.firstMatch(line);
     if (!found)
@@ -98,8 +99,9 @@ std::optional<int> matrixIn(std::string_view coding) {
 
 std::optional<Picture> pictureIn(std::string_view line) {
     static const Regex stream(R"(Stream #\d+:(\d+)\S*: Video: [^,]+, ([0-9a-z_]+)(?:\(([^)]*)\))?)");
+    const auto size = sizeIn(line);
     const auto found = stream.firstMatch(line);
-    if (!found || contains(line, "(attached pic)"))
+    if (!found || !size)
         return std::nullopt;
     const auto number = parseInt((*found)[1]);
     if (!number || !std::in_range<int>(*number))
@@ -108,7 +110,7 @@ std::optional<Picture> pictureIn(std::string_view line) {
     std::optional<int> matrix = matrixIn((*found)[3]);
     if (matrix == unspecifiedMatrix)
         matrix.reset();
-    return Picture{static_cast<int>(*number), pixels, isRGB(pixels), matrix, sizeIn(line)};
+    return Picture{static_cast<int>(*number), pixels, isRGB(pixels), matrix, *size};
 }
 
 template <class Read>

@@ -30,7 +30,8 @@ namespace qm::FFmpegDescription {
 /// Absent without a length.
 std::optional<MovieInfo> movieInfo(std::string_view text);
 
-/// The first picture stream that isn't a cover, as the program counts and codes it.
+/// The first picture stream that isn't a cover, as the program counts and codes it: the one whose size movieInfo()
+/// gives.
 struct Picture {
     /// Its number among the file's streams, from 0.
     int stream = 0;
@@ -40,7 +41,7 @@ struct Picture {
     /// Its colours' matrix, by its number in ISO/IEC 23091-2, when it names one.
     std::optional<int> matrix;
     /// In pixels, before any stretch or turn.
-    std::optional<Size> size;
+    Size size;
 
     bool operator==(const Picture&) const = default;
 };

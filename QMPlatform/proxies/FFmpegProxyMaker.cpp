@@ -106,7 +106,7 @@ std::string_view scalersName(host::ColourMatrix matrix) {
 /// The scale filter with the picture's colours in the proxy's matrix, which its frames then name. Left to itself, the
 /// filter would take an untagged picture for BT.601 whatever its size, and keep the encoder from naming any.
 std::string inProxyColours(const std::string& scale, const FFmpegDescription::Picture& picture, std::int64_t height) {
-    const Size size = picture.size.value_or(Size{});
+    const Size size = picture.size;
     const auto proxyHeight = static_cast<double>(height);
     const Size proxy{size.height > 0 ? size.width * proxyHeight / size.height : 0, proxyHeight};
     const host::ColourMatrix own = host::pictureMatrix(

@@ -166,7 +166,8 @@ TEST(FFmpegOutput, ReadsADescriptionWithoutTrustingTheMoviesTags) {
                                            "    timecode        : 00:59:58;02\r\n"
                                            "  Duration: 01:02:03.50, start: 0.000000, bitrate: 1000 kb/s\n"
                                            "  Stream #0:0: Audio: pcm_s24le, 48000x24\n"
-                                           "  Stream #0:1: Video: dnxhd (AVdh / 0x68645641), yuv422p, 1920x1080\n"),
+                                           "  Stream #0:1: Video: mjpeg, yuvj420p(pc), 600x600 (attached pic)\n"
+                                           "  Stream #0:2: Video: dnxhd (AVdh / 0x68645641), yuv422p, 1920x1080\n"),
               (MovieInfo{3723.5, "00:59:58;02", Size{1920, 1080}}));
     for (const char* line : {"Duration: N/A, bitrate: N/A", "Duration: 02:03.5, start: 0", "Duration: inf:00:00",
                              "Duration: 1e308:00:00", "Duration: "})
@@ -179,20 +180,20 @@ TEST(FFmpegOutput, ReadsWhichPictureAMovieHasAndHowItsColoursAreCoded) {
                               "[SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n";
     const std::pair<std::string, std::optional<Picture>> cases[]{
         {"  Stream #0:0: Video: mpeg2video (Main), yuv420p(tv, progressive), 720x576 [SAR 16:15 DAR 4:3], 25 fps",
-         Picture{0, "yuv420p", false, none, Size{720, 576}}},
+         Picture{0, "yuv420p", false, none, {720, 576}}},
         {"  Stream #0:0[0x1]: Audio: pcm_s16le, 48000 Hz\n"
          "  Stream #0:1[0x2](und): Video: dnxhd (DNXHR LB) (AVdh / 0x68645641), yuv422p(tv, bt709/unknown/unknown), "
          "1280x720, 25 fps\n"
          "  Stream #0:3[0x4]: Video: dnxhd (DNXHR LB) (AVdh / 0x68645641), yuv422p(tv, bt709), 1920x1080\n",
-         Picture{1, "yuv422p", false, 1, Size{1280, 720}}},
+         Picture{1, "yuv422p", false, 1, {1280, 720}}},
         {cover + "  Stream #0:1: Video: h264 (High), yuv420p(tv, smpte170m, progressive), 320x180",
-         Picture{1, "yuv420p", false, 6, Size{320, 180}}},
+         Picture{1, "yuv420p", false, 6, {320, 180}}},
         {"  Stream #0:0: Video: vp9 (Profile 1), gbrp(pc, gbr/unknown/unknown, progressive), 320x180, lossless",
-         Picture{0, "gbrp", true, 0, Size{320, 180}}},
+         Picture{0, "gbrp", true, 0, {320, 180}}},
         {"  Stream #0:0[0x1]: Video: png (png  / 0x20676E70), rgb24(pc, progressive), 320x180 [SAR 1:1 DAR 16:9]",
-         Picture{0, "rgb24", true, none, Size{320, 180}}},
+         Picture{0, "rgb24", true, none, {320, 180}}},
         {"  Stream #0:2: Video: prores (apcn), yuv422p10le(tv, unknown/bt709/bt709), 1920x1080",
-         Picture{2, "yuv422p10le", false, none, Size{1920, 1080}}},
+         Picture{2, "yuv422p10le", false, none, {1920, 1080}}},
         {cover, none},
         {"  Stream #0:0: Audio: pcm_s24le, 48000x24", none}};
     for (const auto& [text, picture] : cases)

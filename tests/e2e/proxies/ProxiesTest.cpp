@@ -468,7 +468,11 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
         // Whose timecode counts at the stream's own rate, not at the frames' average.
         {.name = "gap.avi", .source = movie(Codec::dnxhr, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
         {.name = "gap vp9.webm", .source = movie(Codec::vp9, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
-        {.name = "gap.mov", .source = movie(Codec::h264, pal, {.missing = gap}), .maker = "macOS"}};
+        {.name = "gap.mov", .source = movie(Codec::h264, pal, {.missing = gap}), .maker = "macOS"},
+        {.name = "gap dnxhr.mov",
+         .source = movie(Codec::dnxhr, ntsc, {.missing = gap}),
+         .maker = "ffmpeg",
+         .timecode = "00:59:59;28"}};
     // A cell that fails ends by itself.
     const auto check = [&](const auto& test) {
         const TestMovie& source = test.source;
