@@ -264,6 +264,17 @@ TEST_F(ProxyJobs, FFmpegIsStoppedByACancelOrForRoom) {
     EXPECT_EQ(lastReport(), "stopped: the disk dropped under 5 GB free");
     EXPECT_EQ(store.failureDetail(), std::nullopt);
     EXPECT_THAT(namesIn(cache), IsEmpty());
+
+    // While it only describes the movie, on a drive that takes its time.
+    files.free = 6'000'000'000;
+    installFFmpeg("exec sleep 600");
+    start();
+    ASSERT_TRUE(runUntil([&] { return launcher.last() && launcher.last()->isRunning(); }));
+    store.cancel();
+    EXPECT_EQ(lastReport(), "stopped");
+    EXPECT_THAT(reports, ElementsAre("accepted", "stopped"));
+    EXPECT_FALSE(launcher.last()->isRunning());
+    EXPECT_THAT(namesIn(cache), IsEmpty());
 }
 
 } // namespace
