@@ -50,19 +50,6 @@ PictureTrack pictureTrack(AVFormatContext& input, AVStream& stream) {
             .naturalTimeScale = stream.time_base.den};
 }
 
-std::optional<MovieFacts> loadFacts(const Path& movie) {
-    const auto input = ffmpeg::openInput(movie);
-    if (!input)
-        return std::nullopt;
-    MovieFacts facts{.timecode = ffmpeg::readTimecodeTrack(**input)};
-    if ((*input)->duration >= 0)
-        facts.seconds = static_cast<double>((*input)->duration) / AV_TIME_BASE;
-    if (AVStream* stream = ffmpeg::videoStream(**input))
-        facts.picture = pictureTrack(**input, *stream);
-    facts.timelineStartsAtZero = ffmpeg::hasOwnTimeline(**input);
-    return facts;
-}
-
 /// A VC-2 stream ends in a unit of its own, which holds no picture.
 bool holdsPicture(const AVStream& stream, const AVPacket& packet) {
     constexpr int endOfSequence = 0x10;
@@ -84,11 +71,49 @@ std::optional<PictureFrames> listedFrames(AVStream& stream) {
     return frames;
 }
 
+/// When a frame that a decoder gives shows, after one that stops showing at `stopped`. Frames come out in the order of
+/// showing, so one whose packet doesn't say when it shows, as a reordered picture of an MPEG program stream may not,
+/// shows as the one before it stops; the first such, when it is decoded.
+std::int64_t showsAfter(std::optional<std::int64_t> stopped, std::int64_t shows, std::int64_t decoded) {
+    return shows != AV_NOPTS_VALUE ? shows : stopped.value_or(decoded);
+}
+
+/// Where the last of these frames to show stops showing, the first being a key frame, or `until` if that is later.
+std::int64_t shownUntil(const AVStream& stream, std::span<const ffmpeg::Packet> packets, std::int64_t until) {
+    const auto decoder = ffmpeg::openDecoder(stream, ffmpeg::Threading::lowLatency);
+    if (!decoder)
+        return until;
+    const ffmpeg::Frame frame = ffmpeg::makeFrame();
+    std::optional<std::int64_t> stopped;
+    const auto receive = [&] {
+        while (avcodec_receive_frame(decoder->get(), frame.get()) == 0) {
+            const AVPacket& packet = *packets[static_cast<std::size_t>(frame->pts)];
+            stopped = showsAfter(stopped, packet.pts, packet.dts) + std::max<std::int64_t>(packet.duration, 0);
+            until = std::max(until, *stopped);
+            av_frame_unref(frame.get());
+        }
+    };
+    const ffmpeg::Packet numbered = ffmpeg::makePacket();
+    for (std::size_t n = 0; n < packets.size(); ++n) {
+        if (av_packet_ref(numbered.get(), packets[n].get()) < 0)
+            break;
+        numbered->pts = static_cast<std::int64_t>(n);
+        numbered->dts = AV_NOPTS_VALUE;
+        avcodec_send_packet(decoder->get(), numbered.get());
+        av_packet_unref(numbered.get());
+        receive();
+    }
+    avcodec_send_packet(decoder->get(), nullptr);
+    receive();
+    return until;
+}
+
 /// The frames that a stream read through shows, and over which span. A recording cut from a longer one may begin with
 /// frames that lean on others from before the cut, which a decoder doesn't show, and so may the frames that come next
 /// after its first key frame and show before it. So the frames are decoded up to the first key frame after one has
 /// shown, and every frame counts from there on. The picture starts with the first frame shown, as the transcoder takes
-/// it.
+/// it. Where the packets of its last two key frames' groups don't all say when they show, those groups are decoded too,
+/// for when the last frame shown stops.
 class ShownFrames {
 public:
     explicit ShownFrames(const AVStream& stream) : stream(stream) {
@@ -99,12 +124,13 @@ public:
 
     void add(const AVPacket& packet) {
         const Sent facts{packet.pts, packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts, packet.duration};
-        if (decoder && count > 0 && (packet.flags & AV_PKT_FLAG_KEY) != 0)
+        if (count > 0 && (packet.flags & AV_PKT_FLAG_KEY) != 0 && (decoder || !firstKnown))
             settle();
         if (!decoder) {
             show(facts);
             if (!firstKnown)
                 first = std::min(first, facts.time);
+            keep(packet);
             return;
         }
         // Each frame comes out with its packet's number in place of its time, whatever order it shows in.
@@ -119,13 +145,39 @@ public:
         receive();
     }
 
-    std::optional<PictureFrames> frames() {
+    /// Gives the frames that the decoder holds back to show in order. From then on, frames only count.
+    void settle() {
+        if (decoder) {
+            avcodec_send_packet(decoder.get(), nullptr);
+            receive();
+            decoder.reset();
+            if (!firstKnown && count > 0)
+                first = earliest;
+        }
+        firstKnown = firstKnown || count > 0;
+    }
+
+    /// Whether it is known when the first frame shows. Without a decoder, that is the earliest of the first group's.
+    bool firstShown() const { return firstKnown; }
+
+    /// When the first frame shows and the last stops, in the stream's ticks.
+    std::optional<std::pair<std::int64_t, std::int64_t>> span() {
         if (decoder)
             settle();
+        if (std::ranges::any_of(kept, [](const ffmpeg::Packet& packet) { return packet->pts == AV_NOPTS_VALUE; }))
+            last = shownUntil(stream, kept, last);
+        kept.clear();
         if (count == 0)
             return std::nullopt;
+        return std::pair(first, last);
+    }
+
+    std::optional<PictureFrames> frames() {
+        const auto shown = span();
+        if (!shown)
+            return std::nullopt;
         // Their time 0 is where the picture's clock starts.
-        return PictureFrames{count, 0, static_cast<double>(last - first) * av_q2d(stream.time_base)};
+        return PictureFrames{count, 0, static_cast<double>(shown->second - shown->first) * av_q2d(stream.time_base)};
     }
 
 private:
@@ -148,6 +200,8 @@ private:
     /// Frames come out in the order of showing, so the first that says when it shows tells when those before it do.
     void showDecoded(const Sent& packet) {
         show(packet);
+        stopped = showsAfter(stopped, packet.shows, packet.time) + std::max<std::int64_t>(packet.duration, 0);
+        last = std::max(last, *stopped);
         if (firstKnown)
             return;
         if (packet.shows == AV_NOPTS_VALUE) {
@@ -159,14 +213,22 @@ private:
         firstKnown = true;
     }
 
-    /// Gives the frames that the decoder holds back to show in order.
-    void settle() {
-        avcodec_send_packet(decoder.get(), nullptr);
-        receive();
-        decoder.reset();
-        if (!firstKnown && count > 0) {
-            first = earliest;
-            firstKnown = true;
+    /// The packets of the last two key frames' groups, as long as there aren't too many to hold: the frames that show
+    /// first in the last group may lean on the group before.
+    void keep(const AVPacket& packet) {
+        constexpr std::size_t mostKept = 1000;
+        if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
+            kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(lastGroup));
+            lastGroup = kept.size();
+        } else if (kept.empty() || kept.size() >= mostKept) {
+            kept.clear();
+            lastGroup = 0;
+            return;
+        }
+        kept.push_back(ffmpeg::makePacket());
+        if (av_packet_ref(kept.back().get(), &packet) < 0) {
+            kept.clear();
+            lastGroup = 0;
         }
     }
 
@@ -179,27 +241,91 @@ private:
     ffmpeg::Codec decoder;
     const ffmpeg::Frame frame = ffmpeg::makeFrame();
     std::vector<Sent> sent;
+    std::vector<ffmpeg::Packet> kept;
+    /// Where the last group begins among them.
+    std::size_t lastGroup = 0;
     std::int64_t count = 0;
     /// Whether the decoder has told when the first frame shows, or there is none to tell.
     bool firstKnown = false;
     std::int64_t first = std::numeric_limits<std::int64_t>::max();
     std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    /// When the last frame decoded stops showing.
+    std::optional<std::int64_t> stopped;
     /// Of the frames shown before the first that says when it shows.
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     std::int64_t before = 0;
 };
 
-/// Other containers are read through, every packet of the picture.
-std::optional<PictureFrames> readFrames(AVFormatContext& input, AVStream& stream) {
+/// The next packet of the picture that holds one and says when; false at the end of the file.
+bool readPicture(AVFormatContext& input, const AVStream& stream, AVPacket& packet) {
+    while (av_read_frame(&input, &packet) >= 0) {
+        if (packet.stream_index == stream.index && (packet.pts != AV_NOPTS_VALUE || packet.dts != AV_NOPTS_VALUE) &&
+            holdsPicture(stream, packet))
+            return true;
+        av_packet_unref(&packet);
+    }
+    return false;
+}
+
+void readOnlyPicture(AVFormatContext& input, const AVStream& stream) {
     for (AVStream* other : std::span(input.streams, input.nb_streams))
         other->discard = other == &stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
+/// Other containers are read through, every packet of the picture.
+std::optional<PictureFrames> readFrames(AVFormatContext& input, AVStream& stream) {
+    readOnlyPicture(input, stream);
     ShownFrames shown(stream);
     const ffmpeg::Packet packet = ffmpeg::makePacket();
-    for (; av_read_frame(&input, packet.get()) >= 0; av_packet_unref(packet.get()))
-        if (packet->stream_index == stream.index && (packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE) &&
-            holdsPicture(stream, *packet))
-            shown.add(*packet);
+    for (; readPicture(input, stream, *packet); av_packet_unref(packet.get()))
+        shown.add(*packet);
     return shown.frames();
+}
+
+/// A container without a timeline of its own gives its length from its packets' times, those of frames that never
+/// show among them, and may leave out the time of its last frame. So its time 0 is the first frame that its picture
+/// shows, and it lasts until its streams end or its picture stops, if later: the picture is read to its first frame
+/// shown, and then from a little before its end on.
+std::optional<double> shownSeconds(AVFormatContext& input, AVStream& stream) {
+    constexpr std::int64_t endRead = 10 * AV_TIME_BASE;
+    if (input.duration < 0 || input.start_time == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const std::int64_t end = av_rescale_q(input.start_time + input.duration, AV_TIME_BASE_Q, stream.time_base);
+    readOnlyPicture(input, stream);
+    ShownFrames shown(stream);
+    const ffmpeg::Packet packet = ffmpeg::makePacket();
+    std::int64_t read = std::numeric_limits<std::int64_t>::min();
+    for (; !shown.firstShown() && readPicture(input, stream, *packet); av_packet_unref(packet.get())) {
+        shown.add(*packet);
+        read = std::max(read, packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts);
+    }
+    shown.settle();
+    const std::int64_t fromEnd = end - av_rescale_q(endRead, AV_TIME_BASE_Q, stream.time_base);
+    if (fromEnd > read)
+        av_seek_frame(&input, stream.index, fromEnd, AVSEEK_FLAG_BACKWARD);
+    for (; readPicture(input, stream, *packet); av_packet_unref(packet.get()))
+        shown.add(*packet);
+    const auto span = shown.span();
+    if (!span)
+        return std::nullopt;
+    return static_cast<double>(std::max(end, span->second) - span->first) * av_q2d(stream.time_base);
+}
+
+std::optional<MovieFacts> loadFacts(const Path& movie) {
+    const auto input = ffmpeg::openInput(movie);
+    if (!input)
+        return std::nullopt;
+    MovieFacts facts{.timecode = ffmpeg::readTimecodeTrack(**input)};
+    if ((*input)->duration >= 0)
+        facts.seconds = static_cast<double>((*input)->duration) / AV_TIME_BASE;
+    facts.timelineStartsAtZero = ffmpeg::hasOwnTimeline(**input);
+    if (AVStream* stream = ffmpeg::videoStream(**input)) {
+        facts.picture = pictureTrack(**input, *stream);
+        if (!facts.timelineStartsAtZero)
+            if (const auto shown = shownSeconds(**input, *stream))
+                facts.seconds = shown;
+    }
+    return facts;
 }
 
 std::optional<PictureFrames> loadPictureFrames(const Path& movie) {
