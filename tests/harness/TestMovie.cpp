@@ -77,6 +77,9 @@ Encoding encodingOf(TestMovie::Codec codec) {
     case TestMovie::Codec::h264:
         return {"yuv420p",
                 "-c:v libx264 -preset ultrafast -crf 20 -x264-params keyint=48:scenecut=0:bframes=2:b-adapt=0"};
+    case TestMovie::Codec::hevc:
+        return {"yuv420p", "-c:v libx265 -preset ultrafast -x265-params "
+                           "log-level=0:keyint=48:min-keyint=48:scenecut=0:bframes=2:b-adapt=0:open-gop=1"};
     case TestMovie::Codec::dnxhr:
         return {"yuv422p", "-c:v dnxhd -profile:v dnxhr_lb"};
     case TestMovie::Codec::mpeg2:

@@ -23,6 +23,8 @@ struct TestMovie {
         proRes422,
         /// With B-frames, and a key frame every 48.
         h264,
+        /// Likewise, with open groups: the two B-frames before each key frame but the first lean on the group before.
+        hevc,
         /// Needs at least 256 by 120 pixels.
         dnxhr,
         mpeg2,

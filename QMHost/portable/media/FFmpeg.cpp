@@ -116,9 +116,19 @@ MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading) {
     decoder->pkt_timebase = stream.time_base;
     decoder->thread_type = lowLatency ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     decoder->thread_count = lowLatency ? lowLatencyThreads() : throughputThreads();
+    // An HEVC decoder makes up what the pictures before a stream's first key frame lean on, and shows them, where the
+    // others leave them out, as macOS does: a recording cut from a longer one shows from its first key frame.
+    if (id == AV_CODEC_ID_HEVC)
+        decoder->skip_frame = AVDISCARD_NONKEY;
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return failWith(error(opened));
     return decoder;
+}
+
+int sendPacket(AVCodecContext& decoder, const AVPacket& packet) {
+    if ((packet.flags & AV_PKT_FLAG_KEY) != 0)
+        decoder.skip_frame = AVDISCARD_DEFAULT;
+    return avcodec_send_packet(&decoder, &packet);
 }
 
 int decodeNext(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, AVFrame& frame) {
@@ -131,7 +141,7 @@ int decodeNext(AVFormatContext& input, const AVStream& stream, AVCodecContext& d
         if (result == AVERROR_EOF)
             result = avcodec_send_packet(&decoder, nullptr);
         else if (result >= 0 && packet->stream_index == stream.index && packet->size > 0)
-            result = avcodec_send_packet(&decoder, packet.get());
+            result = sendPacket(decoder, *packet);
         if (result < 0)
             return result;
     }

@@ -75,6 +75,9 @@ bool needsThreadsToPlay(int width, int height);
 /// Fails with AVERROR_DECODER_NOT_FOUND for what macOS doesn't decode.
 MediaResult<Codec> openDecoder(const AVStream& stream, Threading threading);
 
+/// Sends the decoder a packet of its stream, from its first key frame on all of them.
+int sendPacket(AVCodecContext& decoder, const AVPacket& packet);
+
 /// Decodes the stream's next frame in the order of showing, reading as many packets as that takes. Gives 0,
 /// AVERROR_EOF after the last frame, or the error of a read or of a damaged frame; after the latter one may go on.
 int decodeNext(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, AVFrame& frame);

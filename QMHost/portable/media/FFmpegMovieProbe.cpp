@@ -99,7 +99,7 @@ std::int64_t shownUntil(const AVStream& stream, std::span<const ffmpeg::Packet> 
             break;
         numbered->pts = static_cast<std::int64_t>(n);
         numbered->dts = AV_NOPTS_VALUE;
-        avcodec_send_packet(decoder->get(), numbered.get());
+        ffmpeg::sendPacket(**decoder, *numbered);
         av_packet_unref(numbered.get());
         receive();
     }
@@ -141,7 +141,7 @@ public:
         numbered->dts = AV_NOPTS_VALUE;
         sent.push_back(facts);
         // A frame that can't be decoded is not shown, and the decoder goes on with the next.
-        avcodec_send_packet(decoder.get(), numbered.get());
+        ffmpeg::sendPacket(*decoder, *numbered);
         receive();
     }
 
@@ -346,8 +346,8 @@ bool decodesAlone(AVFormatContext& input, const AVStream& stream, AVCodecContext
     while ((result = av_read_frame(&input, packet.get())) >= 0 &&
            (packet->stream_index != stream.index || packet->size == 0))
         av_packet_unref(packet.get());
-    return result >= 0 && avcodec_send_packet(&decoder, packet.get()) >= 0 &&
-           avcodec_send_packet(&decoder, nullptr) >= 0 && avcodec_receive_frame(&decoder, &frame) == 0;
+    return result >= 0 && ffmpeg::sendPacket(decoder, *packet) >= 0 && avcodec_send_packet(&decoder, nullptr) >= 0 &&
+           avcodec_receive_frame(&decoder, &frame) == 0;
 }
 
 bool decodesInOrder(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, AVFrame& frame) {
