@@ -288,9 +288,10 @@ std::optional<PictureFrames> readFrames(AVFormatContext& input, AVStream& stream
 /// shown, and then from a little before its end on.
 std::optional<double> shownSeconds(AVFormatContext& input, AVStream& stream) {
     constexpr std::int64_t endRead = 10 * AV_TIME_BASE;
+    constexpr AVRational microseconds{1, AV_TIME_BASE};
     if (input.duration < 0 || input.start_time == AV_NOPTS_VALUE)
         return std::nullopt;
-    const std::int64_t end = av_rescale_q(input.start_time + input.duration, AV_TIME_BASE_Q, stream.time_base);
+    const std::int64_t end = av_rescale_q(input.start_time + input.duration, microseconds, stream.time_base);
     readOnlyPicture(input, stream);
     ShownFrames shown(stream);
     const ffmpeg::Packet packet = ffmpeg::makePacket();
@@ -300,7 +301,7 @@ std::optional<double> shownSeconds(AVFormatContext& input, AVStream& stream) {
         read = std::max(read, packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts);
     }
     shown.settle();
-    const std::int64_t fromEnd = end - av_rescale_q(endRead, AV_TIME_BASE_Q, stream.time_base);
+    const std::int64_t fromEnd = end - av_rescale_q(endRead, microseconds, stream.time_base);
     if (fromEnd > read)
         av_seek_frame(&input, stream.index, fromEnd, AVSEEK_FLAG_BACKWARD);
     for (; readPicture(input, stream, *packet); av_packet_unref(packet.get()))

@@ -463,6 +463,11 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
          .cutAt = 24},
         {.name = "two tracks.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .secondTrack = true},
         {.name = "two tracks h264.mov", .source = movie(Codec::h264, pal), .maker = "macOS", .secondTrack = true},
+        {.name = "two tracks.ts",
+         .source = clocked(Codec::h264),
+         .maker = "macOS",
+         .clockStart = 1.4,
+         .secondTrack = true},
         {.name = "two tracks.mkv", .source = movie(Codec::dnxhr, pal, {}, ""), .maker = "ffmpeg", .secondTrack = true},
         // Which the player would take for BT.709 at the proxy's size.
         {.name = "untagged mpeg2.mxf", .source = movie(Codec::mpeg2, pal, untagged), .maker = "ffmpeg", .height = 720},
