@@ -84,6 +84,8 @@ Encoding encodingOf(TestMovie::Codec codec) {
         return {"yuv422p", "-c:v dnxhd -profile:v dnxhr_lb"};
     case TestMovie::Codec::mpeg2:
         return {"yuv420p", "-c:v mpeg2video -q:v 3 -g 12 -bf 2"};
+    case TestMovie::Codec::mpeg4:
+        return {"yuv420p", "-c:v mpeg4 -q:v 3 -bf 2"};
     case TestMovie::Codec::mjpeg:
         return {"yuv422p", "-c:v mjpeg -q:v 3 -strict unofficial"};
     case TestMovie::Codec::vc2:

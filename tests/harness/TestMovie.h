@@ -28,6 +28,8 @@ struct TestMovie {
         /// Needs at least 256 by 120 pixels.
         dnxhr,
         mpeg2,
+        /// MPEG-4's own, with B-frames; its stream keeps no colour tags.
+        mpeg4,
         mjpeg,
         /// Which only the ffmpeg program decodes, also in a transport stream.
         vc2,

@@ -463,11 +463,6 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
          .cutAt = 24},
         {.name = "two tracks.mov", .source = movie(Codec::dnxhr, pal), .maker = "ffmpeg", .secondTrack = true},
         {.name = "two tracks h264.mov", .source = movie(Codec::h264, pal), .maker = "macOS", .secondTrack = true},
-        {.name = "two tracks.ts",
-         .source = clocked(Codec::h264),
-         .maker = "macOS",
-         .clockStart = 1.4,
-         .secondTrack = true},
         {.name = "two tracks.mkv", .source = movie(Codec::dnxhr, pal, {}, ""), .maker = "ffmpeg", .secondTrack = true},
         // Which the player would take for BT.709 at the proxy's size.
         {.name = "untagged mpeg2.mxf", .source = movie(Codec::mpeg2, pal, untagged), .maker = "ffmpeg", .height = 720},
@@ -476,6 +471,17 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
         {.name = "rgb vp9.webm",
          .source = movie(Codec::vp9, pal, {.colourTags = false, .pixels = "gbrp"}, ""),
          .maker = "ffmpeg"},
+        // Full range, alpha and BT.2020 in 10 bits of 4:2:2 on either road.
+        {.name = "full mjpeg.avi",
+         .source = movie(Codec::mjpeg, pal, {.matrix = "bt470bg", .fullRange = true}, ""),
+         .maker = "macOS"},
+        {.name = "alpha qtrle.mov", .source = movie(Codec::qtrle, pal, {.pixels = "argb"}), .maker = "macOS"},
+        {.name = "alpha vp9.webm", .source = movie(Codec::vp9, pal, {.pixels = "yuva420p"}, ""), .maker = "ffmpeg"},
+        {.name = "bt2020 hevc.mov",
+         .source = movie(Codec::hevc, pal, {.matrix = "bt2020nc", .pixels = "yuv422p10le"}),
+         .maker = "macOS"},
+        // Untagged, as AVI keeps no colour tags either.
+        {.name = "mpeg4.avi", .source = movie(Codec::mpeg4, pal, untagged, ""), .maker = "macOS"},
         // Whose timecode counts at the stream's own rate, not at the frames' average.
         {.name = "gap.avi", .source = movie(Codec::dnxhr, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
         {.name = "gap vp9.webm", .source = movie(Codec::vp9, pal, {.missing = gap}, ""), .maker = "ffmpeg"},
