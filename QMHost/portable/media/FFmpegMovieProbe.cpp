@@ -78,6 +78,19 @@ std::int64_t showsAfter(std::optional<std::int64_t> stopped, std::int64_t shows,
     return shows != AV_NOPTS_VALUE ? shows : stopped.value_or(decoded);
 }
 
+/// Sends the decoder the packet with its number in place of its time, so that each frame comes out with its packet's
+/// number whatever order it shows in. A frame that can't be decoded is not shown, and the decoder goes on with the
+/// next. False when the packet couldn't be copied.
+bool sendNumbered(AVCodecContext& decoder, const AVPacket& packet, std::int64_t number) {
+    const ffmpeg::Packet numbered = ffmpeg::makePacket();
+    if (av_packet_ref(numbered.get(), &packet) < 0)
+        return false;
+    numbered->pts = number;
+    numbered->dts = AV_NOPTS_VALUE;
+    ffmpeg::sendPacket(decoder, *numbered);
+    return true;
+}
+
 /// Where the last of these frames to show stops showing, the first being a key frame, or `until` if that is later.
 std::int64_t shownUntil(const AVStream& stream, std::span<const ffmpeg::Packet> packets, std::int64_t until) {
     const auto decoder = ffmpeg::openDecoder(stream, ffmpeg::Threading::lowLatency);
@@ -93,14 +106,9 @@ std::int64_t shownUntil(const AVStream& stream, std::span<const ffmpeg::Packet> 
             av_frame_unref(frame.get());
         }
     };
-    const ffmpeg::Packet numbered = ffmpeg::makePacket();
     for (std::size_t n = 0; n < packets.size(); ++n) {
-        if (av_packet_ref(numbered.get(), packets[n].get()) < 0)
+        if (!sendNumbered(**decoder, *packets[n], static_cast<std::int64_t>(n)))
             break;
-        numbered->pts = static_cast<std::int64_t>(n);
-        numbered->dts = AV_NOPTS_VALUE;
-        ffmpeg::sendPacket(**decoder, *numbered);
-        av_packet_unref(numbered.get());
         receive();
     }
     avcodec_send_packet(decoder->get(), nullptr);
@@ -133,15 +141,9 @@ public:
             keep(packet);
             return;
         }
-        // Each frame comes out with its packet's number in place of its time, whatever order it shows in.
-        const ffmpeg::Packet numbered = ffmpeg::makePacket();
-        if (av_packet_ref(numbered.get(), &packet) < 0)
+        if (!sendNumbered(*decoder, packet, std::ssize(sent)))
             return;
-        numbered->pts = std::ssize(sent);
-        numbered->dts = AV_NOPTS_VALUE;
         sent.push_back(facts);
-        // A frame that can't be decoded is not shown, and the decoder goes on with the next.
-        ffmpeg::sendPacket(*decoder, *numbered);
         receive();
     }
 
