@@ -45,6 +45,12 @@ constexpr std::string_view rootPattern =
     R"((?:/(?:(?i:Users|Volumes)|Network/Servers|(?:private/)?var/folders|(?<![\w.-]/)(?:home|media|run/media|mnt))|)"
     R"((?<![\w~\\])~(?:USER)?)/)";
 
+/// Where another path of a home or a drive begins, within a run of text that one began.
+const Regex& laterRootStart() {
+    static const Regex pattern(fmt::format("(?<=[ ,:=]){}", rootPattern));
+    return pattern;
+}
+
 bool beginsWith(std::string_view path, const Root& root) {
     return root.caseless ? path.size() >= root.path.size() &&
                                lowercased(path.substr(0, root.path.size())) == lowercased(root.path)
@@ -230,12 +236,11 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
 std::vector<std::string> paths(std::string_view text) {
     static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
                                   {.anchorsMatchLines = true});
-    static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
     if (std::ranges::none_of(roots, [&](const Root& root) {
             return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
         }))
         return {};
-    return pathsBy(text, runPattern, laterStart);
+    return pathsBy(text, runPattern, laterRootStart());
 }
 
 std::vector<std::string> unquotedPaths(std::string_view line) {
@@ -286,10 +291,10 @@ std::vector<std::string> windowsPaths(std::string_view line) {
 std::vector<std::string> sharedPaths(std::string_view line) {
     static const Regex runPattern(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/[^/\s][^\n"\t]*?(?=(?: · |"|\t|$)))",
                                   {.anchorsMatchLines = true});
-    static const Regex laterStart(fmt::format("(?<=[ ,:=]){}", rootPattern));
     if (!contains(line, "://"))
         return {};
-    return mapped(pathsBy(line, runPattern, laterStart), [](const std::string& path) { return "/Volumes" + path; });
+    return mapped(pathsBy(line, runPattern, laterRootStart()),
+                  [](const std::string& path) { return "/Volumes" + path; });
 }
 
 bool isFixedPlace(std::string_view path) {
