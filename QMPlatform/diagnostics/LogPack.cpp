@@ -103,6 +103,11 @@ private:
     std::vector<Entry> entries;
 };
 
+/// Pro Tools' log and the video engine's, whose words are other programs'.
+bool isOthersLog(std::string_view path) {
+    return path.starts_with("ProTools/") || path.starts_with("Avid/");
+}
+
 /// The first kind that a name is learned as stays, and our own log knows best what is what.
 void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
     for (Entry& entry : entries)
@@ -111,7 +116,7 @@ void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
         if (path.ends_with(".log") && !path.starts_with("Avid/"))
             privacy.learnLog(text);
     for (const auto& [path, text] : entries)
-        if (path.starts_with("ProTools/") || path.starts_with("Avid/"))
+        if (isOthersLog(path))
             privacy.learnTrace(text);
     for (const auto& [path, text] : entries)
         if (path.starts_with("Reads/"))
@@ -125,8 +130,7 @@ void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
             entry.bytes = privacy.scrubCrash(entry.bytes);
             entry.path = (path.parent() / privacy.scrubCrashName(path.name())).string();
         } else {
-            const bool others = entry.path.starts_with("ProTools/") || entry.path.starts_with("Avid/");
-            entry.bytes = others ? privacy.scrubTrace(entry.bytes) : privacy.scrub(entry.bytes);
+            entry.bytes = isOthersLog(entry.path) ? privacy.scrubTrace(entry.bytes) : privacy.scrub(entry.bytes);
             entry.path = (path.parent() / privacy.scrub(path.name())).string();
         }
     }
