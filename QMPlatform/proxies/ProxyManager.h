@@ -174,7 +174,7 @@ private:
 
     std::shared_ptr<ProxyJobControl> job;
     std::optional<ProxyPlan> jobPlan;
-    /// As it was when the job began: the active folder may change meanwhile.
+    /// The job's folder isn't this Mac's cache.
     bool jobFolderIsShared = false;
     OnUpdate onJobUpdate;
     std::optional<std::string> engine_;

@@ -99,7 +99,9 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
     const auto onProgress = [onUpdate](std::optional<double> fraction) { onUpdate(Running{fraction}); };
     job = std::make_shared<ProxyJobControl>(services, target, lifetime.guard(onProgress));
     jobPlan = plan.madeBy(maker);
-    jobFolderIsShared = folderIsShared_ && target == folder_;
+    // Whatever place put a folder in use, another Mac may be making the same proxy there: only this Mac's cache is
+    // its own.
+    jobFolderIsShared = target != homeFolder_;
     onJobUpdate = onUpdate;
     onUpdate(Running{});
 

@@ -60,7 +60,7 @@ void ProxyPlaceFlow::applyProxyPlace() {
     if (!cantWrite() || cantWrite()->errorNumber != posix::notPermitted)
         proxyFolderRefused_.reset();
     const Applied applied{.place = place, .active = proxyFallback_ ? std::nullopt : wanted, .fallback = proxyFallback_};
-    proxies.setFolders(applied.active, lookFolders(), place == ProxyPlace::session);
+    proxies.setFolders(applied.active, lookFolders(), place != ProxyPlace::thisMac);
     if (applied != proxyPlaceSaid)
         announce(applied);
 }

@@ -115,37 +115,51 @@ TEST_F(ProxyJobs, ANewProxyReplacesOlderOnesButNotAnotherMacsHeightOrPartial) {
 }
 
 TEST_F(ProxyJobs, MacsThatMakeOneProxyInASharedFolderAtOnceEachFinishTheirOwn) {
-    // Named as the application names them, each by itself.
-    ProxyManager first(services(), scratch / "first");
-    ProxyManager second(services(), scratch / "second");
-    std::map<const ProxyManager*, Names> said;
-    const auto make = [&](ProxyManager& mac) {
-        mac.setFolders(beside, {}, true);
-        mac.make(mac.plan(movie, 720, "").value(), 0, 720, "",
-                 [&, mac = &mac](const ProxyManager::JobState& state) { said[mac].push_back(words(*mac, state)); });
-    };
-    // The second makes its whole proxy while the first has written its first frame, and both note their files then.
-    std::vector<std::pair<Path, bool>> partials;
-    movies.afterFrame = [&](double) {
-        if (!partials.empty())
-            return;
-        if (!second.isBusy()) {
-            make(second);
-            scheduler.runUntilIdle();
-            return;
-        }
+    // Beside the session, in a chosen folder whatever the store is told of it, and in one it has left meanwhile.
+    const Path chosen = scratch.makeFolder("Work") / "Quillmar Proxies";
+    const struct {
+        Path folder;
+        bool shared;
+        bool leftDuringTheJob;
+    } places[]{{beside, true, false}, {chosen, false, false}, {chosen, true, true}};
+    for (const auto& [folder, shared, leftDuringTheJob] : places) {
+        SCOPED_TRACE(folder.string());
+        // Named as the application names them, each by itself.
+        ProxyManager first(services(), scratch / "first");
+        ProxyManager second(services(), scratch / "second");
+        std::map<const ProxyManager*, Names> said;
+        const auto make = [&](ProxyManager& mac) {
+            mac.setFolders(folder, {}, shared);
+            mac.make(mac.plan(movie, 720, "").value(), 0, 720, "",
+                     [&, mac = &mac](const ProxyManager::JobState& state) { said[mac].push_back(words(*mac, state)); });
+            if (leftDuringTheJob)
+                mac.setFolders(std::nullopt, {}, false);
+        };
+        // The second makes its whole proxy while the first has written its first frame, and both note their files
+        // then.
+        std::vector<std::pair<Path, bool>> partials;
+        movies.afterFrame = [&](double) {
+            if (!partials.empty())
+                return;
+            if (!second.isBusy()) {
+                make(second);
+                scheduler.runUntilIdle();
+                return;
+            }
+            for (const ProxyManager* mac : {&first, &second})
+                partials.emplace_back(mac->runningPlan().value().partial, files.exists(mac->runningPlan()->partial));
+        };
+        make(first);
+        ASSERT_TRUE(runUntil([&] { return !first.isBusy() && !second.isBusy(); }));
+        ASSERT_EQ(partials.size(), 2);
+        EXPECT_NE(partials[0].first.string(), partials[1].first.string());
+        for (const auto& [partial, written] : partials)
+            EXPECT_TRUE(written && ProxyCache::isPartial(partial.name())) << partial.string();
         for (const ProxyManager* mac : {&first, &second})
-            partials.emplace_back(mac->runningPlan().value().partial, files.exists(mac->runningPlan()->partial));
-    };
-    make(first);
-    ASSERT_TRUE(runUntil([&] { return !first.isBusy() && !second.isBusy(); }));
-    ASSERT_EQ(partials.size(), 2);
-    EXPECT_NE(partials[0].first.string(), partials[1].first.string());
-    for (const auto& [partial, written] : partials)
-        EXPECT_TRUE(written && ProxyCache::isPartial(partial.name())) << partial.string();
-    for (const ProxyManager* mac : {&first, &second})
-        EXPECT_EQ(said[mac].back(), "done");
-    EXPECT_THAT(namesIn(beside), ElementsAre(first.plan(movie, 720, "")->output.name()));
+            EXPECT_EQ(said[mac].back(), "done");
+        EXPECT_THAT(namesIn(folder), ElementsAre(plan().output.name()));
+        files.remove(folder / plan().output.name());
+    }
 }
 
 TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {

@@ -205,6 +205,34 @@ TEST_F(Proxies, AProxyShortOfItsMovieSaysWhatFellShortAndLeavesTheFolderInUse) {
     EXPECT_EQ(flow().proxyPlaceNote(), std::nullopt);
 }
 
+TEST_F(Proxies, AnotherMacsProxyBeingMadeInTheSameFolderStaysAndSoDoesTheFolder) {
+    proTools.sessionPath = "Media:Reel 1.ptx";
+    const std::pair<ProxyPlace, Path> cases[]{{ProxyPlace::session, places.onHost("/Volumes/Media/Quillmar Proxies")},
+                                              {ProxyPlace::folder, chosen}};
+    for (const auto& [place, folder] : cases) {
+        SCOPED_TRACE(folder.string());
+        // Its partial file is named as ours is, by another maker.
+        Path othersPartial;
+        duringJob([&, folder = folder] {
+            for (const std::string& name : files.names(folder).value_or(std::vector<std::string>{}))
+                if (ProxyCache::isPartial(name)) {
+                    const std::size_t maker = name.rfind('-') + 1;
+                    othersPartial = scratch.write(
+                        folder / (name.substr(0, maker) + "elsewhere" + name.substr(name.find('.', maker))), "half");
+                }
+        });
+        engine().update([&, place = place](AppSettings& settings) {
+            settings.proxyPlace = place;
+            settings.proxyFolder = chosen.parent().string();
+        });
+        switchOn();
+        EXPECT_EQ(readyIn(), folder);
+        EXPECT_TRUE(files.exists(othersPartial)) << othersPartial.string();
+        EXPECT_EQ(flow().proxyPlaceNote(), std::nullopt);
+        kill();
+    }
+}
+
 TEST_F(Proxies, ADriveThatAnswersLateIsTakenBack) {
     switchOn();
     scheduler.hold("", true);

@@ -110,17 +110,17 @@ private:
 
 class Proxies : public ::testing::Test {
 protected:
-    /// A Mac with a cache of its own, making proxies in the shared folder beside the session. Its job can be held
-    /// with its file begun.
+    /// A Mac with a cache of its own, making proxies in a folder that other Macs use too. Its job can be held with
+    /// its file begun.
     class Mac {
     public:
-        Mac(Proxies& test, const std::string& name)
+        Mac(Proxies& test, const std::string& name, const Path& folder, bool shared)
             : transcoder(test.heldTranscoders.emplace_back()),
               store({test.scheduler, test.clock, test.files, launcher, test.probe, transcoder, test.scratch / name,
                      test.scratch / "Quillmar.app"},
                     test.scratch / name / "Caches/Proxies"),
               files(test.files) {
-            store.setFolders(test.scratch / "Show/Quillmar Proxies", {}, true);
+            store.setFolders(folder, {}, shared);
         }
         Mac(const Mac&) = delete;
         Mac& operator=(const Mac&) = delete;
@@ -569,24 +569,37 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
 }
 
 TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOwn) {
+    // Beside the session, and in a chosen folder whatever the store is told of it.
+    const std::pair<Path, bool> places[]{{scratch / "Show/Quillmar Proxies", true},
+                                         {scratch / "Work/Quillmar Proxies", false}};
     for (const auto& [codec, name] : {std::pair(Codec::h264, "h264.mov"), std::pair(Codec::dnxhr, "dnxhr.mov")}) {
-        SCOPED_TRACE(name);
         const TestMovie source{.width = 640, .height = 360, .frames = 96, .codec = codec};
         const Path movie = source.write(scratch / "Show" / name);
-        Mac first(*this, "first");
-        Mac second(*this, "second");
-        first.make(movie);
-        first.hold();
-        second.make(movie);
-        second.hold();
-        const auto firstLoaded = first.loaded(scratch / (std::string("first ") + name));
-        const auto secondLoaded = second.loaded(scratch / (std::string("second ") + name));
         std::vector<std::int64_t> all(static_cast<std::size_t>(source.frames));
         std::iota(all.begin(), all.end(), 0);
-        for (const auto& loaded : {firstLoaded, secondLoaded})
-            EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded) : std::vector<std::int64_t>{},
-                      all);
-        EXPECT_THAT(partialsIn(scratch / "Show/Quillmar Proxies"), IsEmpty());
+        for (const auto& [folder, shared] : places) {
+            scratch.makeFolder(folder.parent().string());
+            for (const bool firstEndsFirst : {true, false}) {
+                const std::string round = fmt::format("{} in {}, the {} ending first", name, folder.string(),
+                                                      firstEndsFirst ? "first" : "second");
+                SCOPED_TRACE(round);
+                Mac first(*this, "first", folder, shared);
+                Mac second(*this, "second", folder, shared);
+                first.make(movie);
+                first.hold();
+                second.make(movie);
+                second.hold();
+                Mac& earlier = firstEndsFirst ? first : second;
+                Mac& later = firstEndsFirst ? second : first;
+                const auto earlierLoaded = earlier.loaded(scratch / ProxyPlan::safeName("earlier " + round));
+                const auto laterLoaded = later.loaded(scratch / ProxyPlan::safeName("later " + round));
+                for (const auto& loaded : {earlierLoaded, laterLoaded})
+                    EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded)
+                                                             : std::vector<std::int64_t>{},
+                              all);
+                EXPECT_THAT(partialsIn(folder), IsEmpty());
+            }
+        }
     }
 }
 
