@@ -6,6 +6,8 @@
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Unicode.h"
 
+#include <algorithm>
+
 namespace qm::FFmpegProgress {
 
 std::optional<double> duration(std::string_view line) {
@@ -63,10 +65,14 @@ std::optional<std::string> timecodeIn(std::string_view line) {
     return timecode.wholeMatch(value) ? std::optional(value) : std::nullopt;
 }
 
+/// A cover picture isn't the movie's.
+bool isPictureLine(std::string_view line) {
+    return contains(line, "Stream #") && contains(line, ": Video:") && !contains(line, "(attached pic)");
+}
+
 std::optional<Size> sizeIn(std::string_view line) {
     static const Regex size(R"(, (\d{2,5})x(\d{2,5}))");
-    // A cover picture isn't the movie's.
-    if (!contains(line, "Stream #") || !contains(line, ": Video:") || contains(line, "(attached pic)"))
+    if (!isPictureLine(line))
         return std::nullopt;
     const auto found = size.firstMatch(line);
     if (!found)
@@ -133,6 +139,14 @@ std::optional<MovieInfo> movieInfo(std::string_view text) {
 
 std::optional<Picture> picture(std::string_view text) {
     return firstIn(nonEmptyLines(text), pictureIn);
+}
+
+bool opened(std::string_view text) {
+    return std::ranges::any_of(nonEmptyLines(text), [](std::string_view line) { return line.starts_with("Input #"); });
+}
+
+bool listsPicture(std::string_view text) {
+    return std::ranges::any_of(nonEmptyLines(text), isPictureLine);
 }
 
 } // namespace qm::FFmpegDescription

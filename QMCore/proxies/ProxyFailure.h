@@ -11,6 +11,12 @@ namespace qm::ProxyFailure {
 inline constexpr const char* stopped = "stopped";
 inline constexpr const char* stoppedForRoom = "stopped: the disk dropped under 5 GB free";
 inline constexpr const char* notMoved = "the finished proxy couldn't be moved into place";
+/// What the movie's file is, when it has no picture to convert.
+inline constexpr const char* emptyFile = "the movie file is empty";
+inline constexpr const char* noPicture = "the movie file has no picture";
+inline constexpr const char* notAMovie = "the file isn't a movie";
+inline constexpr const char* indexMissing =
+    "the movie file's index is missing, as when a recording stops before it is closed";
 
 /// The frames that a movie shows, from the first's start to the last's end in seconds from its time 0.
 struct Frames {

@@ -118,18 +118,26 @@ std::string inProxyColours(const std::string& scale, const FFmpegDescription::Pi
                        static_cast<int>(matrix));
 }
 
+/// A file that the program can't read as a movie, or one with nothing but sound, has no picture to convert.
+Description described(const std::string& text) {
+    Description description{FFmpegDescription::picture(text)};
+    if (description.picture || FFmpegDescription::listsPicture(text))
+        return description;
+    description.failure = FFmpegDescription::opened(text) ? ProxyFailure::noPicture : ProxyFailure::notAMovie;
+    description.detail = FFmpegProgress::complaint(nonEmptyLines(text), complaintsSaid, complaintCharacters);
+    return description;
+}
+
 } // namespace
 
-Result<std::shared_ptr<host::ChildProcess>>
-describe(host::ProcessLauncher& launcher, const Path& ffmpeg, const Path& movie,
-         std::function<void(std::optional<FFmpegDescription::Picture>)> onEnd) {
-    const auto description = std::make_shared<std::string>();
+Result<std::shared_ptr<host::ChildProcess>> describe(host::ProcessLauncher& launcher, const Path& ffmpeg,
+                                                     const Path& movie, std::function<void(Description)> onEnd) {
+    const auto text = std::make_shared<std::string>();
     // Without an output the program always ends with an error, so its status says nothing.
     return launcher.launch(
         {.program = ffmpeg, .arguments = {"-hide_banner", "-nostdin", "-i", movie.string()}, .lowPriority = true},
-        {.onErrorOutput = [description](std::string_view bytes) { *description += bytes; },
-         .onExit = [description, onEnd = std::move(onEnd)](
-                       host::ExitStatus) { onEnd(FFmpegDescription::picture(repairedUtf8(*description))); }});
+        {.onErrorOutput = [text](std::string_view bytes) { *text += bytes; },
+         .onExit = [text, onEnd = std::move(onEnd)](host::ExitStatus) { onEnd(described(repairedUtf8(*text))); }});
 }
 
 Result<std::shared_ptr<host::ChildProcess>> launch(host::ProcessLauncher& launcher, const Path& ffmpeg,

@@ -33,11 +33,18 @@ struct Source {
     std::int64_t height = 0;
 };
 
-/// Has the program describe the movie's picture: the one that its facts are of. `onEnd` is called on the process's
-/// own thread, with none when the program describes none.
-Result<std::shared_ptr<host::ChildProcess>>
-describe(host::ProcessLauncher& launcher, const Path& ffmpeg, const Path& movie,
-         std::function<void(std::optional<FFmpegDescription::Picture>)> onEnd);
+/// What the program says of a movie before it converts it.
+struct Description {
+    /// The one that the movie's facts are of; absent when it describes none.
+    std::optional<FFmpegDescription::Picture> picture;
+    /// When there is none to convert: what the file is, in the job's words, and what the program said.
+    std::optional<std::string> failure = std::nullopt;
+    std::optional<std::string> detail = std::nullopt;
+};
+
+/// Has the program describe the movie's picture. `onEnd` is called on the process's own thread.
+Result<std::shared_ptr<host::ChildProcess>> describe(host::ProcessLauncher& launcher, const Path& ffmpeg,
+                                                     const Path& movie, std::function<void(Description)> onEnd);
 
 /// `onEnd` is called on the process's own thread, after the job's last progress. The proxy is made of the source's
 /// picture, in the colours that the system's maker gives it. In a movie without a timeline that starts at 0, the

@@ -158,7 +158,9 @@ private:
     void prune(const Path& folder, const std::set<Path>& keep, Removed& removed);
 
     void makeWithSystem(std::int64_t height, const std::string& startTimecode);
-    void handOver(const std::string& codec, const FFmpegProxyMaker::Source& source);
+    /// `unfitForThisMac` says what the file is when no ffmpeg program can tell more.
+    void handOver(const std::string& codec, const std::optional<std::string>& unfitForThisMac,
+                  const FFmpegProxyMaker::Source& source);
     void makeWithFFmpeg(const Path& ffmpeg, const FFmpegProxyMaker::Source& source);
     /// Puts the maker's file in place, or removes it, and ends the job.
     void finish(const Result<>& made);

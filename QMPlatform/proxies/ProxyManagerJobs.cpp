@@ -1,6 +1,8 @@
+#include "QMCore/proxies/MovieFileShape.h"
 #include "QMCore/proxies/ProxyFailure.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
+#include "QMPlatform/model/FileByteSource.h"
 #include "QMPlatform/proxies/AVProxyMaker.h"
 #include "QMPlatform/proxies/FFmpegProxyMaker.h"
 #include "QMPlatform/proxies/ProxyFolderCheck.h"
@@ -23,7 +25,27 @@ AVProxyMaker systemMaker(const ProxyServices& services) {
 struct SourcePicture {
     std::optional<std::string> undecodableCodec;
     bool timelineStartsAtZero = false;
+    /// What the file is, when it plainly has no picture to convert on either road; and when only the ffmpeg program
+    /// could tell more.
+    std::optional<std::string> unfit;
+    std::optional<std::string> unfitForThisMac;
 };
+
+/// Of a file that this Mac doesn't open as a movie with a picture.
+SourcePicture withoutPicture(const ProxyServices& services, const Path& movie) {
+    SourcePicture source{AVProxyMaker::noPictureTrack};
+    const auto file = FileByteSource::open(movie, services.files);
+    const auto shape = file ? std::optional(MovieFileShape::of(*file)) : std::nullopt;
+    if (shape == MovieFileShape::Shape::empty)
+        source.unfit = ProxyFailure::emptyFile;
+    else if (services.probe.facts(movie))
+        source.unfit = ProxyFailure::noPicture;
+    else if (shape == MovieFileShape::Shape::quickTimeWithoutIndex)
+        source.unfit = ProxyFailure::indexMissing;
+    else if (shape == MovieFileShape::Shape::other && MovieFileShape::namedAsQuickTime(movie))
+        source.unfitForThisMac = ProxyFailure::notAMovie;
+    return source;
+}
 
 bool isWholeMovie(host::MovieProbe& probe, const Path& file) {
     const auto facts = probe.facts(file);
@@ -108,9 +130,11 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
     services.scheduler.askInBackground(
         host::Priority::utility,
         [services = services, movie = plan.movie] {
-            SourcePicture source{systemMaker(services).undecodableCodec(movie)};
+            const auto codec = systemMaker(services).undecodableCodec(movie);
+            SourcePicture source =
+                codec == AVProxyMaker::noPictureTrack ? withoutPicture(services, movie) : SourcePicture{codec};
             // Only the ffmpeg program's road asks where the movie's time 0 is.
-            if (source.undecodableCodec) {
+            if (source.undecodableCodec && !source.unfit) {
                 const auto facts = services.probe.facts(movie);
                 source.timelineStartsAtZero = facts && facts->timelineStartsAtZero;
             }
@@ -119,8 +143,10 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
         lifetime.guard([this, height, startTimecode](const SourcePicture& source) {
             if (job->shouldStop())
                 endJob(Failed{ProxyFailure::stopped});
+            else if (source.unfit)
+                endJob(Failed{*source.unfit});
             else if (source.undecodableCodec)
-                handOver(*source.undecodableCodec,
+                handOver(*source.undecodableCodec, source.unfitForThisMac,
                          {.timelineStartsAtZero = source.timelineStartsAtZero, .height = height});
             else
                 makeWithSystem(height, startTimecode);
@@ -145,32 +171,36 @@ void ProxyManager::makeWithSystem(std::int64_t height, const std::string& startT
         lifetime.guard([this](const Result<>& made) { finish(made); }));
 }
 
-void ProxyManager::handOver(const std::string& codec, const FFmpegProxyMaker::Source& source) {
+void ProxyManager::handOver(const std::string& codec, const std::optional<std::string>& unfitForThisMac,
+                            const FFmpegProxyMaker::Source& source) {
     const auto ffmpeg = ffmpegPath();
     if (!ffmpeg) {
-        endJob(Failed{fmt::format("macOS can't play this movie's picture ({}). Export the reference as ProRes or "
-                                  "H.264, or install ffmpeg",
-                                  codecName(codec))});
+        endJob(Failed{unfitForThisMac.value_or(fmt::format(
+            "macOS can't play this movie's picture ({}). Export the reference as ProRes or H.264, or install ffmpeg",
+            codecName(codec)))});
         return;
     }
-    auto described =
-        lifetime.guard([this, ffmpeg = *ffmpeg, source](const std::optional<FFmpegDescription::Picture>& picture) {
-            job->detach();
-            if (job->shouldStop())
-                return endJob(Failed{ProxyFailure::stopped});
-            FFmpegProxyMaker::Source pictured = source;
-            pictured.picture = picture;
-            makeWithFFmpeg(ffmpeg, pictured);
-        });
+    auto described = lifetime.guard([this, ffmpeg = *ffmpeg, source](const FFmpegProxyMaker::Description& description) {
+        job->detach();
+        if (job->shouldStop())
+            return endJob(Failed{ProxyFailure::stopped});
+        if (description.failure) {
+            failureDetail_ = description.detail;
+            return endJob(Failed{*description.failure});
+        }
+        FFmpegProxyMaker::Source pictured = source;
+        pictured.picture = description.picture;
+        makeWithFFmpeg(ffmpeg, pictured);
+    });
     const auto process = FFmpegProxyMaker::describe(
         services.launcher, *ffmpeg, jobPlan->movie,
-        [&main = services.scheduler.main(), described](std::optional<FFmpegDescription::Picture> picture) mutable {
-            main.post([described, picture = std::move(picture)]() mutable { described(picture); });
+        [&main = services.scheduler.main(), described](FFmpegProxyMaker::Description description) mutable {
+            main.post([described, description = std::move(description)]() mutable { described(description); });
         });
     if (process)
         job->attach(*process);
     else
-        described(std::optional<FFmpegDescription::Picture>());
+        described(FFmpegProxyMaker::Description{});
 }
 
 void ProxyManager::makeWithFFmpeg(const Path& ffmpeg, const FFmpegProxyMaker::Source& source) {

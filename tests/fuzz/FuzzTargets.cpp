@@ -13,6 +13,7 @@
 #include "QMCore/protools/GRPCFrame.h"
 #include "QMCore/protools/ProToolsTraceReader.h"
 #include "QMCore/proxies/FFmpegOutput.h"
+#include "QMCore/proxies/MovieFileShape.h"
 #include "QMCore/rx/ConnectFileName.h"
 #include "QMCore/rx/RXTime.h"
 #include "QMCore/session/ClipParts.h"
@@ -67,6 +68,11 @@ void wav(std::string_view bytes) {
     expectFinite(info->seconds());
     const std::int64_t silence = WAVInfo::leadingSilenceFrames(source, *info, 1024).value_or(0);
     expect(silence >= 0 && silence * info->blockAlign <= info->dataSize, "the silence lies in the audio");
+}
+
+void quickTimeBoxes(std::string_view bytes) {
+    const bool empty = MovieFileShape::of(BytesAsSource(bytes)) == MovieFileShape::Shape::empty;
+    expect(empty == bytes.empty(), "only an empty file is empty");
 }
 
 void protobuf(std::string_view bytes) {
@@ -279,19 +285,13 @@ void peerProtocol(std::string_view bytes) {
 
 std::span<const FuzzTarget> fuzzTargets() {
     static constexpr std::array targets{
-        FuzzTarget{"clock-texts", clockTexts},
-        FuzzTarget{"crash-report", crashReport},
-        FuzzTarget{"ffmpeg-output", ffmpegOutput},
-        FuzzTarget{"http2", http2},
-        FuzzTarget{"peer-protocol", peerProtocol},
-        FuzzTarget{"protobuf", protobuf},
-        FuzzTarget{"protools-log", proToolsLog},
-        FuzzTarget{"session-info", sessionInfo},
-        FuzzTarget{"spectralayers-log", spectraLayersLog},
-        FuzzTarget{"stored-json", storedJson},
-        FuzzTarget{"update-feed", updateFeed},
-        FuzzTarget{"video-engine-log", videoEngineLog},
-        FuzzTarget{"wav", wav},
+        FuzzTarget{"clock-texts", clockTexts},          FuzzTarget{"crash-report", crashReport},
+        FuzzTarget{"ffmpeg-output", ffmpegOutput},      FuzzTarget{"http2", http2},
+        FuzzTarget{"peer-protocol", peerProtocol},      FuzzTarget{"protobuf", protobuf},
+        FuzzTarget{"protools-log", proToolsLog},        FuzzTarget{"quicktime-boxes", quickTimeBoxes},
+        FuzzTarget{"session-info", sessionInfo},        FuzzTarget{"spectralayers-log", spectraLayersLog},
+        FuzzTarget{"stored-json", storedJson},          FuzzTarget{"update-feed", updateFeed},
+        FuzzTarget{"video-engine-log", videoEngineLog}, FuzzTarget{"wav", wav},
     };
     return targets;
 }

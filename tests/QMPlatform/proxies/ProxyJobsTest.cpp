@@ -1,3 +1,4 @@
+#include "QMCore/proxies/ProxyFailure.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Text.h"
 #include "QMCore/support/Variant.h"
@@ -183,7 +184,7 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
                                                          "reference as ProRes or H.264, or install ffmpeg"},
         {[&] { movies.known[movie].picture->codec = 0xa9787878; },
          "macOS can't play this movie's picture (codec '©xxx')"},
-        {[&] { movies.known.clear(); }, "macOS can't play this movie's picture (macOS can't open this file type)"}};
+        {[&] { movies.known.clear(); }, "the file isn't a movie"}};
     for (const auto& [arrange, words] : cases) {
         files.free = 6'000'000'000;
         movies.add(movie);
@@ -193,6 +194,62 @@ TEST_F(ProxyJobs, EveryFailureHasItsWordsAndLeavesNoFile) {
         EXPECT_THAT(run(), StartsWith(words));
         EXPECT_THAT(namesIn(cache), IsEmpty()) << words;
     }
+}
+
+TEST_F(ProxyJobs, AFileWithNoPictureToConvertSaysWhatItIsOnEitherRoad) {
+    using namespace std::string_literals;
+    // A recording that stopped before its index was written: its kind, a spare box, and frames up to the file's end.
+    const std::string unclosed = "\0\0\0\x14"
+                                 "ftypqt  \0\0\0\0qt  "
+                                 "\0\0\0\x08"
+                                 "wide\0\0\0\0mdat frames"s;
+    const auto holding = [&](std::string bytes) {
+        return [&, bytes] {
+            scratch.write(movie, bytes);
+            movies.known.clear();
+        };
+    };
+    const struct {
+        std::function<void()> file;
+        /// What the ffmpeg program says of it.
+        const char* description;
+        /// Without that program, and with it.
+        std::pair<const char*, const char*> words;
+    } cases[]{
+        {[&] { movies.known[movie].picture.reset(); },
+         "Input #0, mov,mp4,m4a,3gp,3g2,mj2\n  Stream #0:0: Audio: aac",
+         {ProxyFailure::noPicture, ProxyFailure::noPicture}},
+        {holding(""),
+         "Reel 1.mov: Invalid data found when processing input",
+         {ProxyFailure::emptyFile, ProxyFailure::emptyFile}},
+        {holding("\x9c\x1f\xe3\x07 and so on \xff"s),
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1] Format mov,mp4,m4a,3gp,3g2,mj2 detected only with low score of 1\n"
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1] moov atom not found\nReel 1.mov: Invalid data found when processing input",
+         {ProxyFailure::notAMovie, ProxyFailure::notAMovie}},
+        {holding(unclosed),
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1] moov atom not found",
+         {ProxyFailure::indexMissing, ProxyFailure::indexMissing}},
+        // Only that program reads this kind.
+        {holding("\x1a\x45\xdf\xa3 matroska"s),
+         "Input #0, matroska,webm\n  Stream #0:0: Audio: flac",
+         {ProxyFailure::notAMovie, ProxyFailure::noPicture}}};
+    for (const bool withFFmpeg : {false, true})
+        for (const auto& [file, description, words] : cases) {
+            SCOPED_TRACE(description);
+            movies.add(movie);
+            files.remove(store.bundledFFmpeg());
+            if (withFFmpeg)
+                installFFmpeg(fmt::format("if [ $# -eq 4 ]; then printf '%s\\n' '{}' >&2; exit 1; fi\n"
+                                          "echo a proxy > \"$out\"",
+                                          description));
+            file();
+            EXPECT_EQ(run(), withFFmpeg ? words.second : words.first);
+            // ffmpeg's own words follow, when it was asked.
+            if (withFFmpeg && contains(description, "low score")) {
+                EXPECT_THAT(store.failureDetail().value_or(""), HasSubstr("detected only with low score of 1"));
+            }
+            EXPECT_THAT(namesIn(cache), IsEmpty());
+        }
 }
 
 TEST_F(ProxyJobs, FFmpegsProgressArrivesWholeAndBeforeItsEnd) {
@@ -230,7 +287,8 @@ TEST_F(ProxyJobs, FFmpegConvertsTheFirstPictureItDescribesInTheProxysColours) {
          "-map 0:0 -an -vf scale=-2:720:out_color_matrix=bt709,setparams=colorspace=1"},
         {"Stream #0:0: Video: vp9 (Profile 1), gbrp(pc, gbr/unknown/unknown, progressive), 960x720",
          "-map 0:0 -an -vf scale=-2:540:out_color_matrix=smpte170m,setparams=colorspace=6"},
-        {"Stream #0:0: Audio: pcm_s24le", "-an -vf scale=-2:720 "}};
+        // A picture line that it can't read is left to the program.
+        {"Stream #0:0: Video: rawvideo", "-an -vf scale=-2:720 "}};
     for (const auto& [description, arguments] : cases) {
         useFFmpeg(R"(echo "$*" > "$0.said"; echo a proxy > "$out")", description);
         const std::int64_t height = contains(arguments, ":540:") ? 540 : 720;

@@ -706,17 +706,44 @@ TEST_F(Proxies, KeepTheSourcesShapeAndTurn) {
     EXPECT_EQ(ffprobe("stream=width,height,sample_aspect_ratio"), "720,540,1:1");
 }
 
-TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxy) {
+TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
+    using namespace std::string_literals;
     const auto whole = [&](Codec codec, const char* name) {
         return TestMovie{.codec = codec, .options = {"-movflags", "faststart"}}.write(scratch / name);
     };
-    EXPECT_EQ(make(cutOff(whole(Codec::h264, "h264.mov"))), "the movie stopped decoding: the file is cut off");
-    EXPECT_EQ(make(cutOff(whole(Codec::dnxhr, "dnxhr.mov"))), "ffmpeg exit 1");
-    EXPECT_EQ(make(cutOff(TestMovie{.codec = Codec::dnxhr}.write(scratch / "dnxhr.mxf"))), "ffmpeg exit 1");
-
-    const Path text = scratch.write("notes.mov", "not a movie");
-    EXPECT_EQ(infoOf(text), std::nullopt);
-    EXPECT_EQ(ProxyFailure::words(make(text)), "the movie couldn't be converted (code 1). Send Log… shows why");
+    const Path sound = scratch / "sound.mov";
+    run("ffmpeg", {"-f", "lavfi", "-i", "sine=d=1", "-c:a", "pcm_s16le", sound.string()});
+    const std::string undecodable = "macOS can't play this movie's picture (";
+    const struct {
+        Path movie;
+        /// On the system's road alone, and with the ffmpeg program.
+        std::string alone;
+        std::string withFFmpeg;
+    } cases[]{{cutOff(whole(Codec::h264, "h264.mov")), "the movie stopped decoding: the file is cut off",
+               "the movie stopped decoding: the file is cut off"},
+              {cutOff(whole(Codec::dnxhr, "dnxhr.mov")), undecodable + "DNxHD/HR)", "ffmpeg exit 1"},
+              {cutOff(TestMovie{.codec = Codec::dnxhr}.write(scratch / "dnxhr.mxf")),
+               undecodable + "macOS can't open this file type)", "ffmpeg exit 1"},
+              {sound, ProxyFailure::noPicture, ProxyFailure::noPicture},
+              {scratch.write("empty.mov", ""), ProxyFailure::emptyFile, ProxyFailure::emptyFile},
+              {scratch.write("notes.mov", "not a movie"), ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {scratch.write("noise.mov", "\x9c\x1f\xe3\x07\x00\x41\xfe\x80\x13 noise \xff\xd8"s),
+               ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              // A recording that stopped before it was closed, its index still to be written at its end.
+              {cutOff(TestMovie{.codec = Codec::h264}.write(scratch / "recording.mp4")), ProxyFailure::indexMissing,
+               ProxyFailure::indexMissing}};
+    for (const bool withFFmpeg : {true, false}) {
+        if (!withFFmpeg) {
+            ASSERT_TRUE(files.remove(store.bundledFFmpeg()));
+        }
+        for (const auto& [movie, alone, withIt] : cases) {
+            SCOPED_TRACE(movie.name());
+            EXPECT_THAT(make(movie), StartsWith(withFFmpeg ? withIt : alone));
+        }
+    }
+    // ffmpeg's own words follow the user's.
+    ASSERT_TRUE(files.copy(Path("Quillmar/bundle/ffmpeg"), store.bundledFFmpeg()));
+    EXPECT_EQ(make(scratch / "notes.mov"), ProxyFailure::notAMovie);
     EXPECT_THAT(store.failureDetail().value_or(""), HasSubstr("moov atom not found"));
 }
 

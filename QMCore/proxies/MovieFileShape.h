@@ -1,0 +1,25 @@
+#pragma once
+
+#include "QMCore/model/ByteSource.h"
+#include "QMCore/support/Path.h"
+
+/// What a movie file's own bytes say of it, for telling the user why no reader could open it.
+namespace qm::MovieFileShape {
+
+enum class Shape {
+    empty,
+    /// A QuickTime or MPEG-4 file with its index, the `moov` box.
+    quickTime,
+    /// One without it, as a recording is until it is closed.
+    quickTimeWithoutIndex,
+    /// Anything else, a movie of another kind included.
+    other,
+};
+
+/// Walks the file's outermost boxes. A file cut short inside its last one still counts as QuickTime.
+Shape of(const ByteSource& file);
+
+/// Its name says QuickTime or MPEG-4, which this Mac reads itself.
+bool namedAsQuickTime(const Path& movie);
+
+} // namespace qm::MovieFileShape
