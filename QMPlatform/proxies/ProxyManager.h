@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/proxies/MovieFileShape.h"
 #include "QMCore/proxies/MovieInfo.h"
 #include "QMCore/proxies/ProxyCache.h"
 #include "QMCore/proxies/ProxyPlan.h"
@@ -158,8 +159,8 @@ private:
     void prune(const Path& folder, const std::set<Path>& keep, Removed& removed);
 
     void makeWithSystem(std::int64_t height, const std::string& startTimecode);
-    /// `unfitForThisMac` says what the file is when no ffmpeg program can tell more.
-    void handOver(const std::string& codec, const std::optional<std::string>& unfitForThisMac,
+    /// `shape` is the file's, when this Mac couldn't open it as a movie with a picture.
+    void handOver(const std::string& codec, std::optional<MovieFileShape::Shape> shape,
                   const FFmpegProxyMaker::Source& source);
     void makeWithFFmpeg(const Path& ffmpeg, const FFmpegProxyMaker::Source& source);
     /// Puts the maker's file in place, or removes it, and ends the job.

@@ -25,25 +25,22 @@ AVProxyMaker systemMaker(const ProxyServices& services) {
 struct SourcePicture {
     std::optional<std::string> undecodableCodec;
     bool timelineStartsAtZero = false;
-    /// What the file is, when it plainly has no picture to convert on either road; and when only the ffmpeg program
-    /// could tell more.
-    std::optional<std::string> unfit;
-    std::optional<std::string> unfitForThisMac;
+    /// Of a file that this Mac doesn't open as a movie with a picture, when its bytes can be read.
+    std::optional<MovieFileShape::Shape> shape = std::nullopt;
+    /// What the file is, when it plainly has no picture to convert on either road.
+    std::optional<std::string> unfit = std::nullopt;
 };
 
-/// Of a file that this Mac doesn't open as a movie with a picture.
 SourcePicture withoutPicture(const ProxyServices& services, const Path& movie) {
     SourcePicture source{AVProxyMaker::noPictureTrack};
-    const auto file = FileByteSource::open(movie, services.files);
-    const auto shape = file ? std::optional(MovieFileShape::of(*file)) : std::nullopt;
-    if (shape == MovieFileShape::Shape::empty)
+    if (const auto file = FileByteSource::open(movie, services.files))
+        source.shape = MovieFileShape::of(*file);
+    if (source.shape == MovieFileShape::Shape::empty)
         source.unfit = ProxyFailure::emptyFile;
     else if (services.probe.facts(movie))
         source.unfit = ProxyFailure::noPicture;
-    else if (shape == MovieFileShape::Shape::quickTimeWithoutIndex)
+    else if (source.shape == MovieFileShape::Shape::quickTimeWithoutIndex)
         source.unfit = ProxyFailure::indexMissing;
-    else if (shape == MovieFileShape::Shape::other && MovieFileShape::namedAsQuickTime(movie))
-        source.unfitForThisMac = ProxyFailure::notAMovie;
     return source;
 }
 
@@ -146,7 +143,7 @@ void ProxyManager::make(const ProxyPlan& plan, std::optional<std::int64_t> estim
             else if (source.unfit)
                 endJob(Failed{*source.unfit});
             else if (source.undecodableCodec)
-                handOver(*source.undecodableCodec, source.unfitForThisMac,
+                handOver(*source.undecodableCodec, source.shape,
                          {.timelineStartsAtZero = source.timelineStartsAtZero, .height = height});
             else
                 makeWithSystem(height, startTimecode);
@@ -171,27 +168,33 @@ void ProxyManager::makeWithSystem(std::int64_t height, const std::string& startT
         lifetime.guard([this](const Result<>& made) { finish(made); }));
 }
 
-void ProxyManager::handOver(const std::string& codec, const std::optional<std::string>& unfitForThisMac,
+void ProxyManager::handOver(const std::string& codec, std::optional<MovieFileShape::Shape> shape,
                             const FFmpegProxyMaker::Source& source) {
+    using enum MovieFileShape::Shape;
     const auto ffmpeg = ffmpegPath();
     if (!ffmpeg) {
-        endJob(Failed{unfitForThisMac.value_or(fmt::format(
+        // This Mac reads every QuickTime and MPEG-4 file; what it can't may still be a movie of another kind.
+        if (shape == other && MovieFileShape::namedAsQuickTime(jobPlan->movie))
+            return endJob(Failed{ProxyFailure::notAMovie});
+        return endJob(Failed{fmt::format(
             "macOS can't play this movie's picture ({}). Export the reference as ProRes or H.264, or install ffmpeg",
-            codecName(codec)))});
-        return;
+            codecName(codec))});
     }
-    auto described = lifetime.guard([this, ffmpeg = *ffmpeg, source](const FFmpegProxyMaker::Description& description) {
-        job->detach();
-        if (job->shouldStop())
-            return endJob(Failed{ProxyFailure::stopped});
-        if (description.failure) {
-            failureDetail_ = description.detail;
-            return endJob(Failed{*description.failure});
-        }
-        FFmpegProxyMaker::Source pictured = source;
-        pictured.picture = description.picture;
-        makeWithFFmpeg(ffmpeg, pictured);
-    });
+    auto described =
+        lifetime.guard([this, ffmpeg = *ffmpeg, source, shape](const FFmpegProxyMaker::Description& description) {
+            job->detach();
+            if (job->shouldStop())
+                return endJob(Failed{ProxyFailure::stopped});
+            // A QuickTime file with its index that neither reads is damaged rather than no movie: the program's
+            // attempt says how.
+            if (description.failure && !(description.failure == ProxyFailure::notAMovie && shape == quickTime)) {
+                failureDetail_ = description.detail;
+                return endJob(Failed{*description.failure});
+            }
+            FFmpegProxyMaker::Source pictured = source;
+            pictured.picture = description.picture;
+            makeWithFFmpeg(ffmpeg, pictured);
+        });
     const auto process = FFmpegProxyMaker::describe(
         services.launcher, *ffmpeg, jobPlan->movie,
         [&main = services.scheduler.main(), described](FFmpegProxyMaker::Description description) mutable {

@@ -232,18 +232,21 @@ TEST_F(ProxyJobs, AFileWithNoPictureToConvertSaysWhatItIsOnEitherRoad) {
         // Only that program reads this kind.
         {holding("\x1a\x45\xdf\xa3 matroska"s),
          "Input #0, matroska,webm\n  Stream #0:0: Audio: flac",
-         {ProxyFailure::notAMovie, ProxyFailure::noPicture}}};
+         {ProxyFailure::notAMovie, ProxyFailure::noPicture}},
+        // An index that neither reads: the program's attempt to convert it says how.
+        {holding(unclosed.substr(0, 20) + "\0\0\0\x0c"
+                                          "moov damaged"s),
+         "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1] error reading header",
+         {"macOS can't play this movie's picture (macOS can't open this file type)", "ffmpeg exit 1"}}};
     for (const bool withFFmpeg : {false, true})
         for (const auto& [file, description, words] : cases) {
             SCOPED_TRACE(description);
             movies.add(movie);
             files.remove(store.bundledFFmpeg());
             if (withFFmpeg)
-                installFFmpeg(fmt::format("if [ $# -eq 4 ]; then printf '%s\\n' '{}' >&2; exit 1; fi\n"
-                                          "echo a proxy > \"$out\"",
-                                          description));
+                installFFmpeg(fmt::format("printf '%s\\n' '{}' >&2; exit 1", description));
             file();
-            EXPECT_EQ(run(), withFFmpeg ? words.second : words.first);
+            EXPECT_THAT(run(), StartsWith(withFFmpeg ? words.second : words.first));
             // ffmpeg's own words follow, when it was asked.
             if (withFFmpeg && contains(description, "low score")) {
                 EXPECT_THAT(store.failureDetail().value_or(""), HasSubstr("detected only with low score of 1"));
