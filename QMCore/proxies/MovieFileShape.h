@@ -16,7 +16,8 @@ enum class Shape {
     other,
 };
 
-/// Walks the file's outermost boxes. A file cut short inside its last one still counts as QuickTime.
+/// Walks the file's outermost boxes as far as its index. Past a box that runs beyond the end of the file, or what
+/// isn't a box, none can be reached.
 Shape of(const ByteSource& file);
 
 /// Its name says QuickTime or MPEG-4, which this Mac reads itself.
