@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -20,13 +22,16 @@ public:
     std::optional<PictureFrames> pictureFrames(const Path& movie) override;
 
 private:
-    /// What tells a file from one that has taken its place or been written since.
+    /// What tells a file from one that has taken its place or been written since. A file rewritten in place with as
+    /// many bytes may keep its times too, where they move in ticks of milliseconds or seconds, and on some volumes of a
+    /// Mac they do; its first and last bytes, where a container keeps its header and its index, tell it.
     struct FileIdentity {
         dev_t volume = 0;
         ino_t number = 0;
         off_t size = 0;
         timespec modified{};
-        timespec changed{};
+        /// Of those bytes.
+        std::array<std::uint8_t, 16> ends{};
 
         bool operator==(const FileIdentity& other) const;
     };
