@@ -88,5 +88,29 @@ TEST(FFmpegMovieProbe, FactsFollowTheFileAsItIsNow) {
     }
 }
 
+/// A container without a timeline of its own lasts from its picture's first frame shown to where its streams end or
+/// its picture stops, whichever is later.
+TEST(FFmpegMovieProbe, AStreamLastsFromItsFirstPictureToItsLastSoundOrPicture) {
+    const qm::testing::ScratchFolder scratch;
+    const TestMovie twoSeconds{.rate = {25, 1}, .frames = 50, .codec = TestMovie::Codec::mpeg2, .timecode = ""};
+    const Path picture = twoSeconds.write(scratch / "picture.mpg");
+    const struct {
+        const char* name;
+        double sound;
+        double seconds;
+    } cases[]{
+        {"longer sound.mpg", 4, 4}, {"shorter sound.mpg", 1, 2}, {"longer sound.ts", 4, 4}, {"shorter sound.ts", 1, 2}};
+    for (const auto& [name, sound, seconds] : cases) {
+        SCOPED_TRACE(name);
+        const Path movie = scratch / name;
+        qm::testing::runFFmpeg({"-i", picture.string(), "-f", "lavfi", "-i", fmt::format("sine=d={}:r=48000", sound),
+                                "-c:v", "copy", "-c:a", "mp2", movie.string()});
+        const auto facts = FFmpegMovieProbe().facts(movie);
+        ASSERT_TRUE(facts && facts->seconds);
+        // Within one of the sound's frames, of 24 ms.
+        EXPECT_NEAR(*facts->seconds, seconds, 0.025);
+    }
+}
+
 } // namespace
 } // namespace qm::host
