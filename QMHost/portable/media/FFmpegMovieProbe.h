@@ -22,9 +22,9 @@ public:
     std::optional<PictureFrames> pictureFrames(const Path& movie) override;
 
 private:
-    /// What tells a file from one that has taken its place or been written since. A file rewritten in place with as
-    /// many bytes may keep its times too, where they move in ticks of milliseconds or seconds, and on some volumes of a
-    /// Mac they do; its first and last bytes, where a container keeps its header and its index, tell it.
+    /// What tells a file from one that has taken its place or been written since. One rewritten in place with as many
+    /// bytes keeps its times where they move in ticks, of 4 ms on some kernels and of a second on some of a Mac's
+    /// volumes; its first and last bytes, where a container keeps its header and its index, tell it then.
     struct FileIdentity {
         dev_t volume = 0;
         ino_t number = 0;
