@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavutil/bswap.h>
+#include <libavutil/mem.h>
 #include <libavutil/murmur3.h>
 }
 
@@ -20,6 +21,8 @@ extern "C" {
 #include <cstring>
 #include <future>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
