@@ -1,20 +1,28 @@
 #include "QMHost/portable/media/FFmpegMovieProbe.h"
 
+#include "QMHost/portable/Descriptor.h"
+#include "QMHost/portable/SystemError.h"
 #include "QMHost/portable/media/FFmpeg.h"
 #include "QMHost/portable/media/QuickTimeTimecode.h"
 #include "QMHost/portable/media/StreamFacts.h"
 
 extern "C" {
 #include <libavutil/bswap.h>
+#include <libavutil/mem.h>
+#include <libavutil/murmur3.h>
 }
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
@@ -23,6 +31,8 @@ namespace qm::host {
 namespace {
 
 constexpr std::size_t mostKnownMovies = 8;
+/// At each end of a movie's file, of the bytes that its identity holds.
+constexpr off_t endBytes = 64 * 1024;
 
 /// A read from a dead drive can't be interrupted, so the load has a thread of its own, which is left behind when the
 /// time is up. Absent then.
@@ -374,6 +384,39 @@ bool decodeFirstFrame(const Path& movie) {
            decodes(movie, ffmpeg::StreamParameters::read, decodesInOrder);
 }
 
+/// Adds the bytes from `offset` on, as many as there are up to `count`; false when they can't be read.
+bool digest(AVMurMur3& hash, int file, off_t offset, off_t count) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = uninterrupted([&] {
+            return ::pread(file, bytes.data() + filled, bytes.size() - filled, offset + static_cast<off_t>(filled));
+        });
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    av_murmur3_update(&hash, bytes.data(), filled);
+    return true;
+}
+
+/// Of the file's first and last bytes, or all of a short one.
+std::optional<std::array<std::uint8_t, 16>> endsOf(int file, off_t size) {
+    const std::unique_ptr<AVMurMur3, decltype(&av_free)> hash(av_murmur3_alloc(), &av_free);
+    if (!hash)
+        throw std::bad_alloc();
+    av_murmur3_init(hash.get());
+    const off_t head = std::min(size, endBytes);
+    const off_t tail = std::max(head, size - endBytes);
+    if (!digest(*hash, file, 0, head) || !digest(*hash, file, tail, size - tail))
+        return std::nullopt;
+    std::array<std::uint8_t, 16> ends{};
+    av_murmur3_final(hash.get(), ends.data());
+    return ends;
+}
+
 } // namespace
 
 std::optional<MovieFacts> FFmpegMovieProbe::facts(const Path& movie) {
@@ -412,15 +455,19 @@ bool FFmpegMovieProbe::FileIdentity::operator==(const FileIdentity& other) const
         return one.tv_sec == another.tv_sec && one.tv_nsec == another.tv_nsec;
     };
     return volume == other.volume && number == other.number && size == other.size && same(modified, other.modified) &&
-           same(changed, other.changed);
+           ends == other.ends;
 }
 
 /// Only a plain file has one: what a pipe or a device gives may change at any time.
 std::optional<FFmpegMovieProbe::FileIdentity> FFmpegMovieProbe::identityOf(const Path& movie) {
-    struct stat file {};
-    if (::stat(movie.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+    const Descriptor file(uninterrupted([&] { return ::open(movie.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileIdentity{file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim};
+    const auto ends = endsOf(file.get(), status.st_size);
+    if (!ends)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim, *ends};
 }
 
 std::optional<PictureFrames> FFmpegMovieProbe::pictureFrames(const Path& movie) {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -20,13 +22,16 @@ public:
     std::optional<PictureFrames> pictureFrames(const Path& movie) override;
 
 private:
-    /// What tells a file from one that has taken its place or been written since.
+    /// What tells a file from one that has taken its place or been written since. One rewritten in place with as many
+    /// bytes keeps its times where they move in ticks, of 4 ms on some kernels and of a second on some of a Mac's
+    /// volumes; its first and last bytes, where a container keeps its header and its index, tell it then.
     struct FileIdentity {
         dev_t volume = 0;
         ino_t number = 0;
         off_t size = 0;
         timespec modified{};
-        timespec changed{};
+        /// Of those bytes.
+        std::array<std::uint8_t, 16> ends{};
 
         bool operator==(const FileIdentity& other) const;
     };

@@ -3,6 +3,7 @@
 #include "tests/harness/TestMovie.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -30,11 +31,10 @@ void writeInPlace(const Path& file, const std::string& bytes) {
     std::ofstream(file.string(), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-/// The file's last change, to the second.
-std::pair<time_t, time_t> changedSecond(const Path& file) {
-    struct stat status {};
-    stat(file.c_str(), &status);
-    return {status.st_mtim.tv_sec, status.st_ctim.tv_sec};
+/// As a kernel whose file times move in ticks of a few milliseconds gives them to a file written twice within one.
+void keepTimes(const Path& file, const struct stat& before) {
+    const timespec times[2]{before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 /// A movie's facts are kept while its file stays as it was, so each way of changing the file must be seen.
@@ -57,38 +57,58 @@ TEST(FFmpegMovieProbe, FactsFollowTheFileAsItIsNow) {
         SCOPED_TRACE(static_cast<int>(change));
         const Path movie = scratch / "movie.mov";
         FFmpegMovieProbe probe;
-        std::optional<std::string> before;
-        // Within the second of the first writing, as another program may write again, so that only the file's
-        // times to the nanosecond tell.
-        for (int tries = 0; tries < 5; ++tries) {
-            writeInPlace(movie, first);
-            const auto written = changedSecond(movie);
-            before = toldBy(probe.facts(movie));
-            switch (change) {
-            case Change::none:
-                break;
-            case Change::replaced:
-                std::filesystem::copy_file(other.string(), (scratch / "new.mov").string(),
-                                           std::filesystem::copy_options::overwrite_existing);
-                std::filesystem::rename((scratch / "new.mov").string(), movie.string());
-                break;
-            case Change::writtenOver:
-                writeInPlace(movie, scratch.read(other));
-                break;
-            case Change::rewrittenAlike:
-                writeInPlace(movie, alike);
-                break;
-            case Change::removed:
-                std::filesystem::remove(movie.string());
-                break;
-            }
-            if (change == Change::removed || changedSecond(movie) == written)
-                break;
-        }
+        writeInPlace(movie, first);
+        struct stat written {};
+        ASSERT_EQ(stat(movie.c_str(), &written), 0);
+        const auto before = toldBy(probe.facts(movie));
         ASSERT_TRUE(before);
+        switch (change) {
+        case Change::none:
+            break;
+        case Change::replaced:
+            std::filesystem::copy_file(other.string(), (scratch / "new.mov").string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename((scratch / "new.mov").string(), movie.string());
+            break;
+        case Change::writtenOver:
+            writeInPlace(movie, scratch.read(other));
+            break;
+        case Change::rewrittenAlike:
+            writeInPlace(movie, alike);
+            break;
+        case Change::removed:
+            std::filesystem::remove(movie.string());
+            break;
+        }
+        if (change != Change::removed)
+            keepTimes(movie, written);
         const auto now = toldBy(FFmpegMovieProbe().facts(movie));
         EXPECT_EQ(toldBy(probe.facts(movie)), now);
         EXPECT_EQ(now == before, change == Change::none);
+    }
+}
+
+/// A container without a timeline of its own lasts from its picture's first frame shown to where its streams end or
+/// its picture stops, whichever is later.
+TEST(FFmpegMovieProbe, AStreamLastsFromItsFirstPictureToItsLastSoundOrPicture) {
+    const qm::testing::ScratchFolder scratch;
+    const TestMovie twoSeconds{.rate = {25, 1}, .frames = 50, .codec = TestMovie::Codec::mpeg2, .timecode = ""};
+    const Path picture = twoSeconds.write(scratch / "picture.mpg");
+    const struct {
+        const char* name;
+        double sound;
+        double seconds;
+    } cases[]{
+        {"longer sound.mpg", 4, 4}, {"shorter sound.mpg", 1, 2}, {"longer sound.ts", 4, 4}, {"shorter sound.ts", 1, 2}};
+    for (const auto& [name, sound, seconds] : cases) {
+        SCOPED_TRACE(name);
+        const Path movie = scratch / name;
+        qm::testing::runFFmpeg({"-i", picture.string(), "-f", "lavfi", "-i", fmt::format("sine=d={}:r=48000", sound),
+                                "-c:v", "copy", "-c:a", "mp2", movie.string()});
+        const auto facts = FFmpegMovieProbe().facts(movie);
+        ASSERT_TRUE(facts && facts->seconds);
+        // Within one of the sound's frames, of 24 ms.
+        EXPECT_NEAR(*facts->seconds, seconds, 0.025);
     }
 }
 

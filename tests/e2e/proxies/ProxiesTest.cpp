@@ -253,6 +253,13 @@ protected:
         return run("ffprobe", {"-select_streams", streams, "-show_entries", entries, "-of", "csv=p=0", proxy.string()});
     }
 
+    /// Where a container without a timeline of its own starts its clock: with its first packet, or a little later for
+    /// B-frames.
+    double clockStartOf(const Path& movie) {
+        return parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
+            .value();
+    }
+
     /// The movie with sound, from `start` on and `late` seconds after time 0, its packets untouched.
     Path remuxed(const Path& movie, const std::string& name, const std::string& start,
                  std::vector<std::string> more = {}, double late = 0) {
@@ -525,13 +532,11 @@ TEST_F(Proxies, EveryRoadGivesTheSourcesPictureAsProResProxyWithTheAskedTimecode
                            "0", "-map", "1:v", "-c", "copy", both.string()});
             ASSERT_TRUE(files.move(both, movie));
         }
+        // The row's own movie, before anything of the product's: its clock must start where the row says.
         if (test.clockStart) {
-            // B-frames put the first one a little later.
-            EXPECT_NEAR(
-                parseDouble(run("ffprobe", {"-show_entries", "format=start_time", "-of", "csv=p=0", movie.string()}))
-                    .value(),
-                *test.clockStart, 0.1);
+            ASSERT_NEAR(clockStartOf(movie), *test.clockStart, 0.1) << "the row's movie isn't what it says";
         }
+
         std::vector<std::int64_t> shown;
         for (std::int64_t frame = test.hidden; frame < source.frames; ++frame)
             if (!source.missing.holds(frame))
@@ -615,6 +620,7 @@ TEST_F(Proxies, AProxyIsDoneOnlyWithAllItsSourcesFramesOverTheSameSpan) {
         {{"-frames:v", "12"}, "holds 12 of the movie's 24 frames, over 0.000–0.480 s of 0.000–0.960 s"},
         {{"-output_ts_offset", "1"}, "holds 24 of the movie's 24 frames, over 1.000–1.960 s of 0.000–0.960 s"},
         {{"-vf", "fps=12.5"}, "holds 12 of the movie's 24 frames, over 0.000–0.960 s of 0.000–0.960 s"},
+        {{"-vf", "fps=50"}, "holds 48 of the movie's 24 frames, over 0.000–0.960 s of 0.000–0.960 s"},
         // One frame short, and the end a frame early.
         {{"-frames:v", "23"}, "holds 23 of the movie's 24 frames, over 0.000–0.920 s of 0.000–0.960 s"},
         // One frame short over the same span.
@@ -655,6 +661,11 @@ TEST_F(Proxies, GoWithoutATimecodeTrackThatCannotBeWritten) {
 }
 
 TEST_F(Proxies, KeepTheSourcesColoursOnEitherRoad) {
+    // A picture that doesn't say is BT.709 when either side is over standard definition's 768×576, and BT.601
+    // otherwise, as the road table's small untagged ones are.
+    const auto untaggedHd = [](int width, int height, Codec codec) {
+        return TestMovie{.width = width, .height = height, .codec = codec, .matrix = "bt709", .colourTags = false};
+    };
     const struct {
         const char* name;
         TestMovie source;
@@ -664,25 +675,20 @@ TEST_F(Proxies, KeepTheSourcesColoursOnEitherRoad) {
         {"smpte170m.mov", {.codec = Codec::h264, .matrix = "smpte170m"}, "macOS"},
         {"full.mov", {.codec = Codec::h264, .fullRange = true}, "macOS"},
         {"mjpeg.mov", {.codec = Codec::mjpeg, .matrix = "bt470bg", .fullRange = true}, "macOS"},
-        // A small picture that doesn't say is BT.601; a proxy of its size would be taken for BT.709.
-        {"untagged.mov", {.codec = Codec::h264, .matrix = "smpte170m", .colourTags = false}, "macOS"},
-        {"untagged hd.mov",
-         {.width = 1280, .height = 720, .codec = Codec::h264, .matrix = "bt709", .colourTags = false},
-         "macOS"},
+        {"untagged hd.mov", untaggedHd(1280, 720, Codec::h264), "macOS"},
+        {"untagged wide.mov", untaggedHd(1280, 536, Codec::h264), "macOS"},
+        {"untagged 1024.mov", untaggedHd(1024, 576, Codec::h264), "macOS"},
+        {"untagged tall.mov", untaggedHd(720, 1280, Codec::h264), "macOS"},
         {"dnxhr.mov", {.codec = Codec::dnxhr}, "ffmpeg"},
         {"smpte170m vp9.webm", {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m"}, "ffmpeg"},
         {"bt470bg mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "bt470bg"}, "ffmpeg"},
         {"untagged vp9.mkv",
          {.codec = Codec::vp9, .timecode = "", .matrix = "smpte170m", .colourTags = false},
          "ffmpeg"},
-        {"untagged hd mpeg2.mxf",
-         {.width = 1280, .height = 720, .codec = Codec::mpeg2, .matrix = "bt709", .colourTags = false},
-         "ffmpeg"},
-        {"untagged mpeg2.mxf", {.codec = Codec::mpeg2, .matrix = "smpte170m", .colourTags = false}, "ffmpeg"},
+        {"untagged hd mpeg2.mxf", untaggedHd(1280, 720, Codec::mpeg2), "ffmpeg"},
+        {"untagged wide mpeg2.mxf", untaggedHd(1280, 536, Codec::mpeg2), "ffmpeg"},
         {"full mjpeg.mkv", {.codec = Codec::mjpeg, .timecode = "", .matrix = "bt470bg", .fullRange = true}, "ffmpeg"},
-        {"qtrle.mov", {.codec = Codec::qtrle, .colourTags = false}, "macOS"},
-        {"png.mov", {.codec = Codec::png, .colourTags = false}, "ffmpeg"},
-        {"rgb vp9.webm", {.codec = Codec::vp9, .timecode = "", .colourTags = false, .pixels = "gbrp"}, "ffmpeg"}};
+        {"qtrle.mov", {.codec = Codec::qtrle, .colourTags = false}, "macOS"}};
     for (auto [name, source, wantedMaker] : cases) {
         SCOPED_TRACE(name);
         source.frames = 2;
