@@ -28,11 +28,27 @@ bool isCutOff(AVFormatContext& input, AVStream& stream) {
     return false;
 }
 
+/// Whether the header of a QuickTime or MPEG-4 file tells all that making a proxy of its picture needs: its size, its
+/// span and a steady rate. Reading the first packets too decodes a frame on one thread, which for 8K takes half as long
+/// as decoding the whole second after it on all cores.
+bool headerDescribesPicture(const AVFormatContext& input) {
+    const AVStream* stream = ffmpeg::videoStream(input);
+    if (!stream || !ffmpeg::hasOwnTimeline(input))
+        return false;
+    const AVCodecParameters& codec = *stream->codecpar;
+    const AVRational steady = stream->r_frame_rate;
+    return codec.width > 0 && codec.height > 0 && stream->start_time != AV_NOPTS_VALUE &&
+           stream->duration != AV_NOPTS_VALUE && steady.num > 0 && steady.den > 0 &&
+           av_cmp_q(steady, stream->avg_frame_rate) == 0;
+}
+
 /// A movie's frames in the order of showing, with their times and lengths in the new movie's ticks.
 class FrameSource {
 public:
     static Result<FrameSource, Failure> open(const Path& movie, int timeScale) {
-        auto input = ffmpeg::openInput(movie);
+        auto input = ffmpeg::openInput(movie, ffmpeg::StreamParameters::headerOnly);
+        if (input && !headerDescribesPicture(**input))
+            input = ffmpeg::openInput(movie);
         if (!input)
             return failAt(Step::startReading, input.error());
         AVStream* stream = ffmpeg::videoStream(**input);

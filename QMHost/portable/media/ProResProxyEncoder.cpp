@@ -314,10 +314,11 @@ int foretold(int quantiser, std::size_t bytes, std::size_t target) {
     return quantiserFor(step + change);
 }
 
-/// A coarser quantiser for a slice that came out too large.
+/// A coarser quantiser for a slice that came out too large: half as large a step again, and at least the next one,
+/// so that a slice that no quantiser brings within its target ends at the coarsest.
 int coarser(int quantiser) {
     const int step = stepOf(quantiser);
-    return quantiserFor(step + std::max(1, step / 2));
+    return std::clamp(quantiserFor(step + std::max(1, step / 2)), quantiser + 1, mostQuantiser);
 }
 
 template <typename T, std::size_t size>

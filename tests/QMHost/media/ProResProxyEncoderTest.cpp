@@ -411,15 +411,15 @@ TEST(ProResProxyEncoder, KeepsToTheKindsRateAtEachSize) {
         return (plane == 0 ? 400 + x / 4 : 512 - y / 4) + static_cast<int>(grain(random));
     };
     const Samples noiseUnderSky = [&](int plane, int, int y) { return y < 540 ? 300 + plane * 100 : any(random); };
-    // Grain is coded within a tenth of the rate, and pure noise within 1.3 times it, where every slice is far over
-    // what it can have at any quantiser but the coarsest. Where the picture is alike all over, so are the slices: none
+    // Grain is coded within a tenth of the rate, and noise from 0.9 to 1.3 times it: what a sky above it spares, the
+    // noise is given. Where the picture is alike all over, so are the slices: none
     // has twice its even share, which the others would have to make up.
     for (const auto& [kind, what, samples, least, most, alike] :
          {std::tuple{Kind{"1080p", 1920, 1080, 45}, "grain", grainy, 0.9, 1.1, true},
           {Kind{"720p", 1280, 720, 23}, "grain", grainy, 0.9, 1.1, true},
-          {Kind{"1080p", 1920, 1080, 45}, "noise", noise, 0.0, 1.3, true},
-          {Kind{"720p", 1280, 720, 23}, "noise", noise, 0.0, 1.3, true},
-          {Kind{"1080p", 1920, 1080, 45}, "noise under a sky", noiseUnderSky, 0.0, 1.1, false}}) {
+          {Kind{"1080p", 1920, 1080, 45}, "noise", noise, 0.9, 1.3, true},
+          {Kind{"720p", 1280, 720, 23}, "noise", noise, 0.9, 1.3, true},
+          {Kind{"1080p", 1920, 1080, 45}, "noise under a sky", noiseUnderSky, 0.9, 1.1, false}}) {
         SCOPED_TRACE(std::string(kind.name) + " " + what);
         const Frame picture = pictureOf(kind.width, kind.height, samples);
         const std::vector<std::uint8_t> bytes = encoded(*picture);
@@ -443,17 +443,71 @@ TEST(ProResProxyEncoder, KeepsToTheKindsRateAtEachSize) {
     }
 }
 
+TEST(ProResProxyEncoder, AFrameThatNoQuantiserBringsWithinItsBudgetEndsAtTheCoarsest) {
+    // Nearly every block is black and white in one of 512 patterns of its nine lowest frequencies, each of them at
+    // either sign: many large coefficients where the steps are fine. No slice comes within what it may have at any
+    // quantiser, so each ends at the coarsest, and there a block of one colour still comes back within half its step.
+    constexpr int coarsest = 224;
+    std::array<std::array<int, 64>, 512> patterns{};
+    for (std::size_t kind = 0; kind < patterns.size(); ++kind)
+        for (int at = 0; at < 64; ++at) {
+            double wave = 0;
+            for (int frequency = 0; frequency < 9; ++frequency)
+                wave += (kind >> frequency & 1 ? 1 : -1) *
+                        std::cos((2 * (at % 8) + 1) * (frequency % 3) * std::numbers::pi / 16) *
+                        std::cos((2 * (at / 8) + 1) * (frequency / 3) * std::numbers::pi / 16);
+            patterns[kind][static_cast<std::size_t>(at)] = wave >= 0 ? 1019 : 4;
+        }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> any(0, patterns.size() - 1);
+    const auto isFlat = [](std::size_t block) { return block % 17 == 0; };
+    const auto colourOf = [](std::size_t block) { return static_cast<int>(100 + block * 37 % 800); };
+    for (const auto& [width, height] : {std::pair{1920, 1080}, {3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(width) + "×" + std::to_string(height));
+        const int blocksAcross = (width + 7) / 8;
+        const auto blockOf = [&](int plane, int x, int y) {
+            return (static_cast<std::size_t>(y / 8) * blocksAcross + x / 8) * 3 + plane;
+        };
+        std::vector<std::size_t> kinds(blockOf(3, 0, height + 7));
+        for (std::size_t& kind : kinds)
+            kind = any(random);
+        const Frame picture = pictureOf(width, height, [&](int plane, int x, int y) {
+            const std::size_t block = blockOf(plane, x, y);
+            return isFlat(block) ? colourOf(block)
+                                 : patterns[kinds[block]][static_cast<std::size_t>(y % 8 * 8 + x % 8)];
+        });
+        const std::vector<std::uint8_t> bytes = encoded(*picture);
+        const std::vector<SliceFacts> slices = factsOf(bytes).slices;
+        // Over the budget of 23 bytes a macroblock, and all but the first few slices at the coarsest.
+        EXPECT_GT(bytes.size(), std::size_t{23} * ((width + 15) / 16) * ((height + 15) / 16));
+        EXPECT_GT(std::count_if(slices.begin(), slices.end(),
+                                [](const SliceFacts& slice) { return slice.quantiser == coarsest; }),
+                  static_cast<std::ptrdiff_t>(slices.size()) - 8);
+        const Frame back = decoded(bytes);
+        ASSERT_TRUE(back);
+        int largest = 0;
+        for (int plane = 0; plane < 3; ++plane)
+            for (int y = 0; y < height - height % 8; ++y)
+                for (int x = 0; x < (plane == 0 ? width : width / 2) / 8 * 8; ++x)
+                    if (isFlat(blockOf(plane, x, y)))
+                        largest =
+                            std::max(largest, std::abs(sampleOf(*back, plane, x, y) - colourOf(blockOf(plane, x, y))));
+        EXPECT_LE(largest, stepOf(coarsest) / 16 + 1);
+    }
+}
+
 TEST(ProResProxyEncoder, StepsOfLevelKeepTheirCodewordsToWhatAReaderTakes) {
     // Black lowers the quantiser to 1, and there a white block after black ones makes a step of level whose codeword
     // is longer than some readers take in at once: that slice is coded again more coarsely. The block before it
-    // steps by 0 to 3 levels from the first, which picks the codebook of the white one's step.
-    for (const int before : {0, 1, 2, 3}) {
+    // steps by 0 to 2 levels up or 1 or 2 down from the first, which picks the codebook of the white one's step: each
+    // of those whose codeword for it is too long. After a larger step the codebook's codewords are short enough.
+    for (const int before : {0, 1, 2, -1, -2}) {
         SCOPED_TRACE("a step of " + std::to_string(before) + " before the white block");
         const Frame star = pictureOf(256, 96, [before](int plane, int x, int y) {
             if (plane != 0 || y < 80)
                 return plane == 0 ? 4 : 512;
             if (x >= 8 && x < 16 && y < 88)
-                return (y - 80) * 8 + (x - 8) < before * 8 ? 5 : 4;
+                return (y - 80) * 8 + (x - 8) < std::abs(before) * 8 ? (before < 0 ? 3 : 5) : 4;
             return x < 8 && y >= 88 ? 1019 : 4;
         });
         const Frame back = decoded(encoded(*star));
