@@ -7,12 +7,13 @@
 // What lies over the picture and lets the pointer through to it.
 namespace qm {
 
-/// White plain text on a translucent black ground.
+/// White plain text on a translucent black ground. A screen reader reads it as a label.
 class Caption final : public QWidget {
 public:
     /// `flags` align and wrap the text, as QPainter::drawText takes them.
     Caption(QWidget* parent, float groundAlpha, int flags);
 
+    const QString& text() const { return text_; }
     void setText(const QString& text);
     /// Leaves the painting to whoever paints what lies beneath.
     void setTextForNextPaint(const QString& text);

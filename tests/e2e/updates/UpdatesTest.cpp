@@ -65,7 +65,7 @@ TEST_F(Updates, AFoundUpdateIsSaidInTheMenuLeftForLaterAndSkipped) {
     app.waitForLog("UPDATES · checked daily, a new version is said in the menu");
     app.waitForLog("UPDATES · found 1.7 (build 7) by the daily check · said in the menu, no window");
     controls.waitFor({.containing = ", update available", .identifier = "statusItem"});
-    EXPECT_FALSE(controls.find({.role = "AXButton", .window = "Quillmar"}));
+    EXPECT_FALSE(controls.find({.title = "Install Now", .role = "AXButton"}));
     app.waitForLog("UPDATES note · New: Quillmar checks for updates once a day");
 
     controls.chooseFromMenu({line});
