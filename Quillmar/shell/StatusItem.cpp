@@ -3,6 +3,7 @@
 #include "QMPlatform/follow/Drawing.h"
 #include "QMPlatform/follow/Panel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,15 +75,29 @@ private:
     QPointer<QWidget> window;
 };
 
+/// What a screen reader presses to open the menu. It draws nothing, and lets the pointer through to the tab.
+class MenuPress final : public QAbstractButton {
+public:
+    explicit MenuPress(QWidget& tab) : QAbstractButton(&tab) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {}
+};
+
 /// A tab that hangs from the top of the first screen.
 class WindowItem final : public StatusItem, private Panel {
 public:
-    explicit WindowItem(const WindowServices& services) : Panel(services) {
+    explicit WindowItem(const WindowServices& services) : Panel(services), press(new MenuPress(*this)) {
         setWindowTitle("Quillmar Status");
         setObjectName(identifier);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_AlwaysShowToolTips);
         setFixedSize(tabSize);
+        press->setFixedSize(tabSize);
+        connect(press, &QAbstractButton::clicked, this, [this] { onClick(); });
         // Without a compositor nothing is translucent, and the corners would be black.
         setMask(outline().toFillPolygon().toPolygon());
         arrange(host::statusWindowLevel,
@@ -98,6 +113,7 @@ public:
             update();
         }
         setAccessibleName(QString::fromStdString(icon.description));
+        press->setAccessibleName(accessibleName());
         setToolTip(plainToolTip(icon.toolTip));
     }
 
@@ -145,6 +161,7 @@ private:
     void enterEvent(QEnterEvent*) override { onHover(true); }
     void leaveEvent(QEvent*) override { onHover(false); }
 
+    MenuPress* press;
     StatusIcon::Image image;
     bool highlighted = false;
     QMetaObject::Connection screenChanges;
