@@ -38,7 +38,7 @@ QAccessibleInterface* captionElement(const QString&, QObject* object) {
 Caption::Caption(QWidget* parent, float groundAlpha, int flags)
     : QWidget(parent), groundAlpha(groundAlpha), flags(flags) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Qt asks the factory added last first, and adds its own for every widget along the way.
+    // Qt asks the factory added last first, and may have added one of its own since the last caption was made.
     QAccessible::removeFactory(captionElement);
     QAccessible::installFactory(captionElement);
 }
@@ -119,6 +119,12 @@ void Caption::drawPlainly(QPainter& painter, const QRect& area, const QString& w
 void Caption::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), image());
+}
+
+PressTarget::PressTarget(QWidget* parent, const QString& name) : QAbstractButton(parent) {
+    setAccessibleName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 GripView::GripView(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QRawFont>
 #include <QWidget>
@@ -35,6 +36,16 @@ private:
     QFont madeFont;
     /// Its font for setting words plainly, when it is of fixed pitch.
     QRawFont letters;
+};
+
+/// What a screen reader presses in place of a part that its parent draws and clicks itself. It draws nothing, never
+/// takes the focus, and lets the pointer through to the parent.
+class PressTarget final : public QAbstractButton {
+public:
+    PressTarget(QWidget* parent, const QString& name);
+
+private:
+    void paintEvent(QPaintEvent*) override {}
 };
 
 /// Three slanted strokes that mark the corner for resizing.

@@ -2,8 +2,8 @@
 
 #include "QMPlatform/follow/Drawing.h"
 #include "QMPlatform/follow/Panel.h"
+#include "QMPlatform/follow/PictureOverlays.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,22 +75,11 @@ private:
     QPointer<QWidget> window;
 };
 
-/// What a screen reader presses to open the menu. It draws nothing, and lets the pointer through to the tab.
-class MenuPress final : public QAbstractButton {
-public:
-    explicit MenuPress(QWidget& tab) : QAbstractButton(&tab) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-private:
-    void paintEvent(QPaintEvent*) override {}
-};
-
 /// A tab that hangs from the top of the first screen.
 class WindowItem final : public StatusItem, private Panel {
 public:
-    explicit WindowItem(const WindowServices& services) : Panel(services), press(new MenuPress(*this)) {
+    // A screen reader presses the button to open the menu.
+    explicit WindowItem(const WindowServices& services) : Panel(services), press(new PressTarget(this, {})) {
         setWindowTitle("Quillmar Status");
         setObjectName(identifier);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -161,7 +150,7 @@ private:
     void enterEvent(QEnterEvent*) override { onHover(true); }
     void leaveEvent(QEvent*) override { onHover(false); }
 
-    MenuPress* press;
+    PressTarget* press;
     StatusIcon::Image image;
     bool highlighted = false;
     QMetaObject::Connection screenChanges;

@@ -309,8 +309,9 @@ TEST_F(FloatingWindowsTest, ANoticeIsUpdatedInPlaceAndClosesOnlyOnAReleaseOverIt
     }
 }
 
-/// The label strip and the notice on the picture are read as labels, with the words they show.
-TEST_F(FloatingWindowsTest, AScreenReaderReadsTheWordsOnThePicture) {
+/// The label strip and the notice on the picture are read as labels, with the words they show; the size bar's items
+/// are buttons that a screen reader presses.
+TEST_F(FloatingWindowsTest, AScreenReaderReadsTheWordsOnThePictureAndPressesItsSizes) {
     picture.show(start, VideoPlacement::front);
     picture.setLabel("Quillmar · Following RX · tab 1 · 01:00:08:00");
     picture.setNotice("Not part of the send");
@@ -320,6 +321,23 @@ TEST_F(FloatingWindowsTest, AScreenReaderReadsTheWordsOnThePicture) {
         EXPECT_EQ(element.role(), QAccessible::StaticText) << words;
         EXPECT_EQ(element.text(QAccessible::Name).toStdString(), words);
     }
+
+    int halves = 0;
+    view().bar.setItems({{"Half", true, [&] { ++halves; }}, {"Over Pro Tools' Video", false, [] {}}});
+    view().bar.show();
+    QAccessibleInterface& bar = *QAccessible::queryAccessibleInterface(&view().bar);
+    ASSERT_EQ(bar.childCount(), 2);
+    std::vector<std::pair<std::string, bool>> heard;
+    for (int index = 0; index < bar.childCount(); ++index) {
+        QAccessibleInterface& item = *bar.child(index);
+        EXPECT_EQ(item.role(), QAccessible::Button);
+        EXPECT_EQ(item.rect(),
+                  QRect(view().bar.mapToGlobal(view().bar.rects()[index].topLeft()), view().bar.rects()[index].size()));
+        heard.emplace_back(item.text(QAccessible::Name).toStdString(), !item.state().disabled);
+    }
+    EXPECT_THAT(heard, ElementsAre(std::pair{"Half", true}, std::pair{"Over Pro Tools' Video", false}));
+    bar.child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testing::eventually([&] { return halves == 1; }));
 }
 
 } // namespace
