@@ -47,7 +47,7 @@ TEST(Alert, IsHeardByItsQuestionAndReturnPressesTheSafeButtonOfADestructiveOne) 
                        {move, Qt::Key_Escape, 1, "Move to Applications"},
                        {allow, Qt::Key_Escape, 2, "Open System Settings"}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.alert.title + " " + QTest::toString(test.key));
+        SCOPED_TRACE(test.alert.title + (test.key == Qt::Key_Return ? " Return" : " Escape"));
         std::string name;
         std::string description;
         std::string focused;
