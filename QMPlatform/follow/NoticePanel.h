@@ -9,15 +9,15 @@
 
 namespace qm {
 
-/// A small floating notice with a title, a detail line and a close button. It never takes the focus, and decides
-/// nothing about what to say or where. Main queue only.
+/// A small floating notice with a title, a detail line and a close button. It never takes the focus by itself (the
+/// keyboard can be brought to its close button), and decides nothing about what to say or where. Main queue only.
 class NoticePanel {
 public:
     /// The usual size, in points.
     static constexpr double width = 380;
     static constexpr double height = 54;
 
-    /// The user clicked the close button. The panel stays until it is hidden.
+    /// The user pressed the close button. The panel stays until it is hidden.
     std::function<void()> onClose;
 
     virtual ~NoticePanel() = default;

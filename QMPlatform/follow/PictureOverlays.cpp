@@ -2,6 +2,7 @@
 
 #include "QMPlatform/follow/Drawing.h"
 
+#include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QImage>
@@ -15,11 +16,31 @@ namespace {
 constexpr QMargins textMargins(4, 0, 4, 0);
 constexpr int ampleHeight = 10000;
 
+/// Its words are read when they are asked for. While the picture plays they change with each frame, too often to be
+/// announced.
+class CaptionElement final : public QAccessibleWidget {
+public:
+    explicit CaptionElement(Caption& caption) : QAccessibleWidget(&caption, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? static_cast<const Caption*>(widget())->text()
+                                         : QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* captionElement(const QString&, QObject* object) {
+    auto* caption = dynamic_cast<Caption*>(object);
+    return caption ? new CaptionElement(*caption) : nullptr;
+}
+
 } // namespace
 
 Caption::Caption(QWidget* parent, float groundAlpha, int flags)
     : QWidget(parent), groundAlpha(groundAlpha), flags(flags) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Qt asks the factory added last first, and may have added one of its own since the last caption was made.
+    QAccessible::removeFactory(captionElement);
+    QAccessible::installFactory(captionElement);
 }
 
 void Caption::setText(const QString& text) {
@@ -98,6 +119,12 @@ void Caption::drawPlainly(QPainter& painter, const QRect& area, const QString& w
 void Caption::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), image());
+}
+
+PressTarget::PressTarget(QWidget* parent, const QString& name) : QAbstractButton(parent) {
+    setAccessibleName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 GripView::GripView(QWidget* parent) : QWidget(parent) {

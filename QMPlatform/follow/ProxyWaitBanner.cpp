@@ -3,7 +3,7 @@
 #include "QMPlatform/follow/Drawing.h"
 #include "QMPlatform/follow/Panel.h"
 
-#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,30 +29,37 @@ QRegion roundedRegion(QSize size) {
     return region;
 }
 
-class Close final : public QWidget {
+/// A round button with a cross. The keyboard reaches it, and a screen reader presses it, as any button.
+class Close final : public QAbstractButton {
 public:
     std::function<void()> run;
 
-    explicit Close(QWidget* parent) : QWidget(parent) { setAccessibleName("Close"); }
+    explicit Close(QWidget* parent) : QAbstractButton(parent) {
+        setAccessibleName("Close");
+        setFocusPolicy(Qt::TabFocus);
+        connect(this, &QAbstractButton::clicked, [this] {
+            if (run)
+                run();
+        });
+    }
 
 private:
-    void enterEvent(QEnterEvent*) override { setHot(true); }
-    void leaveEvent(QEvent*) override { setHot(false); }
-    void hideEvent(QHideEvent*) override { setHot(false); }
-    void mousePressEvent(QMouseEvent*) override {}
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && run)
-            run();
-    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
+        const bool hot = underMouse() || hasFocus();
         if (hot) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Drawing::white(0.18F));
+            painter.drawEllipse(bounds.adjusted(1, 1, -1, -1));
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(Drawing::white(0.95F), 1.5));
+            painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(bounds.adjusted(1, 1, -1, -1));
         }
         constexpr double arm = 4.5;
@@ -63,13 +70,6 @@ private:
         painter.strokePath(cross.translated(bounds.center()),
                            Drawing::roundStroke(Drawing::white(hot ? 0.95F : 0.7F), 1.6));
     }
-
-    void setHot(bool isHot) {
-        hot = isHot;
-        update();
-    }
-
-    bool hot = false;
 };
 
 } // namespace
@@ -170,6 +170,9 @@ void ProxyWaitBanner::make() {
     // The frame that a window manager puts around even a borderless window would catch the pointer.
     if (!closable_)
         window->setWindowFlags(window->windowFlags() | Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint);
+    // It still shows without the focus, but the keyboard can be brought to its close button.
+    else
+        window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
     window->closeButton.setVisible(closable_);
     window->closeButton.run = [this] {
         if (onClose)

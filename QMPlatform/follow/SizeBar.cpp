@@ -1,6 +1,7 @@
 #include "QMPlatform/follow/SizeBar.h"
 
 #include "QMPlatform/follow/Drawing.h"
+#include "QMPlatform/follow/PictureOverlays.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,22 @@ void SizeBar::setItems(std::vector<Item> newItems) {
     items = std::move(newItems);
     hot.reset();
     measure();
+    makePresses();
     update();
+}
+
+/// The old ones may be in the midst of a press that led to the new items.
+void SizeBar::makePresses() {
+    for (QWidget* press : std::exchange(presses, {}))
+        press->deleteLater();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        auto* press = new PressTarget(this, QString::fromStdString(items[index].title));
+        press->setGeometry(rects_[index]);
+        press->setEnabled(items[index].enabled);
+        press->show();
+        connect(press, &QAbstractButton::clicked, [run = items[index].run] { run(); });
+        presses.push_back(press);
+    }
 }
 
 void SizeBar::measure() {

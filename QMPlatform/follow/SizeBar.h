@@ -6,7 +6,8 @@
 
 namespace qm {
 
-/// The row of size choices at the top of the picture. It takes the size that its items need.
+/// The row of size choices at the top of the picture. It takes the size that its items need. A screen reader finds
+/// each item as a button.
 class SizeBar final : public QWidget {
 public:
     using Item = ActionItem;
@@ -24,11 +25,14 @@ private:
     void leaveEvent(QEvent* event) override;
 
     void measure();
+    void makePresses();
     std::optional<std::size_t> itemAt(QPoint point) const;
     void setHot(std::optional<std::size_t> index);
 
     std::vector<Item> items;
     std::vector<QRect> rects_;
+    /// One for each item, where it is drawn.
+    std::vector<QWidget*> presses;
     /// The item under the pointer.
     std::optional<std::size_t> hot;
 };

@@ -87,6 +87,7 @@ SendLogPanel::SendLogPanel(const Setup& setup)
       keepNames(new QCheckBox("Keep the real file and session names")) {
     panel.setWindowTitle(QString::fromStdString(setup.title));
     panel.setModal(true);
+    Look::closesWithKey(panel);
     // In line with the note's text.
     for (QLineEdit* line : {name, email})
         line->setTextMargins(2, 0, 2, 0);

@@ -179,7 +179,7 @@ Item row(Live<Titled> label, Item control) {
     return {widget, [=, label = std::move(label)] {
                 const Titled now = label();
                 title->set(now.title);
-                info->explanation = now.info.value_or("");
+                info->explain(now.subject.value_or(now.title), now.info.value_or(""));
                 info->setVisible(now.info.has_value());
                 under->set(now.line.value_or(""), now.color);
                 under->setVisible(now.line.has_value());

@@ -18,6 +18,8 @@ struct Titled {
     Ink color = Ink::secondary;
     /// A longer explanation behind an information button.
     std::optional<std::string> info = std::nullopt;
+    /// What that button is named after, where the title tells how something stands and so changes.
+    std::optional<std::string> subject = std::nullopt;
 };
 
 } // namespace qm

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <fmt/core.h>
+
 namespace qm {
 namespace {
 
@@ -78,7 +80,17 @@ private:
 } // namespace
 
 InfoButton::InfoButton() : SymbolButton(Symbol::infoCircle, "More about this") {
-    connect(this, &QAbstractButton::clicked, [this] { (new Popover(*this, explanation))->show(); });
+    connect(this, &QAbstractButton::clicked, [this] { (new Popover(*this, explanation_))->show(); });
+}
+
+void InfoButton::explain(std::string_view title, std::string_view text) {
+    const QString name = QString::fromStdString(fmt::format("More about {}", title));
+    if (name != accessibleName())
+        setAccessibleName(name);
+    if (text != explanation_) {
+        explanation_ = text;
+        setAccessibleDescription(QString::fromStdString(explanation_));
+    }
 }
 
 } // namespace qm

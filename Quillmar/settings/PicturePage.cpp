@@ -70,7 +70,8 @@ Form::Item videoSync(SettingsView& view) {
                               "Acoustica) and Quillmar's own picture steps aside.\n\n"
                               "It uses the MIDI sync you already have set up between Pro Tools and Video Sync (Sync "
                               "Source: Pro Tools, Sync Method: MIDI). Nothing is sent to Pro Tools.\n\n"
-                              "If Video Sync isn't open, the picture shows here as usual."};
+                              "If Video Sync isn't open, the picture shows here as usual.",
+                      .subject = "Non-Lethal Video Sync"};
     };
     return Form::section("Non-Lethal Video Sync", {Form::row(status)});
 }

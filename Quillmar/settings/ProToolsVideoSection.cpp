@@ -61,7 +61,8 @@ Form::Item proToolsVideo(SettingsView& view) {
     FollowEngine& engine = view.services.engine;
     const ProToolsVideoMode& mode = engine.modes().proToolsVideo;
     const auto status = [&mode] {
-        return Titled{.title = statusTitle(mode), .line = "Best effort.", .info = statusInfo};
+        return Titled{
+            .title = statusTitle(mode), .line = "Best effort.", .info = statusInfo, .subject = "Pro Tools' video"};
     };
     const auto playback = [&view, &mode] {
         return Titled{.title = "Playback",

@@ -3,7 +3,11 @@
 #include "Quillmar/shell/Alert.h"
 #include "Quillmar/shell/FileChooser.h"
 
+#include <QPointer>
+
 #include <fmt/core.h>
+
+#include <memory>
 
 namespace qm::SettingsSections {
 namespace {
@@ -32,13 +36,15 @@ void clearProxies(SettingsView& view, bool all) {
     view.refreshCache();
 }
 
-bool askClearAll() {
+bool askClearAll(QWidget& opener) {
     const Alert question{
         .title = "Clear all proxies?",
         .text = "This includes the proxy for the session you have open, the one RX, SpectraLayers and Acoustica "
                 "follow. Quillmar makes it again in the background, and the menu bar icon shows the progress.\n\n"
                 "Nothing in your Pro Tools session, its media or its movie is touched.",
-        .buttons = {"Clear All", "Cancel"}};
+        .buttons = {"Clear All", "Cancel"},
+        .destructive = true,
+        .opener = &opener};
     return question.run().button == 0;
 }
 
@@ -86,14 +92,9 @@ Form::Item elsewhereNote(const ProxyFlow& flow) {
                            }));
 }
 
-Form::Item buttonRow(SettingsView& view) {
+/// Asks first when the open session's proxy would go too.
+Form::Item clearAllButton(SettingsView& view) {
     FollowEngine& engine = view.services.engine;
-    const Form::Button show{.title = "Show in Finder",
-                            .help = "Shows the open session's proxy, or the folder proxies are kept in."};
-    const Form::Button unused{.title = "Clear Unused",
-                              .help =
-                                  "Removes every proxy except the one for the session you have open, here and on this "
-                                  "Mac. Others are made again when needed. Only Quillmar's own folders are touched."};
     const auto all = [&engine] {
         return Form::Button{
             .title = "Clear All…",
@@ -102,12 +103,26 @@ Form::Item buttonRow(SettingsView& view) {
                         ? "Available once this send ends."
                         : "Removes every proxy, the open session's too. It is made again in the background."};
     };
-    const auto clearAll = [&view, &engine] {
-        if (!engine.proxyFlow().shelf.readyProxy() || askClearAll())
+    // The question gives the focus back to the button.
+    const auto button = std::make_shared<QPointer<QWidget>>();
+    Form::Item item = Form::button(all, [&view, &engine, button] {
+        if (!engine.proxyFlow().shelf.readyProxy() || askClearAll(**button))
             clearProxies(view, true);
-    };
+    });
+    *button = item.widget;
+    return item;
+}
+
+Form::Item buttonRow(SettingsView& view) {
+    FollowEngine& engine = view.services.engine;
+    const Form::Button show{.title = "Show in Finder",
+                            .help = "Shows the open session's proxy, or the folder proxies are kept in."};
+    const Form::Button unused{.title = "Clear Unused",
+                              .help =
+                                  "Removes every proxy except the one for the session you have open, here and on this "
+                                  "Mac. Others are made again when needed. Only Quillmar's own folders are touched."};
     return Form::line({Form::button(show, [&engine] { engine.showProxiesInFinder(); }),
-                       Form::button(unused, [&view] { clearProxies(view, false); }), Form::button(all, clearAll)});
+                       Form::button(unused, [&view] { clearProxies(view, false); }), clearAllButton(view)});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Quillmar/settings/FormControls.h"
 #include "Quillmar/settings/SettingsView.h"
+#include "Quillmar/shell/Look.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -29,6 +30,7 @@ SettingsWindow::SettingsWindow(const SettingsServices& services)
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(makeTabs());
+    Look::closesWithKey(*this);
 }
 
 void SettingsWindow::open() {

@@ -28,6 +28,7 @@ std::string credits(const host::Libraries& libraries) {
 
 AboutPanel::AboutPanel(const host::Bundle& bundle, const host::Libraries& libraries) {
     setWindowTitle("About Quillmar");
+    Look::closesWithKey(*this);
     const std::string version =
         fmt::format("Version {} ({})", bundle.shortVersion().value_or("dev"), BuildWords::build(bundle));
 

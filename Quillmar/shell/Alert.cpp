@@ -2,10 +2,12 @@
 
 #include "Quillmar/shell/Look.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -16,13 +18,16 @@ namespace {
 constexpr int leastTextWidth = 380;
 constexpr int alertMargin = 20;
 
-QLayout* buttonRow(const std::vector<std::string>& titles, QDialog& dialog, std::size_t& pressed) {
+/// Return presses the default, which also has the focus.
+QLayout* buttonRow(const std::vector<std::string>& titles, std::size_t chosen, QDialog& dialog, std::size_t& pressed) {
     auto* row = new QBoxLayout(QBoxLayout::RightToLeft);
     row->setSpacing(10);
     for (std::size_t index = 0; index < titles.size(); ++index) {
         auto* button = new QPushButton(Look::literalTitle(titles[index]), &dialog);
         button->setAutoDefault(false);
-        button->setDefault(index == 0);
+        button->setDefault(index == chosen);
+        if (index == chosen)
+            button->setFocus();
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &pressed, index] {
             pressed = index;
             dialog.accept();
@@ -59,10 +64,14 @@ void layOut(QDialog& dialog, QLayout* column) {
 
 Alert::Answer Alert::run() const {
     const auto cancel = static_cast<std::size_t>(std::ranges::find(buttons, "Cancel") - buttons.begin());
-    Answer answer{.button = std::min(cancel, buttons.size() - 1)};
+    const std::size_t escape = std::min(cancel, buttons.size() - 1);
+    Answer answer{.button = escape};
 
+    const QPointer<QWidget> giveBackTo = opener ? opener : QApplication::focusWidget();
     QDialog dialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
     dialog.setWindowTitle("Quillmar");
+    dialog.setAccessibleName(QString::fromStdString(title));
+    dialog.setAccessibleDescription(QString::fromStdString(text));
     dialog.setModal(true);
     QVBoxLayout* column = textColumn(*this);
     if (suppression) {
@@ -71,7 +80,7 @@ Alert::Answer Alert::run() const {
         column->addWidget(box);
     }
     column->addSpacing(8);
-    column->addLayout(buttonRow(buttons, dialog, answer.button));
+    column->addLayout(buttonRow(buttons, destructive ? escape : 0, dialog, answer.button));
     layOut(dialog, column);
 
     if (accessory) {
@@ -82,6 +91,10 @@ Alert::Answer Alert::run() const {
     dialog.exec();
     if (accessory)
         accessory->setParent(nullptr);
+    if (giveBackTo && giveBackTo->isVisible()) {
+        giveBackTo->activateWindow();
+        giveBackTo->setFocus(Qt::OtherFocusReason);
+    }
     return answer;
 }
 

@@ -144,6 +144,7 @@ GettingStartedWindow::GettingStartedWindow(const EngineHost& services, Calls cal
       accessButton(button("Open System Settings…", [this] { allowPressed(); })),
       settingsButton(button("Open Settings…", [this] { settingsPressed(); })) {
     panel->setWindowTitle("Getting Started");
+    Look::closesWithKey(*panel);
     QObject::connect(panel.get(), &QDialog::finished, [this] { windowWillClose(); });
     layOut();
     refresh();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolTip>
 #include <QWindow>
@@ -143,6 +144,10 @@ void bringForward(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void closesWithKey(QWidget& window) {
+    QObject::connect(new QShortcut(QKeySequence::Close, &window), &QShortcut::activated, &window, &QWidget::close);
 }
 
 } // namespace qm::Look

@@ -51,5 +51,7 @@ void drawPlate(QPainter& painter, const QRectF& rect, double radius, const QColo
 
 /// Shows the window in front, with the keyboard.
 void bringForward(QWidget& window);
+/// Lets the platform's close-window key close it, as it closes every window on a Mac (⌘W).
+void closesWithKey(QWidget& window);
 
 } // namespace qm::Look

@@ -2,6 +2,7 @@
 
 #include "QMPlatform/follow/Drawing.h"
 #include "QMPlatform/follow/Panel.h"
+#include "QMPlatform/follow/PictureOverlays.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -77,12 +78,15 @@ private:
 /// A tab that hangs from the top of the first screen.
 class WindowItem final : public StatusItem, private Panel {
 public:
-    explicit WindowItem(const WindowServices& services) : Panel(services) {
+    // A screen reader presses the button to open the menu.
+    explicit WindowItem(const WindowServices& services) : Panel(services), press(new PressTarget(this, {})) {
         setWindowTitle("Quillmar Status");
         setObjectName(identifier);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_AlwaysShowToolTips);
         setFixedSize(tabSize);
+        press->setFixedSize(tabSize);
+        connect(press, &QAbstractButton::clicked, this, [this] { onClick(); });
         // Without a compositor nothing is translucent, and the corners would be black.
         setMask(outline().toFillPolygon().toPolygon());
         arrange(host::statusWindowLevel,
@@ -98,6 +102,7 @@ public:
             update();
         }
         setAccessibleName(QString::fromStdString(icon.description));
+        press->setAccessibleName(accessibleName());
         setToolTip(plainToolTip(icon.toolTip));
     }
 
@@ -145,6 +150,7 @@ private:
     void enterEvent(QEnterEvent*) override { onHover(true); }
     void leaveEvent(QEvent*) override { onHover(false); }
 
+    PressTarget* press;
     StatusIcon::Image image;
     bool highlighted = false;
     QMetaObject::Connection screenChanges;

@@ -94,6 +94,7 @@ void UpdateAlerts::showFailure(const host::UpdateError& error) {
 Subscription UpdateAlerts::showProgress(const std::string& title, std::function<void()> cancel) {
     auto* window = new QDialog;
     window->setWindowTitle("Quillmar");
+    window->setAccessibleName(QString::fromStdString(title));
     bar = new ProgressBar;
     layOutProgress(*window, title, bar);
     const auto cancelling = QObject::connect(window, &QDialog::rejected, std::move(cancel));

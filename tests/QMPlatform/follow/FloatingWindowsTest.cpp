@@ -8,10 +8,13 @@
 #include "tests/support/FakeInput.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/Waiting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -263,7 +266,9 @@ TEST_F(FloatingWindowsTest, ARightClickOpensTheSizeMenuOnlyBehind) {
     EXPECT_THAT(moves, ElementsAre(filled));
 }
 
-TEST_F(FloatingWindowsTest, ANoticeIsUpdatedInPlaceAndClosesOnlyOnAReleaseOverItsButton) {
+/// A screen reader presses the close button as any button, and the keyboard, which can be brought to the notice,
+/// presses it with the space bar. The notice that lets the pointer through never takes the keyboard.
+TEST_F(FloatingWindowsTest, ANoticeIsUpdatedInPlaceAndClosesOnlyOnAReleaseOverItsButtonOrAPressOfIt) {
     int closes = 0;
     ProxyWaitBanner banner(services);
     banner.onClose = [&] { ++closes; };
@@ -280,8 +285,59 @@ TEST_F(FloatingWindowsTest, ANoticeIsUpdatedInPlaceAndClosesOnlyOnAReleaseOverIt
     EXPECT_EQ(closes, 0);
     click(button, {5, 5});
     EXPECT_EQ(closes, 1);
+
+    QAccessibleInterface& element = *QAccessible::queryAccessibleInterface(&button);
+    EXPECT_EQ(element.role(), QAccessible::Button);
+    EXPECT_EQ(element.text(QAccessible::Name), "Close");
+    EXPECT_TRUE(element.state().focusable);
+    EXPECT_FALSE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    element.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testing::eventually([&] { return closes == 2; }));
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(closes, 3);
+
     banner.setClosable(false);
     EXPECT_FALSE(button.isVisible());
+    ProxyWaitBanner hover(services);
+    hover.setClosable(false);
+    hover.show("Title", std::nullopt, {10, 10, 380, 54}, 25, 337);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &panel && dynamic_cast<Panel*>(window)) {
+            EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        }
+    }
+}
+
+/// The label strip and the notice on the picture are read as labels, with the words they show; the size bar's items
+/// are buttons that a screen reader presses.
+TEST_F(FloatingWindowsTest, AScreenReaderReadsTheWordsOnThePictureAndPressesItsSizes) {
+    picture.show(start, VideoPlacement::front);
+    picture.setLabel("Quillmar · Following RX · tab 1 · 01:00:08:00");
+    picture.setNotice("Not part of the send");
+    for (const auto& [caption, words] : {std::pair{&view().label, "Quillmar · Following RX · tab 1 · 01:00:08:00"},
+                                         {&view().notice, "Not part of the send"}}) {
+        QAccessibleInterface& element = *QAccessible::queryAccessibleInterface(caption);
+        EXPECT_EQ(element.role(), QAccessible::StaticText) << words;
+        EXPECT_EQ(element.text(QAccessible::Name).toStdString(), words);
+    }
+
+    int halves = 0;
+    view().bar.setItems({{"Half", true, [&] { ++halves; }}, {"Over Pro Tools' Video", false, [] {}}});
+    view().bar.show();
+    QAccessibleInterface& bar = *QAccessible::queryAccessibleInterface(&view().bar);
+    ASSERT_EQ(bar.childCount(), 2);
+    std::vector<std::pair<std::string, bool>> heard;
+    for (int index = 0; index < bar.childCount(); ++index) {
+        QAccessibleInterface& item = *bar.child(index);
+        EXPECT_EQ(item.role(), QAccessible::Button);
+        EXPECT_EQ(item.rect(),
+                  QRect(view().bar.mapToGlobal(view().bar.rects()[index].topLeft()), view().bar.rects()[index].size()));
+        heard.emplace_back(item.text(QAccessible::Name).toStdString(), !item.state().disabled);
+    }
+    EXPECT_THAT(heard, ElementsAre(std::pair{"Half", true}, std::pair{"Over Pro Tools' Video", false}));
+    bar.child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testing::eventually([&] { return halves == 1; }));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Quillmar/shell/UpdateKeeper.h"
 #include "tests/Quillmar/engine/EngineTest.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/Waiting.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -232,6 +234,68 @@ TEST_P(EveryControl, EditsItsOwnField) {
 INSTANTIATE_TEST_SUITE_P(ClickedOrPressed, EveryControl, ::testing::Bool(),
                          [](const auto& way) { return way.param ? "pressed" : "clicked"; });
 
+/// As a screen reader and the keyboard alone meet them. A popover is not among a window's accessible children, so an
+/// info button is heard by its row and its explanation; its Accessibility action and the space bar open the popover.
+TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWithoutThePointer) {
+    proTools.version = PTSLVersion{2025, 10, 0};
+    struct Case {
+        const char* tab;
+        const char* mode;
+        std::vector<std::string> rows;
+    };
+    const Case cases[]{{"General", nullptr, {"RX Composite View"}},
+                       {"Picture",
+                        nullptr,
+                        {"Movie in use", "Starts at", "When you switch to another app", "Handle cue in the menu bar"}},
+                       {"Picture", "Video Sync", {"Non-Lethal Video Sync", "Handle cue in the menu bar"}},
+                       {"Picture",
+                        "Pro Tools' video",
+                        {"Pro Tools' video", "Playback", "Pro Tools' video window", "Handle cue in the menu bar"}}};
+    // A press shows the button pressed for a moment before it acts.
+    const auto popover = [] {
+        EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* shown = QApplication::activePopupWidget();
+        const FormText* text = shown ? shown->findChild<FormText*>() : nullptr;
+        std::string words = text ? text->text().toStdString() : "";
+        if (shown)
+            shown->close();
+        return words;
+    };
+    startUnplaced({addMovie("/Volumes/Media/Cut v1.mov"), addMovie("/Volumes/Media/Cut v2.mov")});
+    for (const Case& test : cases) {
+        click(test.tab);
+        if (test.mode)
+            click(test.mode);
+        const std::vector<InfoButton*> buttons = showing<InfoButton>();
+        EXPECT_EQ(mapped(buttons, [](const InfoButton* info) { return info->accessibleName().toStdString(); }),
+                  mapped(test.rows, [](const std::string& row) { return "More about " + row; }));
+        for (InfoButton* info : buttons) {
+            SCOPED_TRACE(info->accessibleName().toStdString());
+            QAccessibleInterface& element = *QAccessible::queryAccessibleInterface(info);
+            EXPECT_EQ(element.role(), QAccessible::Button);
+            EXPECT_EQ(element.text(QAccessible::Description).toStdString(), info->explanation());
+            EXPECT_THAT(info->explanation(), Not(IsEmpty()));
+            EXPECT_EQ(info->toolTip(), "More about this");
+            EXPECT_TRUE(element.state().focusable);
+
+            element.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(popover(), info->explanation());
+            info->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(info, Qt::Key_Space);
+            EXPECT_EQ(popover(), info->explanation());
+        }
+    }
+}
+
+TEST_F(SettingsWindowTest, ClosesWithThePlatformsCloseWindowKeyAndOpensAgainOnTheSameTab) {
+    open("Picture");
+    ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == settings.get(); }));
+    QTest::keyClick(settings.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(settings->isVisible());
+    settings->open();
+    EXPECT_TRUE(button("Picture").isChecked());
+}
+
 TEST_F(SettingsWindowTest, TheLoginSwitchShowsWhatTheSystemReports) {
     open("General");
     EXPECT_EQ(pageHeight(), 330);
@@ -347,7 +411,7 @@ TEST_F(SettingsWindowTest, StoresAStartAsItIsTypedAndKeepsTheCursor) {
 TEST_F(SettingsWindowTest, TheMoviesOwnTimecodeTakesThePlaceOfTheField) {
     startUnplaced({addMovie("/Volumes/Media/Cut.mov", {.timecode = FakeMovies::StartTimecode{2 * 3600 * 25}})});
     EXPECT_THAT(texts(), AllOf(Contains("In use now."), Not(Contains("Movie starts at"))));
-    EXPECT_THAT(mapped(showing<InfoButton>(), [](InfoButton* info) { return info->explanation; }),
+    EXPECT_THAT(mapped(showing<InfoButton>(), [](InfoButton* info) { return info->explanation(); }),
                 Contains(HasSubstr("), so the movie's own timecode is used.")));
     click("Use the movie's own timecode (02:00:00:00)");
     EXPECT_THAT(texts(), IsSupersetOf({"Off: the start you set below is used.", "Movie starts at"}));
@@ -370,17 +434,41 @@ TEST_F(SettingsWindowTest, ShowsTheProxyJobAndAPlaceThatFallsBack) {
     EXPECT_EQ(inkOf("On this Mac for now"), Ink::orange);
 }
 
+/// Return must not clear everything: the safe answer is the default. Whatever the answer, the focus comes back to the
+/// button, wherever it was before.
 TEST_F(SettingsWindowTest, AsksBeforeClearingOnlyWhenTheSessionsProxyWouldGo) {
     open("Picture");
     click("Clear All…");
     EXPECT_EQ(logged("PROXY cache · cleared"), 1);
 
     switchOn();
-    for (const auto& [answer, clearings] : {std::pair{Qt::Key_Escape, 1}, {Qt::Key_Return, 2}}) {
+    struct Case {
+        Qt::Key key;
+        int clearings;
+    };
+    // No key: the destructive button is pressed, as a screen reader presses it.
+    for (const auto& [key, clearings] : {Case{Qt::Key_Escape, 1}, {Qt::Key_Return, 1}, {Qt::Key_unknown, 2}}) {
+        SCOPED_TRACE(key);
         QAbstractButton& clearAll = button("Clear All…");
-        QTimer::singleShot(0, [key = answer] { QTest::keyClick(QApplication::activeModalWidget(), key); });
+        button("Picture").setFocus();
+        std::string heard;
+        std::string focused;
+        QTimer::singleShot(0, [&, key = key] {
+            QWidget& alert = *QApplication::activeModalWidget();
+            heard = QAccessible::queryAccessibleInterface(&alert)->text(QAccessible::Name).toStdString();
+            focused = QAccessible::queryAccessibleInterface(alert.focusWidget())->text(QAccessible::Name).toStdString();
+            if (key != Qt::Key_unknown)
+                return QTest::keyClick(&alert, key);
+            for (QPushButton* answer : alert.findChildren<QPushButton*>())
+                if (answer->text() == "Clear All")
+                    QAccessible::queryAccessibleInterface(answer)->actionInterface()->doAction(
+                        QAccessibleActionInterface::pressAction());
+        });
         clearAll.click();
         EXPECT_EQ(logged("PROXY cache · cleared"), clearings);
+        EXPECT_EQ(heard, "Clear all proxies?");
+        EXPECT_EQ(focused, "Cancel");
+        EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == &clearAll; }));
     }
 }
 
@@ -396,7 +484,9 @@ TEST_F(SettingsWindowTest, RecordsOnlyKeysThatMakeAShortcut) {
                        {Qt::Key_K, 40, Qt::ShiftModifier, "Add ⌘, ⌥ or ⌃"},
                        {Qt::Key_Home, 115, Qt::ControlModifier, "Add ⌘, ⌥ or ⌃"},
                        {Qt::Key_Escape, 53, Qt::MetaModifier, "⌘Esc"},
-                       {Qt::Key_Odiaeresis, 41, Qt::AltModifier | Qt::ControlModifier, "⌃⌥Ö"}};
+                       {Qt::Key_Odiaeresis, 41, Qt::AltModifier | Qt::ControlModifier, "⌃⌥Ö"},
+                       // The key that closes the window, when it isn't being recorded.
+                       {Qt::Key_W, 13, Qt::ControlModifier, "⌃W"}};
     for (const Case& test : cases) {
         set(&AppSettings::shortcuts, {});
         open("Shortcuts");

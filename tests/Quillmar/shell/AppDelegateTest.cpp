@@ -2,17 +2,22 @@
 
 #include "QMHost/portable/ZipArchiver.h"
 #include "QMHost/portable/media/FFmpegPlayer.h"
+#include "Quillmar/shell/AboutPanel.h"
 #include "Quillmar/shell/CueStyle.h"
 #include "Quillmar/shell/MenuBarPresence.h"
 #include "tests/Quillmar/engine/EngineTest.h"
 #include "tests/support/FakeHttpClient.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/Waiting.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QWidget>
 
 namespace qm::testing {
@@ -150,6 +155,19 @@ TEST_F(StatusMenuClick, OpensTheMenuAlsoAfterItsClosingWentUnnoticedAndSaysWhyAC
     EXPECT_EQ(scheduler.pendingCount(), pending) << "the open menu's live row is refreshed no more";
 }
 
+/// A screen reader finds a button on the tab, named as the icon is described, and presses it to open the menu.
+TEST_F(StatusMenuClick, OpensTheMenuAlsoAtAScreenReadersPress) {
+    QWidget* item = shownWindow("statusItem");
+    ASSERT_NE(item, nullptr);
+    auto* button = item->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    QAccessibleInterface& element = *QAccessible::queryAccessibleInterface(button);
+    EXPECT_EQ(element.role(), QAccessible::Button);
+    EXPECT_EQ(element.text(QAccessible::Name).toStdString(), "Quillmar: " + engine().statusText());
+    element.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(eventually(menuShown));
+}
+
 class Reopen : public Shell {
 protected:
     host::FFmpegPlayer player{scheduler, scheduler};
@@ -181,6 +199,26 @@ TEST_F(Reopen, SoonAfterTheLaunchIsTheSystemsOwnAndShowsNothing) {
     scheduler.runUntilIdle();
     EXPECT_NE(shownWindow("Getting Started"), nullptr);
     EXPECT_EQ(logLines().back(), "LAUNCH · opened again while running: Getting Started shown");
+}
+
+using Windows = Reopen;
+
+/// As every window on a Mac closes with ⌘W.
+TEST_F(Windows, EachClosesWithThePlatformsCloseWindowKey) {
+    advance(3);
+    delegate.applicationShouldHandleReopen();
+    scheduler.runUntilIdle();
+    AboutPanel about(services().bundle, {});
+    about.show();
+    for (const char* title : {"Getting Started", "About Quillmar"}) {
+        SCOPED_TRACE(title);
+        QWidget* window = shownWindow(title);
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace

@@ -229,6 +229,29 @@ TEST(Settings, EveryKindOfControlTakesAPressAsAClick) {
     }
 }
 
+/// As a screen reader hears it and the keys alone work it: the info buttons tell without their popovers, Return in the
+/// destructive question keeps every proxy, and the close-window key closes the window.
+TEST(Settings, AScreenReaderHearsTheInfoButtonsAndTheKeysAloneAnswerAndClose) {
+    SettingsScene scene;
+    Controls& controls = scene.controls;
+    scene.start();
+    scene.openSettings("Picture");
+    const Control info = controls.waitFor({.title = "More about When you switch to another app", .role = "AXButton"});
+    EXPECT_THAT(info.description, ::testing::StartsWith("The picture steps aside and Pro Tools' video window shows"));
+    EXPECT_EQ(info.toolTip, "More about this");
+
+    controls.waitFor({.containing = "Picture ready · Reel 1.mov"});
+    controls.press(scene.scrolledTo({.title = "Clear All…"}));
+    const ControlQuery question{.title = "Clear all proxies?", .role = "AXWindow"};
+    controls.waitFor(question);
+    scene.stage.user().key("Return");
+    controls.waitUntilGone(question);
+    EXPECT_THAT(scene.app.logLines("PROXY cache · cleared"), ::testing::IsEmpty());
+
+    scene.stage.user().key("ctrl+w");
+    controls.waitUntilGone({.title = windowTitle});
+}
+
 TEST(Settings, ATypedStartMovesThePictureAndAChosenFolderGetsTheProxy) {
     SettingsScene scene(
         StudioOptions{.settings = AppSettings{.proxyPlace = ProxyPlace::folder, .movieStartAuto = false}});
@@ -354,10 +377,12 @@ TEST(Settings, EveryPageFitsItsWindowInLightAndInDarkAtTwiceTheScale) {
         look("list", {.role = "AXRow"});
         scene.stage.user().key("Escape");
         scene.controls.waitUntilGone({.role = "AXRow"});
-        scene.controls.click("More about this");
-        look("info", {.containing = "In Composite View the picture steps aside"}, 60);
+        scene.controls.click("More about RX Composite View");
+        // The button tells the same words, to a screen reader.
+        const ControlQuery popover{.containing = "In Composite View the picture steps aside", .role = "AXStaticText"};
+        look("info", popover, 60);
         scene.stage.user().key("Escape");
-        scene.controls.waitUntilGone({.containing = "In Composite View"});
+        scene.controls.waitUntilGone(popover);
         scene.controls.click("Shortcuts");
         scene.record("clearSend");
         look("shortcuts", {.title = "Press your shortcut"});

@@ -65,11 +65,12 @@ TEST_F(Updates, AFoundUpdateIsSaidInTheMenuLeftForLaterAndSkipped) {
     app.waitForLog("UPDATES · checked daily, a new version is said in the menu");
     app.waitForLog("UPDATES · found 1.7 (build 7) by the daily check · said in the menu, no window");
     controls.waitFor({.containing = ", update available", .identifier = "statusItem"});
-    EXPECT_FALSE(controls.find({.role = "AXButton", .window = "Quillmar"}));
+    EXPECT_FALSE(controls.find({.title = "Install Now", .role = "AXButton"}));
     app.waitForLog("UPDATES note · New: Quillmar checks for updates once a day");
 
     controls.chooseFromMenu({line});
-    controls.waitFor({.containing = "Proxies take less room."});
+    // A screen reader hears the offer by its question.
+    controls.waitFor({.containing = "Proxies take less room.", .window = "Quillmar 1.7 is available"});
     controls.click("Later");
     app.waitForLog("UPDATES · 1.7 left for later · it stays in the menu");
     EXPECT_THAT(controls.statusItem().toolTip, Not(HasSubstr("update available")));
@@ -109,7 +110,7 @@ TEST_F(Updates, InstallingNowCanBeCancelledAndOtherwiseOpensTheNewVersion) {
     app.launch();
     controls.chooseFromMenu({"Check for Updates…"});
     controls.click("Install Now");
-    controls.waitFor({.title = "Downloading Quillmar 1.7…"});
+    controls.waitFor({.title = "Downloading Quillmar 1.7…", .role = "AXWindow"});
     const std::vector<Control> rows = controls.menuRows();
     EXPECT_TRUE(firstWhere(rows, [](const Control& row) { return row.title == "Check for Updates…" && !row.enabled; }));
     controls.click("Cancel");
