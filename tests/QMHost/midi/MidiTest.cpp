@@ -60,15 +60,15 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
     EXPECT_TRUE(reaches(player, 3));
 }
 
-/// On a loaded machine a stand-in can go without the processor for most of a second. What is sent to it meanwhile
-/// comes late, and the tests that use it take for granted that none is lost.
+/// On a loaded machine a stand-in can go without the processor for seconds. What is sent to it meanwhile comes late,
+/// and the tests that use it take for granted that none is lost: a scene waits for one locate, which is sent once.
 TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
     VideoSyncPeer player(stage);
     ASSERT_TRUE(reaches(player, 1));
     player.suspend();
     EXPECT_TRUE(ports.send(fullFrame(2), VideoSyncPort::timecode));
-    // A second: a third of what a cycle waits for a client.
-    clock.sleep(1);
+    // Longer than a loaded machine was seen to starve one, and half of what a cycle waits for a client.
+    clock.sleep(5);
     player.resume();
     EXPECT_TRUE(eventually([&] { return shows(player, 2); }));
 }
@@ -77,7 +77,7 @@ TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
 /// take for granted. A server with room for no more ports turns it away for sure, and makes room once it has gone.
 TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
     Stage stage{{.display = StageOptions::Display::withThisProcess}};
-    const JackServer jack{stage, 16};
+    const JackServer jack{stage, {.mostPorts = 16}};
     // Before the client whose callback sets it, which may be called until the client is closed.
     std::atomic<bool> turnedAway = false;
     std::unique_ptr<jack_client_t, decltype(&jack_client_close)> filler{
