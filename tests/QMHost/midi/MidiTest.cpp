@@ -11,6 +11,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace qm::testing {
@@ -58,6 +59,54 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
     jack.start();
     player.restart();
     EXPECT_TRUE(reaches(player, 3));
+}
+
+/// Once it finds both inputs again, the first message gets there, as a scene's one locate must: it never counts an
+/// input as found through a client that its server has given up on, nor connects it halfway.
+TEST_F(Midi, WhatItSendsOnceItFindsTheInputsAgainGetsThere) {
+    VideoSyncPeer player(stage);
+    const auto serverHangsUntilTheInputsAreGone = [&] {
+        jack.suspend();
+        EXPECT_TRUE(eventually([&] { return !ports.refresh(); }));
+        jack.resume();
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> interruptions = {
+        {"the inputs go and come back between two looks",
+         [&] {
+             player.setPorts(false);
+             player.setPorts(true);
+         }},
+        {"the server hangs while the outputs to the inputs that went close",
+         [&] {
+             player.setPorts(false);
+             serverHangsUntilTheInputsAreGone();
+             player.setPorts(true);
+         }},
+        {"the server hangs while the outputs to the inputs that came connect",
+         [&] {
+             player.setPorts(false);
+             EXPECT_TRUE(eventually([&] { return !ports.refresh(); }));
+             player.setPorts(true);
+             static_cast<void>(ports.refresh());
+             serverHangsUntilTheInputsAreGone();
+         }},
+        {"the server and the inputs start again",
+         [&] {
+             jack.stop();
+             jack.start();
+             player.restart();
+         }},
+    };
+    char frame = 1;
+    ASSERT_TRUE(reaches(player, frame));
+    for (const auto& [interruption, happen] : interruptions) {
+        SCOPED_TRACE(interruption);
+        happen();
+        ++frame;
+        ASSERT_TRUE(eventually([&] { return ports.refresh(); }));
+        EXPECT_TRUE(ports.send(fullFrame(frame), VideoSyncPort::timecode));
+        EXPECT_TRUE(eventually([&] { return shows(player, frame); })) << player.position() << " shows";
+    }
 }
 
 /// On a loaded machine a stand-in can go without the processor for seconds. What is sent to it meanwhile comes late,
