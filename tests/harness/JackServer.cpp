@@ -14,7 +14,7 @@
 
 namespace qm::testing {
 
-JackServer::JackServer(Stage& stage, int mostPorts) : stage(stage), mostPorts(mostPorts) {
+JackServer::JackServer(Stage& stage, JackServerOptions options) : stage(stage), options(options) {
     // jackd can die on its way out, of a SIGPIPE from a client that was killed just before. It then leaves its name in
     // JACK's registry with its pid, and the next jackd of that name takes it for one in use while any process has that
     // pid. Such a name is passed over.
@@ -55,11 +55,10 @@ bool JackServer::claimName(const std::set<std::string>& refused) {
 
 void JackServer::start() {
     // Synchronous, so that a loaded machine delays messages but loses none: a cycle waits for every client, up to ten
-    // times the time-out, and what a client that it gave up on was sent in it is lost. A loaded machine can starve a
-    // client of the processor for most of a second. A cycle waits as long for a client that was killed, once.
-    std::vector<std::string> arguments{"-n", name, "-r", "-S", "-t", "300"};
-    if (mostPorts > 0)
-        arguments.insert(arguments.end(), {"-p", fmt::format("{}", mostPorts)});
+    // times the time-out.
+    std::vector<std::string> arguments{"-n", name, "-r", "-S", "-t", fmt::format("{}", options.waitForAClient * 100)};
+    if (options.mostPorts > 0)
+        arguments.insert(arguments.end(), {"-p", fmt::format("{}", options.mostPorts)});
     arguments.insert(arguments.end(), {"-d", "dummy", "-p", "256"});
     process = stage.launch({.program = Path("jackd"), .arguments = std::move(arguments)});
     const auto isUp = [this] { return stage.run({.program = Path("jack_lsp")}).status.succeeded(); };

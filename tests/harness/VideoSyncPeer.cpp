@@ -10,6 +10,11 @@ namespace qm::testing {
 VideoSyncPeer::VideoSyncPeer(Stage& stage, std::vector<std::string> arguments)
     : Peer(stage.start("videosync", std::move(arguments))) {}
 
+VideoSyncPeer::~VideoSyncPeer() {
+    if (isRunning())
+        static_cast<void>(ask("ports", false));
+}
+
 std::vector<VideoSyncPeer::Position> VideoSyncPeer::received() {
     return mapped(nonEmptyLines(tell("received")), [](const std::string& line) {
         const auto words = split(line, " ");

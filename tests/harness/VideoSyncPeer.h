@@ -20,6 +20,10 @@ public:
     };
 
     explicit VideoSyncPeer(Stage& stage, std::vector<std::string> arguments = {});
+    VideoSyncPeer(const VideoSyncPeer&) = delete;
+    VideoSyncPeer& operator=(const VideoSyncPeer&) = delete;
+    /// Withdraws its inputs before it is killed, since a server waits out a killed client.
+    ~VideoSyncPeer();
 
     void setPorts(bool offered) { tell("ports", offered); }
     /// The timecode that it shows.

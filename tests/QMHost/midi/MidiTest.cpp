@@ -11,6 +11,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace qm::testing {
@@ -60,15 +61,63 @@ TEST_F(Midi, ReachesAnInputAgainAfterItOrItsServerWasAway) {
     EXPECT_TRUE(reaches(player, 3));
 }
 
-/// On a loaded machine a stand-in can go without the processor for most of a second. What is sent to it meanwhile
-/// comes late, and the tests that use it take for granted that none is lost.
+/// Once it finds both inputs again, the first message gets there, as a scene's one locate must: it never counts an
+/// input as found through a client that its server has given up on, nor connects it halfway.
+TEST_F(Midi, WhatItSendsOnceItFindsTheInputsAgainGetsThere) {
+    VideoSyncPeer player(stage);
+    const auto serverHangsUntilTheInputsAreGone = [&] {
+        jack.suspend();
+        EXPECT_TRUE(eventually([&] { return !ports.refresh(); }));
+        jack.resume();
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> interruptions = {
+        {"the inputs go and come back between two looks",
+         [&] {
+             player.setPorts(false);
+             player.setPorts(true);
+         }},
+        {"the server hangs while the outputs to the inputs that went close",
+         [&] {
+             player.setPorts(false);
+             serverHangsUntilTheInputsAreGone();
+             player.setPorts(true);
+         }},
+        {"the server hangs while the outputs to the inputs that came connect",
+         [&] {
+             player.setPorts(false);
+             EXPECT_TRUE(eventually([&] { return !ports.refresh(); }));
+             player.setPorts(true);
+             static_cast<void>(ports.refresh());
+             serverHangsUntilTheInputsAreGone();
+         }},
+        {"the server and the inputs start again",
+         [&] {
+             jack.stop();
+             jack.start();
+             player.restart();
+         }},
+    };
+    char frame = 1;
+    ASSERT_TRUE(reaches(player, frame));
+    for (const auto& [interruption, happen] : interruptions) {
+        SCOPED_TRACE(interruption);
+        happen();
+        ++frame;
+        ASSERT_TRUE(eventually([&] { return ports.refresh(); }));
+        EXPECT_TRUE(ports.send(fullFrame(frame), VideoSyncPort::timecode));
+        EXPECT_TRUE(eventually([&] { return shows(player, frame); })) << player.position() << " shows";
+    }
+}
+
+/// On a loaded machine a stand-in can go without the processor for seconds. What is sent to it meanwhile comes late,
+/// and the tests that use it take for granted that none is lost: a scene waits for one locate, which is sent once.
 TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
     VideoSyncPeer player(stage);
     ASSERT_TRUE(reaches(player, 1));
     player.suspend();
     EXPECT_TRUE(ports.send(fullFrame(2), VideoSyncPort::timecode));
-    // A second: a third of what a cycle waits for a client.
-    clock.sleep(1);
+    // Longer than a loaded machine was seen to starve one, and half of what a cycle waits for a client.
+    clock.sleep(5);
     player.resume();
     EXPECT_TRUE(eventually([&] { return shows(player, 2); }));
 }
@@ -77,7 +126,7 @@ TEST_F(Midi, AnInputThatFallsBehindGetsWhatWasSentMeanwhile) {
 /// take for granted. A server with room for no more ports turns it away for sure, and makes room once it has gone.
 TEST(MidiStandIn, VideoSyncAsksAgainWhenTheServerTurnsItAway) {
     Stage stage{{.display = StageOptions::Display::withThisProcess}};
-    const JackServer jack{stage, 16};
+    const JackServer jack{stage, {.mostPorts = 16}};
     // Before the client whose callback sets it, which may be called until the client is closed.
     std::atomic<bool> turnedAway = false;
     std::unique_ptr<jack_client_t, decltype(&jack_client_close)> filler{

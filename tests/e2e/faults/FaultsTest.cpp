@@ -44,7 +44,9 @@ protected:
                   .proTools = {.videoWindowOpen = mode != Mode::proToolsVideo}}),
           mode(mode), wantedSettings(settingsFor(mode)), windowBelongsOpen(mode != Mode::proToolsVideo) {
         if (mode == Mode::videoSync) {
-            jack.emplace(stage);
+            // Quillmar is killed while it runs, and the server waits out each of its clients before it takes the
+            // next run's.
+            jack.emplace(stage, JackServerOptions{.waitForAClient = 3});
             videoSync.emplace(stage);
         }
         launch();
@@ -55,8 +57,12 @@ protected:
         EXPECT_TRUE(eventually([&] { return proTools.videoWindowIsOpen() == (mode != Mode::ownPicture); }));
     }
 
-    /// Quillmar goes before the server that it is a client of.
-    ~MidFollow() override { app.kill(); }
+    /// The server goes before its clients, which it would wait out one by one once they were killed.
+    ~MidFollow() override {
+        if (jack)
+            jack->stop();
+        app.kill();
+    }
 
     /// The movie's frame in this mode's player.
     std::optional<std::int64_t> frameShown() {

@@ -48,8 +48,11 @@ public:
         send();
     }
 
-    /// Quillmar goes before the server that it is a client of.
-    ~Scene() { app.kill(); }
+    /// The server goes before its clients, which it would wait out one by one once they were killed.
+    ~Scene() {
+        jack.stop();
+        app.kill();
+    }
 
     void expectLocatedTo(double seconds) {
         editor.seek(middleOfFrameAt(seconds));
