@@ -33,6 +33,11 @@ struct SourcePicture {
 
 SourcePicture withoutPicture(const ProxyServices& services, const Path& movie) {
     SourcePicture source{AVProxyMaker::noPictureTrack};
+    // A folder, a package among them, is no movie file, whatever its name.
+    if (services.files.isFolder(movie)) {
+        source.unfit = ProxyFailure::notAMovie;
+        return source;
+    }
     if (const auto file = FileByteSource::open(movie, services.files))
         source.shape = MovieFileShape::of(*file);
     if (source.shape == MovieFileShape::Shape::empty)

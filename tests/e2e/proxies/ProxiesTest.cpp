@@ -720,6 +720,17 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
     const Path sound = scratch / "sound.mov";
     run("ffmpeg", {"-f", "lavfi", "-i", "sine=d=1", "-c:a", "pcm_s16le", sound.string()});
     const std::string undecodable = "macOS can't play this movie's picture (";
+    const Path still = scratch / "still.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=s=64x64", "-frames:v", "1", "-c:v", "png", "-f", "image2", still.string()});
+    const Path otherContainer = scratch / "matroska.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=d=1:s=64x64", "-c:v", "mpeg4", "-f", "matroska", otherContainer.string()});
+    const Path timecodeOnly = scratch / "timecode.mov";
+    const Path timecoded = scratch / "timecoded.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=d=1:s=64x64", "-timecode", "01:00:00:00", "-c:v", "mpeg4", timecoded.string()});
+    run("ffmpeg", {"-i", timecoded.string(), "-map", "0:d", "-c", "copy", timecodeOnly.string()});
     const struct {
         Path movie;
         /// On the system's road alone, and with the ffmpeg program.
@@ -737,7 +748,15 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
                ProxyFailure::notAMovie, ProxyFailure::notAMovie},
               // A recording that stopped before it was closed, its index still to be written at its end.
               {cutOff(TestMovie{.codec = Codec::h264}.write(scratch / "recording.mp4")), ProxyFailure::indexMissing,
-               ProxyFailure::indexMissing}};
+               ProxyFailure::indexMissing},
+              {scratch.write("few.mov", scratch.read(whole(Codec::h264, "few whole.mov")).substr(0, 6)),
+               ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {scratch.write("header.mov", scratch.read(whole(Codec::h264, "header whole.mov")).substr(0, 24)),
+               ProxyFailure::indexMissing, ProxyFailure::indexMissing},
+              {scratch.makeFolder("package.mov"), ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {still, ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {otherContainer, undecodable, "done"},
+              {timecodeOnly, ProxyFailure::noPicture, ProxyFailure::noPicture}};
     for (const bool withFFmpeg : {true, false}) {
         if (!withFFmpeg) {
             ASSERT_TRUE(files.remove(store.bundledFFmpeg()));
@@ -745,6 +764,7 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
         for (const auto& [movie, alone, withIt] : cases) {
             SCOPED_TRACE(movie.name());
             EXPECT_THAT(make(movie), StartsWith(withFFmpeg ? withIt : alone));
+            store.clear({});
         }
     }
     // ffmpeg's own words follow the user's.
