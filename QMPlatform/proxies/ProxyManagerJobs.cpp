@@ -1,6 +1,7 @@
 #include "QMCore/proxies/MovieFileShape.h"
 #include "QMCore/proxies/ProxyFailure.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Posix.h"
 #include "QMCore/support/Text.h"
 #include "QMPlatform/model/FileByteSource.h"
 #include "QMPlatform/proxies/AVProxyMaker.h"
@@ -38,8 +39,12 @@ SourcePicture withoutPicture(const ProxyServices& services, const Path& movie) {
         source.unfit = ProxyFailure::notAMovie;
         return source;
     }
-    if (const auto file = FileByteSource::open(movie, services.files))
+    const auto file = FileByteSource::open(movie, services.files);
+    if (file)
         source.shape = MovieFileShape::of(*file);
+    // Gone, or refused, since it was planned: neither road can read it.
+    else if ((source.unfit = ProxyFailure::unreadableMovie(file.error().posix.value_or(posix::inputOutput))))
+        return source;
     if (source.shape == MovieFileShape::Shape::empty)
         source.unfit = ProxyFailure::emptyFile;
     else if (services.probe.facts(movie))

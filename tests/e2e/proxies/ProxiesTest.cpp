@@ -766,6 +766,10 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
             EXPECT_THAT(make(movie), StartsWith(withFFmpeg ? withIt : alone));
             store.clear({});
         }
+        // One that is gone by the time its job begins.
+        const ProxyPlan gone = store.plan(whole(Codec::h264, "gone.mov"), 540, "").value();
+        ASSERT_TRUE(files.remove(gone.movie));
+        EXPECT_EQ(make(gone, 540, ""), "the movie file isn't where Pro Tools says it is");
     }
     // ffmpeg's own words follow the user's.
     ASSERT_TRUE(files.copy(Path("Quillmar/bundle/ffmpeg"), store.bundledFFmpeg()));
