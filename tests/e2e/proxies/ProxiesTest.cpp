@@ -151,6 +151,16 @@ protected:
             signal(*ffmpeg, SIGSTOP);
         }
 
+        /// Stops the job and gives its last words.
+        std::string cancelled() {
+            store.cancel();
+            letGo();
+            if (!eventually([&] { return outcome.has_value(); }, 4 * patience))
+                return "the job didn't end";
+            const auto* failed = std::get_if<ProxyManager::Failed>(&*outcome);
+            return failed ? failed->reason : "done";
+        }
+
         /// Lets the job end, and gives a copy of what this Mac then loads, since the other may replace it later.
         std::optional<Path> loaded(const Path& copy) {
             letGo();
@@ -584,9 +594,11 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
         std::iota(all.begin(), all.end(), 0);
         for (const auto& [folder, shared] : places) {
             scratch.makeFolder(folder.parent().string());
-            for (const bool firstEndsFirst : {true, false}) {
-                const std::string round = fmt::format("{} in {}, the {} ending first", name, folder.string(),
-                                                      firstEndsFirst ? "first" : "second");
+            // The one that ends first finishes, or is cancelled.
+            for (const auto& [firstEndsFirst, cancelled] : {std::pair(true, false), {false, false}, {true, true}}) {
+                const std::string round =
+                    fmt::format("{} in {}, the {} ending first{}", name, folder.string(),
+                                firstEndsFirst ? "first" : "second", cancelled ? " by a cancel" : "");
                 SCOPED_TRACE(round);
                 Mac first(*this, "first", folder, shared);
                 Mac second(*this, "second", folder, shared);
@@ -596,8 +608,15 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
                 second.hold();
                 Mac& earlier = firstEndsFirst ? first : second;
                 Mac& later = firstEndsFirst ? second : first;
-                const auto earlierLoaded = earlier.loaded(scratch / ProxyPlan::safeName("earlier " + round));
-                const auto laterLoaded = later.loaded(scratch / ProxyPlan::safeName("later " + round));
+                // ffmpeg dies of the signal, or answers it.
+                if (cancelled) {
+                    EXPECT_THAT(earlier.cancelled(), ::testing::AnyOf(ProxyFailure::stopped, "ffmpeg exit 255"));
+                }
+                const auto earlierLoaded = cancelled
+                                               ? later.loaded(scratch / ProxyPlan::safeName("later " + round))
+                                               : earlier.loaded(scratch / ProxyPlan::safeName("earlier " + round));
+                const auto laterLoaded =
+                    cancelled ? earlierLoaded : later.loaded(scratch / ProxyPlan::safeName("later " + round));
                 for (const auto& loaded : {earlierLoaded, laterLoaded})
                     EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded)
                                                              : std::vector<std::int64_t>{},
