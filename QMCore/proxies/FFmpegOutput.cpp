@@ -145,6 +145,19 @@ bool opened(std::string_view text) {
     return std::ranges::any_of(nonEmptyLines(text), [](std::string_view line) { return line.starts_with("Input #"); });
 }
 
+bool readsAStill(std::string_view text) {
+    return std::ranges::any_of(nonEmptyLines(text), [](std::string_view line) {
+        if (!line.starts_with("Input #"))
+            return false;
+        const std::size_t start = line.find(", ");
+        const std::size_t end = line.find(", from ");
+        if (start == std::string_view::npos || end == std::string_view::npos || end <= start)
+            return false;
+        const std::string_view reader = line.substr(start + 2, end - start - 2);
+        return reader == "image2" || reader.ends_with("_pipe");
+    });
+}
+
 bool listsPicture(std::string_view text) {
     return std::ranges::any_of(nonEmptyLines(text), isPictureLine);
 }

@@ -49,6 +49,8 @@ struct Picture {
 std::optional<Picture> picture(std::string_view text);
 /// The program read the input as a movie: it names what kind.
 bool opened(std::string_view text);
+/// It read the input as a still picture, by one of its readers of images, rather than as a movie.
+bool readsAStill(std::string_view text);
 /// It lists a picture stream other than a cover, whether or not picture() can read the line.
 bool listsPicture(std::string_view text);
 

@@ -27,6 +27,16 @@ std::uint64_t bigEndian(std::string_view bytes, std::size_t offset, std::size_t 
     return value;
 }
 
+/// What the containers that the ffmpeg program reads, and this Mac doesn't, begin with.
+bool beginsAsAnotherMovie(std::string_view bytes) {
+    using namespace std::string_view_literals;
+    constexpr std::array signatures{"\x1a\x45\xdf\xa3"sv, "\x00\x00\x01\xba"sv, "\x06\x0e\x2b\x34"sv,
+                                    "\x30\x26\xb2\x75"sv, "FLV\x01"sv,          "OggS"sv};
+    if (std::ranges::any_of(signatures, [&](std::string_view start) { return bytes.starts_with(start); }))
+        return true;
+    return bytes.starts_with("RIFF") && bytes.substr(8, 4) == "AVI ";
+}
+
 bool isBoxType(std::string_view type) {
     return std::ranges::all_of(type, [](char byte) { return byte >= ' ' && byte <= '~'; });
 }
@@ -46,8 +56,10 @@ Shape of(const ByteSource& file) {
             return box == 0 ? Shape::other : Shape::quickTimeWithoutIndex;
         const std::string_view type = std::string_view(*header).substr(4, 4);
         const bool known = box == 0 ? std::ranges::find(firstBoxes, type) != firstBoxes.end() : isBoxType(type);
+        if (!known && box == 0)
+            return beginsAsAnotherMovie(*header) ? Shape::otherMovie : Shape::other;
         if (!known)
-            return box == 0 ? Shape::other : Shape::quickTimeWithoutIndex;
+            return Shape::quickTimeWithoutIndex;
         if (type == "moov")
             return Shape::quickTime;
         std::uint64_t length = bigEndian(*header, 0, 4);

@@ -12,7 +12,9 @@ enum class Shape {
     quickTime,
     /// One without it, as a recording is until it is closed.
     quickTimeWithoutIndex,
-    /// Anything else, a movie of another kind included.
+    /// A movie of another kind, by the bytes its container begins with.
+    otherMovie,
+    /// Anything else.
     other,
 };
 

@@ -34,23 +34,30 @@ std::optional<int> folderError(std::string_view failure) {
     return std::nullopt;
 }
 
-std::string words(std::string_view failure) {
-    const auto status = failure.starts_with(exitPrefix) ? parseInt(failure.substr(exitPrefix.size())) : std::nullopt;
-    if (!status)
-        return std::string(failure);
-    // ffmpeg ends with 256 less the error number.
-    switch (saturatingSubtract(256, *status)) {
+std::optional<std::string> unreadableMovie(int errorNumber) {
+    switch (errorNumber) {
     case posix::notPermitted:
         return "macOS didn't allow reading the movie";
     case posix::noSuchFile:
         return "the movie file isn't where Pro Tools says it is";
     case posix::permissionDenied:
         return "this Mac's user isn't allowed to read the movie file";
-    case posix::noSpace:
-        return "the disk is full";
     default:
-        return fmt::format("the movie couldn't be converted (code {}). Send Log… shows why", *status);
+        return std::nullopt;
     }
+}
+
+std::string words(std::string_view failure) {
+    const auto status = failure.starts_with(exitPrefix) ? parseInt(failure.substr(exitPrefix.size())) : std::nullopt;
+    if (!status)
+        return std::string(failure);
+    // ffmpeg ends with 256 less the error number.
+    const int errorNumber = saturatingSubtract(256, *status);
+    if (auto unread = unreadableMovie(errorNumber))
+        return *std::move(unread);
+    if (errorNumber == posix::noSpace)
+        return "the disk is full";
+    return fmt::format("the movie couldn't be converted (code {}). Send Log… shows why", *status);
 }
 
 } // namespace qm::ProxyFailure

@@ -34,6 +34,10 @@ std::string ffmpegExit(int status);
 /// The error number of a failure that was the folder's fault rather than the movie's.
 std::optional<int> folderError(std::string_view failure);
 
+/// Why the movie's file couldn't be read, by the error number of opening it, when it was the file's place or its
+/// permissions.
+std::optional<std::string> unreadableMovie(int errorNumber);
+
 /// A job's failure text as the user reads it.
 std::string words(std::string_view failure);
 

@@ -6,10 +6,21 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
+
 namespace qm::host {
 namespace {
 
 constexpr double retrySeconds = 2;
+/// The coarsest steps that file times take: a kernel's tick, or a drive's two seconds.
+constexpr double timesGrain = 2;
+
+/// A file may have been written again within the same step of its times, and kept them, until that step is past.
+/// The times are the kernel's wall clock, so they are held against that.
+bool timesAreSettled(Date modified) {
+    const std::chrono::duration<double> now = std::chrono::system_clock::now().time_since_epoch();
+    return modified.since1970 < now.count() - timesGrain;
+}
 
 } // namespace
 
@@ -66,8 +77,9 @@ void PlistDefaults::refresh() const {
     auto bytes = files.read(file);
     auto values = bytes.and_then(PropertyList::parse);
     stored.damaged = !values;
-    // A failed read, unlike bad contents, may pass, so it is tried again.
-    stored.stamp = bytes ? std::optional(stamp) : std::nullopt;
+    // A failed read, unlike bad contents, may pass, so it is tried again; so is a file whose times can't yet tell a
+    // rewrite.
+    stored.stamp = bytes && timesAreSettled(attributes->modified) ? std::optional(stamp) : std::nullopt;
     if (values) {
         stored.bytes = std::move(*bytes);
         stored.values = std::move(*values);

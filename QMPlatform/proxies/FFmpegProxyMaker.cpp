@@ -118,12 +118,15 @@ std::string inProxyColours(const std::string& scale, const FFmpegDescription::Pi
                        static_cast<int>(matrix));
 }
 
-/// A file that the program can't read as a movie, or one with nothing but sound, has no picture to convert.
+/// A file that the program can't read as a movie, a still picture, or one with nothing but sound, has no picture to
+/// convert.
 Description described(const std::string& text) {
     Description description{FFmpegDescription::picture(text)};
-    if (description.picture || FFmpegDescription::listsPicture(text))
+    const bool still = FFmpegDescription::readsAStill(text);
+    if ((description.picture || FFmpegDescription::listsPicture(text)) && !still)
         return description;
-    description.failure = FFmpegDescription::opened(text) ? ProxyFailure::noPicture : ProxyFailure::notAMovie;
+    description.picture.reset();
+    description.failure = FFmpegDescription::opened(text) && !still ? ProxyFailure::noPicture : ProxyFailure::notAMovie;
     description.detail = FFmpegProgress::complaint(nonEmptyLines(text), complaintsSaid, complaintCharacters);
     return description;
 }

@@ -1,6 +1,7 @@
 #include "QMCore/proxies/MovieFileShape.h"
 #include "QMCore/proxies/ProxyFailure.h"
 #include "QMCore/support/Collections.h"
+#include "QMCore/support/Posix.h"
 #include "QMCore/support/Text.h"
 #include "QMPlatform/model/FileByteSource.h"
 #include "QMPlatform/proxies/AVProxyMaker.h"
@@ -33,8 +34,17 @@ struct SourcePicture {
 
 SourcePicture withoutPicture(const ProxyServices& services, const Path& movie) {
     SourcePicture source{AVProxyMaker::noPictureTrack};
-    if (const auto file = FileByteSource::open(movie, services.files))
+    // A folder, a package among them, is no movie file, whatever its name.
+    if (services.files.isFolder(movie)) {
+        source.unfit = ProxyFailure::notAMovie;
+        return source;
+    }
+    const auto file = FileByteSource::open(movie, services.files);
+    if (file)
         source.shape = MovieFileShape::of(*file);
+    // Gone, or refused, since it was planned: neither road can read it.
+    else if ((source.unfit = ProxyFailure::unreadableMovie(file.error().posix.value_or(posix::inputOutput))))
+        return source;
     if (source.shape == MovieFileShape::Shape::empty)
         source.unfit = ProxyFailure::emptyFile;
     else if (services.probe.facts(movie))

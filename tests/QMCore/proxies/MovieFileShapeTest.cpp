@@ -29,6 +29,7 @@ std::string box(std::string_view type, std::string_view body, bool longSize = fa
 }
 
 TEST(MovieFileShape, TellsAFileWithoutItsIndexFromOneWithItAndFromOtherBytes) {
+    using namespace std::string_literals;
     using namespace std::string_view_literals;
     const std::string type = box("ftyp", "qt  \0\0\0\0qt  "sv);
     const std::string frames = box("mdat", std::string(100, 'x'), true);
@@ -37,7 +38,13 @@ TEST(MovieFileShape, TellsAFileWithoutItsIndexFromOneWithItAndFromOtherBytes) {
         {"", Shape::empty},
         {"a movie", Shape::other},
         {"\x9c\x1f\xe3\x07 and so on", Shape::other},
-        {"\x1a\x45\xdf\xa3 matroska", Shape::other},
+        // Other containers by how they begin; sound in one that may hold a picture is the ffmpeg program's to tell.
+        {"\x1a\x45\xdf\xa3 matroska", Shape::otherMovie},
+        {"RIFF\x10\0\0\0AVI LIST"s, Shape::otherMovie},
+        {"RIFF\x10\0\0\0WAVEfmt "s, Shape::other},
+        {"\0\0\x01\xba\x44 program stream"s, Shape::otherMovie},
+        {"\x06\x0e\x2b\x34\x02\x05 mxf", Shape::otherMovie},
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", Shape::other},
         {index, Shape::quickTime},
         {type + frames + index, Shape::quickTime},
         {box("wide", "") + frames + box("free", "") + index, Shape::quickTime},

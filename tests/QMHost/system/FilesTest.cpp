@@ -7,11 +7,14 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Waiting.h"
 
+#include <fcntl.h>
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 
 namespace qm::testing {
@@ -110,6 +113,23 @@ TEST_F(Defaults, SurviveARestartAndKeepOutsideEdits) {
     struct stat facts {};
     stat(file.c_str(), &facts);
     EXPECT_EQ(facts.st_mode & 0777, 0600U);
+}
+
+TEST_F(Defaults, AnOutsideEditInPlaceIsReadWhateverTheGrainOfTheFilesTimes) {
+    const host::PlistDefaults defaults = open();
+    const auto holding = [](const char* style) {
+        return fmt::format("<plist><dict><key>Style</key><string>{}</string></dict></plist>", style);
+    };
+    must(files.makeFolders(file.parent()));
+    must(files.writeAtomically(file, holding("tinted")));
+    EXPECT_EQ(defaults.string("Style"), "tinted");
+    // As many bytes written over the same file within one tick of a coarse kernel's clock, which keeps its times.
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    scratch.write("Preferences/app.plist", holding("plain!"));
+    const std::array times{before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times.data(), 0), 0);
+    EXPECT_EQ(defaults.string("Style"), "plain!");
 }
 
 TEST_F(Defaults, AnUnreadableFileIsSetAside) {

@@ -209,6 +209,12 @@ TEST_F(ProxyJobs, AFileWithNoPictureToConvertSaysWhatItIsOnEitherRoad) {
             movies.known.clear();
         };
     };
+    const auto refused = [&](int number) {
+        return [&, number] {
+            files.unreadable[movie] = number;
+            movies.known.clear();
+        };
+    };
     const struct {
         std::function<void()> file;
         /// What the ffmpeg program says of it.
@@ -229,10 +235,26 @@ TEST_F(ProxyJobs, AFileWithNoPictureToConvertSaysWhatItIsOnEitherRoad) {
         {holding(unclosed),
          "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d1] moov atom not found",
          {ProxyFailure::indexMissing, ProxyFailure::indexMissing}},
-        // Only that program reads this kind.
+        // Only that program reads this kind, and without it whether it holds a picture is for it to say.
         {holding("\x1a\x45\xdf\xa3 matroska"s),
          "Input #0, matroska,webm\n  Stream #0:0: Audio: flac",
-         {ProxyFailure::notAMovie, ProxyFailure::noPicture}},
+         {"macOS can't play this movie's picture (macOS can't open this file type). Export the reference as ProRes or "
+          "H.264, or install ffmpeg",
+          ProxyFailure::noPicture}},
+        {holding("\x89PNG\r\n\x1a\n\0\0\0\rIHDR a still"s),
+         "Input #0, png_pipe, from 'Reel 1.mov':\n  Stream #0:0: Video: png, rgb24(pc), 64x64, 25 tbr",
+         {ProxyFailure::notAMovie, ProxyFailure::notAMovie}},
+        // Gone since it was planned, or refused to this Mac's user or to Quillmar.
+        {refused(posix::noSuchFile),
+         "Reel 1.mov: No such file or directory",
+         {"the movie file isn't where Pro Tools says it is", "the movie file isn't where Pro Tools says it is"}},
+        {refused(posix::permissionDenied),
+         "Reel 1.mov: Permission denied",
+         {"this Mac's user isn't allowed to read the movie file",
+          "this Mac's user isn't allowed to read the movie file"}},
+        {refused(posix::notPermitted),
+         "Reel 1.mov: Operation not permitted",
+         {"macOS didn't allow reading the movie", "macOS didn't allow reading the movie"}},
         // An index that neither reads: the program's attempt to convert it says how.
         {holding(unclosed.substr(0, 20) + "\0\0\0\x0c"
                                           "moov damaged"s),
@@ -241,6 +263,7 @@ TEST_F(ProxyJobs, AFileWithNoPictureToConvertSaysWhatItIsOnEitherRoad) {
     for (const bool withFFmpeg : {false, true})
         for (const auto& [file, description, words] : cases) {
             SCOPED_TRACE(description);
+            files.unreadable.clear();
             movies.add(movie);
             files.remove(store.bundledFFmpeg());
             if (withFFmpeg)

@@ -81,6 +81,15 @@ TEST_F(ProxyStore, TidyingSparesWhatIsInUseAndWhatIsNotOurs) {
     EXPECT_EQ(store.clear({kept}), 8);
     EXPECT_THAT(namesIn(cache), ElementsAre(kept.name(), foreign.name()));
     EXPECT_THAT(namesIn(beside), ElementsAre(anotherMacs.name()));
+
+    // A chosen folder is shared alike: another Mac's partial stays there while a day-old one goes.
+    const Path chosen = scratch / "Work/Quillmar Proxies";
+    store.setFolders(chosen, {}, true);
+    const Path anotherMacsThere = put(chosen, "j", ".partial.mov", 23 * hour);
+    const Path leftInChosen = put(chosen, "k", ".partial.mov", 25 * hour);
+    EXPECT_THAT(store.tidy({kept}, true).files, ElementsAre(leftInChosen.name()));
+    store.clear({});
+    EXPECT_THAT(namesIn(chosen), ElementsAre(anotherMacsThere.name()));
 }
 
 TEST_F(ProxyStore, CopiesAProxyIntoTheActiveFolderOneAtATime) {

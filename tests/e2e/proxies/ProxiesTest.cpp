@@ -151,6 +151,16 @@ protected:
             signal(*ffmpeg, SIGSTOP);
         }
 
+        /// Stops the job and gives its last words.
+        std::string cancelled() {
+            store.cancel();
+            letGo();
+            if (!eventually([&] { return outcome.has_value(); }, 4 * patience))
+                return "the job didn't end";
+            const auto* failed = std::get_if<ProxyManager::Failed>(&*outcome);
+            return failed ? failed->reason : "done";
+        }
+
         /// Lets the job end, and gives a copy of what this Mac then loads, since the other may replace it later.
         std::optional<Path> loaded(const Path& copy) {
             letGo();
@@ -584,9 +594,11 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
         std::iota(all.begin(), all.end(), 0);
         for (const auto& [folder, shared] : places) {
             scratch.makeFolder(folder.parent().string());
-            for (const bool firstEndsFirst : {true, false}) {
-                const std::string round = fmt::format("{} in {}, the {} ending first", name, folder.string(),
-                                                      firstEndsFirst ? "first" : "second");
+            // The one that ends first finishes, or is cancelled.
+            for (const auto& [firstEndsFirst, cancelled] : {std::pair(true, false), {false, false}, {true, true}}) {
+                const std::string round =
+                    fmt::format("{} in {}, the {} ending first{}", name, folder.string(),
+                                firstEndsFirst ? "first" : "second", cancelled ? " by a cancel" : "");
                 SCOPED_TRACE(round);
                 Mac first(*this, "first", folder, shared);
                 Mac second(*this, "second", folder, shared);
@@ -596,8 +608,15 @@ TEST_F(Proxies, TwoMacsMakingOneProxyInASharedFolderEachFinishAWholeOneOfTheirOw
                 second.hold();
                 Mac& earlier = firstEndsFirst ? first : second;
                 Mac& later = firstEndsFirst ? second : first;
-                const auto earlierLoaded = earlier.loaded(scratch / ProxyPlan::safeName("earlier " + round));
-                const auto laterLoaded = later.loaded(scratch / ProxyPlan::safeName("later " + round));
+                // ffmpeg dies of the signal, or answers it.
+                if (cancelled) {
+                    EXPECT_THAT(earlier.cancelled(), ::testing::AnyOf(ProxyFailure::stopped, "ffmpeg exit 255"));
+                }
+                const auto earlierLoaded = cancelled
+                                               ? later.loaded(scratch / ProxyPlan::safeName("later " + round))
+                                               : earlier.loaded(scratch / ProxyPlan::safeName("earlier " + round));
+                const auto laterLoaded =
+                    cancelled ? earlierLoaded : later.loaded(scratch / ProxyPlan::safeName("later " + round));
                 for (const auto& loaded : {earlierLoaded, laterLoaded})
                     EXPECT_EQ(loaded && probe.facts(*loaded) ? TestMovie::frameNumbers(*loaded)
                                                              : std::vector<std::int64_t>{},
@@ -720,6 +739,17 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
     const Path sound = scratch / "sound.mov";
     run("ffmpeg", {"-f", "lavfi", "-i", "sine=d=1", "-c:a", "pcm_s16le", sound.string()});
     const std::string undecodable = "macOS can't play this movie's picture (";
+    const Path still = scratch / "still.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=s=64x64", "-frames:v", "1", "-c:v", "png", "-f", "image2", still.string()});
+    const Path otherContainer = scratch / "matroska.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=d=1:s=64x64", "-c:v", "mpeg4", "-f", "matroska", otherContainer.string()});
+    const Path timecodeOnly = scratch / "timecode.mov";
+    const Path timecoded = scratch / "timecoded.mov";
+    run("ffmpeg",
+        {"-f", "lavfi", "-i", "testsrc=d=1:s=64x64", "-timecode", "01:00:00:00", "-c:v", "mpeg4", timecoded.string()});
+    run("ffmpeg", {"-i", timecoded.string(), "-map", "0:d", "-c", "copy", timecodeOnly.string()});
     const struct {
         Path movie;
         /// On the system's road alone, and with the ffmpeg program.
@@ -737,7 +767,15 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
                ProxyFailure::notAMovie, ProxyFailure::notAMovie},
               // A recording that stopped before it was closed, its index still to be written at its end.
               {cutOff(TestMovie{.codec = Codec::h264}.write(scratch / "recording.mp4")), ProxyFailure::indexMissing,
-               ProxyFailure::indexMissing}};
+               ProxyFailure::indexMissing},
+              {scratch.write("few.mov", scratch.read(whole(Codec::h264, "few whole.mov")).substr(0, 6)),
+               ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {scratch.write("header.mov", scratch.read(whole(Codec::h264, "header whole.mov")).substr(0, 24)),
+               ProxyFailure::indexMissing, ProxyFailure::indexMissing},
+              {scratch.makeFolder("package.mov"), ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {still, ProxyFailure::notAMovie, ProxyFailure::notAMovie},
+              {otherContainer, undecodable, "done"},
+              {timecodeOnly, ProxyFailure::noPicture, ProxyFailure::noPicture}};
     for (const bool withFFmpeg : {true, false}) {
         if (!withFFmpeg) {
             ASSERT_TRUE(files.remove(store.bundledFFmpeg()));
@@ -745,7 +783,12 @@ TEST_F(Proxies, WhatIsNoWholeMovieGivesNoProxyAndSaysWhatTheFileIs) {
         for (const auto& [movie, alone, withIt] : cases) {
             SCOPED_TRACE(movie.name());
             EXPECT_THAT(make(movie), StartsWith(withFFmpeg ? withIt : alone));
+            store.clear({});
         }
+        // One that is gone by the time its job begins.
+        const ProxyPlan gone = store.plan(whole(Codec::h264, "gone.mov"), 540, "").value();
+        ASSERT_TRUE(files.remove(gone.movie));
+        EXPECT_EQ(make(gone, 540, ""), "the movie file isn't where Pro Tools says it is");
     }
     // ffmpeg's own words follow the user's.
     ASSERT_TRUE(files.copy(Path("Quillmar/bundle/ffmpeg"), store.bundledFFmpeg()));
