@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,15 @@ namespace qm {
 
 /// Replaces the user's names in the texts of a log pack by short keyed codes. Under one secret a name always gets the
 /// same code, and nobody can turn a code back into its name. It learns from every text first, and then scrubs them.
+///
+/// Learning gathers what each text says of a name into one entry per name, whatever its spelling, case or normal form.
+/// Only when the first text is scrubbed is each entry settled: its kind, where it is replaced and its code follow from
+/// all that was learned of it, so the order in which the texts are read changes nothing.
 class LogPrivacy {
 public:
     enum class Kind { session, clip, movie, file, folder, drive };
+    /// Who wrote a text, which says how far its names may be trusted to be the user's.
+    enum class Source { ownLog, readsTrace, otherProgram, crashReport };
     using Names = std::map<std::string, std::string, TextLess>;
 
     static constexpr std::size_t secretSize = 32;
@@ -36,8 +44,8 @@ public:
     /// A file's or a tab's name.
     void learnFile(std::string_view name);
 
-    /// Each learned name, also flattened, and its code.
-    const Names& names() const { return names_; }
+    /// Each learned name, in every spelling met and flattened, and its code.
+    const Names& names() const { return settled().names; }
     std::string scrub(std::string_view text) const;
     /// A crash report's text. What is in JSON has each of its strings, keys too, decoded and scrubbed as text, and
     /// stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that JSON
@@ -58,13 +66,41 @@ public:
 private:
     using Scope = NameMatcher::Scope;
 
+    /// All that the texts say of one name.
+    struct Entry {
+        /// The most telling kind met.
+        Kind kind = Kind::folder;
+        /// The widest place met.
+        Scope scope = Scope::path;
+        /// Whether it is looked for in the texts, which a computer's name too short or common is not.
+        bool searched = false;
+        bool computer = false;
+        /// As met, each also flattened.
+        std::set<std::string> spellings;
+        /// As met, of which the first describes the name in the legend.
+        std::set<std::string> written;
+    };
+
+    /// What the entries give once every text is read.
+    struct Settled {
+        Names names;
+        /// By the computer's name as a crash report's file name ends with it.
+        std::map<std::string, std::string> computers;
+        /// By code.
+        std::map<std::string, std::string> notes;
+        NameMatcher matcher;
+    };
+
     void add(std::string_view candidate, Kind kind, Scope widest = Scope::text);
+    Entry& record(const std::string& name, Kind kind, Scope scope, bool searched);
     /// Made of word characters alone, as a word of the log is.
     static bool isOneWord(std::string_view name);
-    /// For a name that is known already, and may now be replaced in more places.
-    void widen(const std::string& name, Scope scope);
-    void match(const std::string& form, const std::string& code, Scope scope);
-    std::string standIn(std::string_view name, Kind kind) const;
+    /// Long enough not to be found all over the log's own words.
+    static bool isLongEnough(std::string_view name);
+    static void match(NameMatcher& matcher, const std::string& form, const std::string& code, Scope scope);
+    std::string standIn(std::string_view canonical, Kind kind, std::size_t bytes) const;
+    const Settled& settled() const;
+    Settled settle() const;
 
     std::string scrubCrashJson(std::string_view json) const;
     std::string scrubCrashText(std::string_view text) const;
@@ -102,25 +138,25 @@ private:
     void learnPieces(const std::vector<std::string>& pieces, Own own);
     void learnLastPiece(std::string_view piece);
 
+    /// Sets the source of the text being learned from for as long as it lives.
+    class Reading;
+
     std::string key;
     LoggedPaths::Host host;
     /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
     std::vector<std::string> bundlePieces;
-    Names names_;
-    /// The names that are replaced in some places only, with where.
-    std::map<std::string, Scope, TextLess> narrowed;
-    /// Where the names being learned count. A crash report's count elsewhere only in paths, so that a folder named by
-    /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
-    Scope learning = Scope::text;
-    /// Whether they come from Pro Tools' log or the video engine's, whose words may be Quillmar's too ("Launch"): a
-    /// name made of word characters alone counts elsewhere only in paths and in the letter case in which it was met.
-    bool fromOtherPrograms = false;
-    /// The computers with whose names crash reports' file names end, and their codes; also those named too short or
-    /// too common to be looked for anywhere else.
-    std::map<std::string, std::string> computers;
-    /// By code: the description of the first name that got it.
-    std::map<std::string, std::string> notes;
-    NameMatcher matcher;
+    /// By each name's canonical form.
+    std::map<std::string, Entry> lexicon;
+    /// Of the text being learned from. A crash report's names count elsewhere only in paths, so that a folder named by
+    /// the system or a program ("Plug-Ins") never takes the place of the log's own words; Pro Tools' log's and the
+    /// video engine's words may be Quillmar's too ("Launch"), so a name made of word characters alone that they teach
+    /// counts elsewhere only in paths and in the letter case in which it was met.
+    Source source = Source::ownLog;
+    /// Narrower still where a rule knows its names may be the system's or a program's.
+    Scope reach = Scope::text;
+    /// The computers with whose names crash reports' file names end, as they are written there.
+    std::set<std::string> computers;
+    mutable std::optional<Settled> settledEntries;
 };
 
 std::string_view rawValue(LogPrivacy::Kind kind);

@@ -144,7 +144,19 @@ std::string LogPrivacy::plain(std::string_view text) const {
     return LoggedPaths::anonymous(withAddressesDecoded(LoggedPaths::withPlainSlashes(text)), host);
 }
 
+class LogPrivacy::Reading {
+public:
+    Reading(LogPrivacy& privacy, Source source) : privacy(privacy) { privacy.source = source; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { privacy.source = Source::ownLog; }
+
+private:
+    LogPrivacy& privacy;
+};
+
 void LogPrivacy::learnLog(std::string_view text) {
+    const Reading reading(*this, Source::ownLog);
     const std::string log = plain(text);
     learnLines(log);
     learnComputers(log);
@@ -259,9 +271,8 @@ void LogPrivacy::learnTrace(std::string_view text) {
     static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
     static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
     static const Regex closePattern(R"(Closing session: ([^\n]+))");
+    const Reading reading(*this, Source::otherProgram);
     const std::string trace = plain(text);
-    fromOtherPrograms = true;
-    const Subscription learned([this] { fromOtherPrograms = false; });
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
     for (const std::string& path : LoggedPaths::paths(trace))
@@ -284,8 +295,8 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
         {.ignoreCase = true});
     const std::vector<std::string> quotes = quoted(line);
     {
-        learning = Scope::path;
-        const Subscription learned([this] { learning = Scope::text; });
+        reach = Scope::path;
+        const Subscription learned([this] { reach = Scope::text; });
         for (const std::string& path : LoggedPaths::unquotedPaths(line))
             learnAnyPath(path);
         for (const std::string& path : LoggedPaths::colonPaths(line))
@@ -321,10 +332,10 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
 
 /// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
 void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
+    // The file's name is the system's, not the report's text.
     if (const auto named = CrashReports::computerIn(fileName))
         learnComputer(named->computer);
-    learning = Scope::crashReports;
-    const Subscription learned([this] { learning = Scope::text; });
+    const Reading reading(*this, Source::crashReport);
     for (const auto& [part, inJson] : CrashReports::parts(text))
         inJson ? learnCrashJson(part) : learnCrashText(part);
 }
@@ -354,17 +365,17 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {
-    // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
-    add(computer, Kind::file, isOneWord(computer) ? Scope::crashReports : Scope::text);
-    // One too short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a
-    // file's name ends with it, or the network's name for it.
-    const std::string name(computer);
-    const auto learned = names_.find(name);
-    const std::string code = learned != names_.end() ? learned->second : standIn(name, Kind::file);
-    if (computers.emplace(name, code).second) {
-        notes.emplace(code, describe(name));
-        matcher.add(name + ".local", code + ".local");
-    }
+    // A computer named like a word of the log ("send") is replaced only where it stands for the computer. One too
+    // short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a file's
+    // name ends with it, or the network's name for it.
+    const std::string name = trimSpaces(computer);
+    if (name.empty())
+        return;
+    const bool searched = isLongEnough(name) && !isGenericName(name);
+    const Scope scope = std::min(isOneWord(name) ? Scope::crashReports : Scope::text,
+                                 source == Source::crashReport ? Scope::crashReports : Scope::text);
+    record(name, Kind::file, scope, searched).computer = true;
+    computers.insert(name);
 }
 
 /// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
@@ -387,6 +398,7 @@ void LogPrivacy::learnCrashPath(std::string_view path) {
 }
 
 void LogPrivacy::learnReads(std::string_view text) {
+    const Reading reading(*this, Source::readsTrace);
     const auto tabColumn =
         static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
     std::string lastTab;

@@ -4,7 +4,13 @@
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <set>
 
 namespace qm {
 namespace {
@@ -60,14 +66,15 @@ TEST(LogPrivacy, ReplacesTheLeftmostLongestNameAndWordsOnlyWhole) {
     for (const char* name : {"Night.wav", "Night Train.mov", "Train Wreck.wav", "Straße.wav", "Café.wav", "ΟΔΟΣ.wav",
                              "Vie\u0301\u0316w.wav", "Night.mov"})
         privacy.learnFile(name);
-    const Case cases[]{{"Night, NIGHT; Night2 midNight Night_", "<FILE>, <FILE>; Night2 midNight Night_"},
+    // A name met as a sound and as a movie is the movie, whichever came first.
+    const Case cases[]{{"Night, NIGHT; Night2 midNight Night_", "<MOVIE>, <MOVIE>; Night2 midNight Night_"},
                        {"Night Train Wreck", "<MOVIE> Wreck"},
-                       {"Night Trai", "<FILE> Trai"},
+                       {"Night Trai", "<MOVIE> Trai"},
                        {"midNight Trains", "mid<MOVIE>s"},
                        {"STRASSE straße οδος", "<FILE> <FILE> <FILE>"},
                        {"Cafe\u0301 CAFÉ Cafe Cafés", "<FILE> <FILE> Cafe Cafés"},
                        {"Vi\u00e9\u0316w Vie\u0316\u0301w", "<FILE> <FILE>"},
-                       {"\xff·Night\xe2", "\xff·<FILE>\xe2"}};
+                       {"\xff·Night\xe2", "\xff·<MOVIE>\xe2"}};
     for (const auto& [text, scrubbed] : cases)
         EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
 }
@@ -308,7 +315,7 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     EXPECT_THAT(inHome.names(), SizeIs(1));
     // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
     inHome.learnFile("build 1.wav");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
+    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FILE> (1.0.0)");
 
     LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
     inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
@@ -348,6 +355,80 @@ TEST(LogPrivacy, ReplacesANameThatMayBeAWordOfTheLogInItOnlyAsAPathOrAsItWasWrit
         EXPECT_EQ(kinds(privacy.scrubCrash(others.text)), others.scrubbed);
         EXPECT_EQ(kinds(privacy.scrubTrace(others.text)), others.scrubbed);
     }
+}
+
+/// A text of the pack by who wrote it, as the pack hands it over.
+struct Taught {
+    LogPrivacy::Source source;
+    std::string text;
+};
+
+void learn(LogPrivacy& privacy, const Taught& taught) {
+    switch (taught.source) {
+    case LogPrivacy::Source::ownLog:
+        return privacy.learnLog(taught.text);
+    case LogPrivacy::Source::readsTrace:
+        return privacy.learnReads(taught.text);
+    case LogPrivacy::Source::otherProgram:
+        return privacy.learnTrace(taught.text);
+    case LogPrivacy::Source::crashReport:
+        return privacy.learnCrash("Quillmar-2026-03-14-090503.crash", taught.text);
+    }
+}
+
+TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
+    using enum LogPrivacy::Source;
+    const struct {
+        std::string name;
+        std::vector<Taught> texts;
+        /// Where each spelling met must be replaced, by the kind's code.
+        std::string probe;
+        std::string scrubbed;
+    } cases[]{// One spelling in a path of another program's, another as a tab.
+              {"Zoë",
+               {{otherProgram, "14:03:07.250000 opening /private/tmp/Zoë's Cut/x.wav\n"},
+                {readsTrace, "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5\n"}},
+               "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5 · Zoë's Cut",
+               "0.1\t0\t1.0\t<FILE>.wav\t2.5 · <FILE>"},
+              // A session's folder, met by one rule as the session and by another as a folder.
+              {"Harrowby",
+               {{ownLog, "t  PRO TOOLS session opened · Harrowby Mix · its rate and movie read again\n"},
+                {ownLog, "t  SENDS · Acoustica's send folder · /Volumes/Raid/Harrowby Mix/Bounced\n"},
+                {crashReport, "Path: /Volumes/Raid/HARROWBY MIX/x.wav\n"}},
+               "Harrowby Mix · /Volumes/Raid/harrowby mix/x",
+               "<SESSION> · /Volumes/<DRIVE>/<SESSION>/x"}};
+    for (const auto& [name, texts, probe, scrubbed] : cases) {
+        std::vector<std::size_t> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::optional<std::string> first;
+        do {
+            LogPrivacy privacy = fresh();
+            for (const std::size_t text : order)
+                learn(privacy, texts[text]);
+            const std::string out = privacy.scrub(probe);
+            EXPECT_EQ(kinds(out), scrubbed) << name << " first taught by text " << order.front();
+            EXPECT_EQ(out, first.value_or(out)) << name;
+            first = out;
+        } while (std::ranges::next_permutation(order).found);
+    }
+}
+
+TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
+    // Six digits are shared by some pairs among so many.
+    constexpr int count = 30'000;
+    LogPrivacy privacy = fresh();
+    for (int take = 0; take < count; ++take)
+        privacy.learnFile(fmt::format("Harrowby Take {}.wav", take));
+    std::set<std::string> codes;
+    std::size_t lengthened = 0;
+    for (const auto& [name, code] : privacy.names()) {
+        codes.insert(code);
+        lengthened += code.size() > std::string_view("FILE-123456").size() ? 1 : 0;
+    }
+    EXPECT_EQ(codes.size(), count);
+    EXPECT_GT(lengthened, 0);
+    EXPECT_LT(lengthened, count / 100);
+    EXPECT_THAT(kinds(privacy.scrub("Harrowby Take 7.wav")), "<FILE>.wav");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
