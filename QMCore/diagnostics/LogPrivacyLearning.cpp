@@ -305,9 +305,6 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
             learnAnyPath(path);
         for (const std::string& path : LoggedPaths::windowsPaths(line))
             learnAnyPath(path);
-        for (const std::string& path : quotes)
-            if (path.starts_with('/'))
-                learnAnyPath(path);
     }
     for (const std::string& name : quotes)
         if (media.firstMatch(name))
@@ -344,9 +341,6 @@ void LogPrivacy::learnCrashText(std::string_view text) {
     const std::string report = plain(text);
     learnComputers(report);
     learnLines(report, true);
-    for (const std::string& path : quoted(report))
-        if (path.starts_with('/'))
-            learnCrashPath(path);
 }
 
 void LogPrivacy::learnCrashJson(std::string_view json) {
@@ -478,10 +472,16 @@ void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, Own own) {
 void LogPrivacy::learnLastPiece(std::string_view piece) {
     static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p(?:\.partial)?$)");
     constexpr std::size_t longestExtension = 5;
+    // A file being written, as programs name it until it is whole.
+    constexpr std::array<std::string_view, 5> unfinished{".tmp", ".part", ".partial", ".download", ".crdownload"};
     if (contains(piece, connectMarker))
         return learnFile(piece);
     if (isGenericName(piece))
         return;
+    if (const auto* suffix =
+            firstWhere(unfinished, [&](std::string_view end) { return lowercased(piece).ends_with(end); });
+        suffix && LoggedPaths::endsInExtension(piece.substr(0, piece.size() - suffix->size())))
+        return learnLastPiece(piece.substr(0, piece.size() - suffix->size()));
     const std::size_t dot = piece.rfind('.');
     if (dot == nowhere || characterCount(piece.substr(dot + 1)) > longestExtension)
         return add(piece, Kind::folder);

@@ -137,11 +137,11 @@ std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart)
     return pieces;
 }
 
-/// A comma or " (" may begin a remark or belong to a name, "?" an address's query and a colon a line's number
-/// (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it ends like a
-/// file.
+/// A comma, " (", ": ", "; " or " - " may begin a remark or belong to a name, "?" an address's query and a colon a
+/// line's number (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it
+/// ends like a file.
 std::vector<std::string> candidates(std::string_view piece) {
-    static const Regex softCut(R"( \(|,|\?|:(?=\d+(?::\d+)?$))");
+    static const Regex softCut(R"( \(|,|\?|[:;] (?=\S)| - |:(?=\d+(?::\d+)?$))");
     const auto upTo = [&](std::size_t end) {
         const std::string path = trimSpaces(piece.substr(0, end));
         return path.ends_with("..") ? path : withoutSuffix(path, ".");
@@ -159,6 +159,37 @@ std::vector<std::string> candidates(std::string_view piece) {
     return found;
 }
 
+/// What closes each mark that a path may follow.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> enclosing{
+    {{"(", ")"}, {"[", "]"}, {"{", "}"}, {"\"", "\""}, {"'", "'"}, {"“", "”"}, {"‘", "’"}, {"`", "`"}}};
+
+/// A path can't go on past what closes the mark before it, a tag, or the next key of a list or a query
+/// (`, NSURL=`, `&next=`).
+std::string_view withoutWhatFollows(std::string_view piece, std::string_view before) {
+    static const Regex hardEnd(R"(<|(?:, |&)(?=[A-Za-z][\w.-]*=))");
+    if (const auto end = hardEnd.firstMatch(piece))
+        piece = piece.substr(0, end->begin);
+    const auto* mark =
+        firstWhere(enclosing, [&](const auto& pair) { return !before.empty() && before.ends_with(pair.first); });
+    if (!mark)
+        return piece;
+    const auto& [open, close] = *mark;
+    // An apostrophe within a word ("Quokka's") closes nothing.
+    const auto withinWord = [&](std::size_t after) {
+        const auto next = static_cast<unsigned char>(after < piece.size() ? piece[after] : ' ');
+        return (close == "'" || close == "’") && (next >= 0x80 || std::isalnum(next) != 0);
+    };
+    int depth = 0;
+    for (std::size_t at = 0; at < piece.size(); ++at) {
+        const std::string_view rest = piece.substr(at);
+        if (open != close && rest.starts_with(open))
+            ++depth;
+        else if (rest.starts_with(close) && !withinWord(at + close.size()) && depth-- == 0)
+            return piece.substr(0, at);
+    }
+    return piece;
+}
+
 /// A run that may hold quote marks, within one line, ends before the one that closes a quote begun before it.
 std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern, const Regex& laterStart,
                                  bool mayHoldQuotes = false) {
@@ -167,8 +198,9 @@ std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern,
         std::string_view path = text.substr(run.begin, run.end - run.begin);
         if (mayHoldQuotes && std::ranges::count(text.substr(0, run.begin), '"') % 2 == 1)
             path = path.substr(0, path.rfind('"'));
-        for (const std::string& piece : splitRun(path, laterStart))
-            append(found, candidates(piece));
+        const std::vector<std::string> pieces = splitRun(path, laterStart);
+        for (std::size_t at = 0; at < pieces.size(); ++at)
+            append(found, candidates(withoutWhatFollows(pieces[at], at == 0 ? text.substr(0, run.begin) : " ")));
     }
     return found;
 }
@@ -244,10 +276,10 @@ std::vector<std::string> paths(std::string_view text) {
 }
 
 std::vector<std::string> unquotedPaths(std::string_view line) {
-    static const Regex runPattern(R"(/(?<=[ (=]/)[^/\s].*?(?= · |\t|$))");
+    // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon.
+    static const Regex runPattern(R"(/(?<=^/|[\s(\[{<>=`"'“‘]/|\w:/)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
-    const bool anyPath = contains(line, " /") || contains(line, "(/") || contains(line, "=/");
-    return anyPath ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
+    return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }
 
 std::vector<std::string> colonPaths(std::string_view line) {

@@ -1,6 +1,7 @@
 #include "QMCore/diagnostics/LogPrivacy.h"
 
 #include "QMCore/follow/ReadTrace.h"
+#include "QMCore/support/Json.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
@@ -18,6 +19,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Key;
 using ::testing::Not;
@@ -411,6 +413,57 @@ TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
             first = out;
         } while (std::ranges::next_permutation(order).found);
     }
+}
+
+/// A report as macOS writes one in JSON, every slash escaped, with the line as a string of it.
+std::string ipsHolding(std::string_view line) {
+    return "{\"app_name\":\"Quillmar\"}\n{\n  \"message\" : " + replaceAll(Json(line).dump(), "/", "\\/") + "\n}\n";
+}
+
+TEST(LogPrivacy, LearnsAPathWhateverStandsAroundItAndWhoeverWroteIt) {
+    using enum LogPrivacy::Source;
+    const std::string path = "/private/tmp/Oakridge Cut/Hawksmoor Take.mov";
+    const struct {
+        std::string before;
+        std::string after;
+    } around[]{{" ", ""},
+               {" '", "'"},
+               {" \"", "\""},
+               {" “", "”"},
+               {" [", "]"},
+               {" {", "}"},
+               {" (", ")"},
+               {"<string>", "</string>"},
+               {" `", "`"},
+               {"\t", "\t0.25"},
+               {" path:", ""},
+               {" path=", "&next=1"},
+               {" NSFilePath=", ", NSURL=file:///x"},
+               {" ", ": No such file or directory"},
+               {" ", "; retrying"},
+               {" ", " - giving up"},
+               {" ", ".tmp"},
+               {" ", ", error 2"}};
+    const struct {
+        LogPrivacy::Source source;
+        bool inJson = false;
+    } sources[]{{otherProgram}, {crashReport}, {crashReport, true}};
+    for (const auto& [source, inJson] : sources)
+        for (const auto& [before, after] : around) {
+            const std::string line = "cannot open" + before + path + after + " · done";
+            const std::string text = inJson ? ipsHolding(line) : line + "\n";
+            LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
+            learn(privacy, {source, text});
+            const std::string out = source == otherProgram ? privacy.scrubTrace(text) : privacy.scrubCrash(text);
+            const std::string where = fmt::format("{}{}{}", inJson ? "in JSON " : "", before, after);
+            for (const char* name : {"Oakridge", "Hawksmoor"})
+                EXPECT_FALSE(containsIgnoringCase(out, name)) << where << ": " << out;
+            // What follows the path is the report's own words, and the file's name has its own code.
+            EXPECT_THAT(replaceAll(kinds(out), "\\/", "/"), HasSubstr("/private/tmp/<FOLDER>/<MOVIE>.mov")) << where;
+            const std::string words = after + " · done";
+            const std::string escaped = replaceAll(Json(words).dump(), "/", "\\/");
+            EXPECT_THAT(out, HasSubstr(inJson ? escaped.substr(1, escaped.size() - 2) : words)) << where;
+        }
 }
 
 TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
