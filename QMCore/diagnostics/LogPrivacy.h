@@ -122,6 +122,7 @@ private:
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
     void learnTraceLine(std::string_view line);
+    void learnQuotedFiles(std::string_view line);
     void learnComputers(std::string_view plainText);
     void learnComputer(std::string_view computer);
     void learnCrashPath(std::string_view path);

@@ -185,6 +185,8 @@ void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
             learnCrashPath(path);
     for (const std::string& path : LoggedPaths::sharedPaths(line))
         fromCrashReport ? learnCrashPath(path) : learnPath(path);
+    if (fromCrashReport)
+        learnQuotedFiles(line);
     learnSessionRead(line);
     learnLinkedMovies(line);
     learnMappedClips(line);
@@ -290,10 +292,6 @@ void LogPrivacy::learnTrace(std::string_view text) {
 /// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
 /// paths, as their own folders are named like words too.
 void LogPrivacy::learnTraceLine(std::string_view line) {
-    static const Regex media(
-        R"(^[^/:]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx)$)",
-        {.ignoreCase = true});
-    const std::vector<std::string> quotes = quoted(line);
     {
         reach = Scope::path;
         const Subscription learned([this] { reach = Scope::text; });
@@ -306,7 +304,15 @@ void LogPrivacy::learnTraceLine(std::string_view line) {
         for (const std::string& path : LoggedPaths::windowsPaths(line))
             learnAnyPath(path);
     }
-    for (const std::string& name : quotes)
+    learnQuotedFiles(line);
+}
+
+/// Other programs name a movie, a sound or a session in quote marks.
+void LogPrivacy::learnQuotedFiles(std::string_view line) {
+    static const Regex media(
+        R"(^[^/:]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx)$)",
+        {.ignoreCase = true});
+    for (const std::string& name : quoted(line))
         if (media.firstMatch(name))
             learnFile(name);
 }
@@ -376,8 +382,10 @@ void LogPrivacy::learnComputer(std::string_view computer) {
 /// the cloud drives' folders there, Quillmar's proxies and the files that the editors are sent, which are named after
 /// the user's work), and a program names what lies in its bundles.
 void LogPrivacy::learnCrashPath(std::string_view path) {
-    static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|~[^/]*)/Library/(?!Mobile Documents/|CloudStorage/|)"
-                                  R"(Caches/Quillmar/|Caches/Acon Digital/|)"
+    static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|(?:/private)?/var/root|~[^/]*)/Library/)"
+                                  R"((?!Mobile Documents/|CloudStorage/|Caches/Quillmar/|Caches/Acon Digital/|)"
+                                  R"(Containers/com\.apple\.mail/Data/Library/Mail Downloads/|Mail Downloads/|)"
+                                  R"(Messages/Attachments/|)"
                                   R"(Application Support/iZotope/RX \d+ Audio Editor Session Data/))");
     static const Regex bundle(R"(\.(?:app|appex|bundle|component|framework|kext|plugin|aaxplugin|vst3?|xpc)(?=/))",
                               {.ignoreCase = true});
@@ -486,6 +494,10 @@ void LogPrivacy::learnLastPiece(std::string_view piece) {
     if (dot == nowhere || characterCount(piece.substr(dot + 1)) > longestExtension)
         return add(piece, Kind::folder);
     const std::string_view base = piece.substr(0, dot);
+    // A program's source file, named in its backtraces, whose name is often a word of the reports too.
+    constexpr std::array<std::string_view, 9> sourceCode{"c", "cc", "cpp", "cxx", "h", "hpp", "m", "mm", "swift"};
+    if (holds(sourceCode, lowercased(piece.substr(dot + 1))))
+        return add(base, Kind::file, Scope::path);
     if (const auto suffix = proxySuffix.firstMatch(base))
         add(base.substr(0, suffix->begin), Kind::movie);
     else

@@ -27,7 +27,9 @@ struct Root {
     std::string_view lastPlacePiece = {};
 };
 
-constexpr std::array<Root, 11> roots{{{"/Users/", false, 1, true},
+constexpr std::array<Root, 13> roots{{{"/Users/", false, 1, true},
+                                      {"/var/root/", false, 0},
+                                      {"/private/var/root/", false, 0},
                                       {"~/", false, 0},
                                       {"~USER/", false, 0},
                                       {"/home/", false},

@@ -466,6 +466,61 @@ TEST(LogPrivacy, LearnsAPathWhateverStandsAroundItAndWhoeverWroteIt) {
         }
 }
 
+std::string scrubbed(const LogPrivacy& privacy, const Taught& taught) {
+    switch (taught.source) {
+    case LogPrivacy::Source::ownLog:
+    case LogPrivacy::Source::readsTrace:
+        return privacy.scrub(taught.text);
+    case LogPrivacy::Source::otherProgram:
+        return privacy.scrubTrace(taught.text);
+    case LogPrivacy::Source::crashReport:
+        return privacy.scrubCrash(taught.text);
+    }
+    return {};
+}
+
+TEST(LogPrivacy, ReplacesWhatThePackKnowsForTheUsersWhereverItStands) {
+    using enum LogPrivacy::Source;
+    const struct {
+        Taught taught;
+        /// Whole words, in any case.
+        std::vector<std::string> hidden;
+        std::vector<std::string> kept = {};
+    } cases[]{// A name that begins with the program's own.
+              {{crashReport, "Path: /Volumes/Quillmarsh Farm/Stems/x.wav\n"}, {"Quillmarsh"}},
+              // The login name, known from the home.
+              {{crashReport, "login al@host · client al@render-3 · \\\\NAS\\homes\\al\\x.wav\n"},
+               {"al"},
+               {"login ", "client ", "@render-3"}},
+              {{otherProgram, "14:03:07.250000 session of al on host\n"}, {"al"}, {"session of "}},
+              // Two characters of Chinese or Japanese are a whole name.
+              {{ownLog, "t  MOVIE · /Users/al/Movies/佐藤/鈴木.mov\n"}, {"佐藤", "鈴木"}},
+              // A movie's or a sound's name in quote marks of any kind.
+              {{crashReport, "The file “Cragside Lane.mov” couldn't be opened.\n"}, {"Cragside"}, {"The file “"}},
+              {{crashReport, "Reason: cannot read 'Cragside Lane.MOV'\n"}, {"Cragside"}, {"Reason: cannot read '"}},
+              {{otherProgram, "Loaded ‘Cragside Lane.wav’ at 01:00:00:00\n"}, {"Cragside"}, {"Loaded ‘"}},
+              // The user's files that the system's programs keep, and root's home.
+              {{crashReport, "Path: /Users/al/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/4F2A/"
+                             "Tarrant Cue.wav\n"},
+               {"Tarrant"}},
+              {{crashReport, "Path: /Users/al/Library/Messages/Attachments/ab/01/Tarrant Cue.mov\n"}, {"Tarrant"}},
+              {{crashReport, "Path: /var/root/Movies/Tarrant Cue.mov\n"}, {"Tarrant"}},
+              {{otherProgram, "Open /private/var/root/Desktop/Tarrant Cue/x.wav\n"}, {"Tarrant"}},
+              // A source file of the program, whose name is a word of the report's too.
+              {{crashReport, "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n"},
+               {},
+               {"Failed to open the file."}}};
+    for (const auto& [taught, hidden, kept] : cases) {
+        LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
+        learn(privacy, taught);
+        const std::string out = scrubbed(privacy, taught);
+        for (const std::string& name : hidden)
+            EXPECT_FALSE(Regex(fmt::format(R"((?<!\w){}(?!\w))", name), {.ignoreCase = true}).firstMatch(out)) << out;
+        for (const std::string& words : kept)
+            EXPECT_THAT(out, HasSubstr(words));
+    }
+}
+
 TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
     // Six digits are shared by some pairs among so many.
     constexpr int count = 30'000;
