@@ -80,6 +80,36 @@ LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::mo
         bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
 }
 
+void LogPrivacy::learn(Source source, std::string_view fileName, std::string_view text) {
+    switch (source) {
+    case Source::ownLog:
+        return learnLog(text);
+    case Source::readsTrace:
+        return learnReads(text);
+    case Source::otherProgram:
+        return learnTrace(text);
+    case Source::crashReport:
+        return learnCrash(fileName, text);
+    }
+}
+
+std::string LogPrivacy::scrub(Source source, std::string_view text) const {
+    switch (source) {
+    case Source::ownLog:
+    case Source::readsTrace:
+        return scrub(text);
+    case Source::otherProgram:
+        return scrubTrace(text);
+    case Source::crashReport:
+        return scrubCrash(text);
+    }
+    return scrub(text);
+}
+
+std::string LogPrivacy::scrubName(Source source, std::string_view fileName) const {
+    return source == Source::crashReport ? scrubCrashName(fileName) : scrub(fileName);
+}
+
 std::string LogPrivacy::scrub(std::string_view text) const {
     return settled().matcher.replaced(LoggedPaths::anonymous(text, host));
 }

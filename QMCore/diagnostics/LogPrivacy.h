@@ -31,6 +31,11 @@ public:
 
     explicit LogPrivacy(std::string secret, LoggedPaths::Host host = {});
 
+    /// A text of the pack by who wrote it, and its file's name.
+    void learn(Source source, std::string_view fileName, std::string_view text);
+    std::string scrub(Source source, std::string_view text) const;
+    std::string scrubName(Source source, std::string_view fileName) const;
+
     /// Quillmar's own event log.
     void learnLog(std::string_view text);
     /// Pro Tools' log or the Avid Video Engine's.
@@ -111,9 +116,9 @@ private:
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;
     /// Text that `plain` has given.
-    void learnLines(std::string_view plainText, bool fromCrashReport = false);
+    void learnLines(std::string_view plainText);
     /// A crash report also names what the system and other programs keep, whose names aren't the user's.
-    void learnLine(std::string_view line, bool fromCrashReport = false);
+    void learnLine(std::string_view line);
     void learnSessionRead(std::string_view line);
     void learnLinkedMovies(std::string_view line);
     void learnMappedClips(std::string_view line);
@@ -121,7 +126,10 @@ private:
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
-    void learnTraceLine(std::string_view line);
+    /// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a
+    /// sound or a session by its name alone. What only a path outside the homes and drives teaches is replaced
+    /// elsewhere only in paths, as their own folders are named like words too.
+    void learnPathsIn(std::string_view line);
     void learnQuotedFiles(std::string_view line);
     void learnComputers(std::string_view plainText);
     void learnComputer(std::string_view computer);

@@ -170,23 +170,13 @@ void LogPrivacy::learnComputers(std::string_view plainText) {
             learnComputer(found[1]);
 }
 
-void LogPrivacy::learnLines(std::string_view plainText, bool fromCrashReport) {
+void LogPrivacy::learnLines(std::string_view plainText) {
     for (const std::string& line : splitDroppingEmpty(plainText, "\n"))
-        learnLine(line, fromCrashReport);
+        learnLine(line);
 }
 
-void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
-    for (const std::string& path : LoggedPaths::paths(line))
-        fromCrashReport ? learnCrashPath(path) : learnPath(path);
-    for (const std::string& path : LoggedPaths::unquotedPaths(line))
-        fromCrashReport ? learnCrashPath(path) : learnAnyPath(path);
-    if (fromCrashReport)
-        for (const std::string& path : LoggedPaths::colonPaths(line))
-            learnCrashPath(path);
-    for (const std::string& path : LoggedPaths::sharedPaths(line))
-        fromCrashReport ? learnCrashPath(path) : learnPath(path);
-    if (fromCrashReport)
-        learnQuotedFiles(line);
+void LogPrivacy::learnLine(std::string_view line) {
+    learnPathsIn(line);
     learnSessionRead(line);
     learnLinkedMovies(line);
     learnMappedClips(line);
@@ -277,34 +267,40 @@ void LogPrivacy::learnTrace(std::string_view text) {
     const std::string trace = plain(text);
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
-    for (const std::string& path : LoggedPaths::paths(trace))
-        learnPath(path);
     for (const RegexMatch& linked : linkPattern.allMatches(trace))
         learnAnyPath(linkedPath(trimSpacesAndNewlines(linked[1])));
     for (const RegexMatch& closed : closePattern.allMatches(trace))
         learnClosedSession(trimSpacesAndNewlines(closed[1]));
     for (const std::string& line : splitDroppingEmpty(trace, "\n"))
-        learnTraceLine(line);
+        learnPathsIn(line);
     learnComputers(trace);
 }
 
-/// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a sound
-/// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
-/// paths, as their own folders are named like words too.
-void LogPrivacy::learnTraceLine(std::string_view line) {
-    {
-        reach = Scope::path;
-        const Subscription learned([this] { reach = Scope::text; });
-        for (const std::string& path : LoggedPaths::unquotedPaths(line))
+/// Each path of a line, as its writer's paths are learned; and the files that other programs name in quote marks.
+void LogPrivacy::learnPathsIn(std::string_view line) {
+    const bool ours = source == Source::ownLog || source == Source::readsTrace;
+    for (const std::string& path :
+         LoggedPaths::scan(line, ours ? LoggedPaths::Ways::ours : LoggedPaths::Ways::othersToo))
+        switch (source) {
+        case Source::ownLog:
+        case Source::readsTrace:
             learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::colonPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::sharedPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::windowsPaths(line))
-            learnAnyPath(path);
-    }
-    learnQuotedFiles(line);
+            break;
+        case Source::crashReport:
+            learnCrashPath(path);
+            break;
+        case Source::otherProgram:
+            if (LoggedPaths::Rooted::parse(path)) {
+                learnPath(path);
+            } else {
+                reach = Scope::path;
+                const Subscription learned([this] { reach = Scope::text; });
+                learnAnyPath(path);
+            }
+            break;
+        }
+    if (!ours)
+        learnQuotedFiles(line);
 }
 
 /// Other programs name a movie, a sound or a session in quote marks.
@@ -346,7 +342,7 @@ void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
 void LogPrivacy::learnCrashText(std::string_view text) {
     const std::string report = plain(text);
     learnComputers(report);
-    learnLines(report, true);
+    learnLines(report);
 }
 
 void LogPrivacy::learnCrashJson(std::string_view json) {
@@ -357,7 +353,7 @@ void LogPrivacy::learnCrashJson(std::string_view json) {
         // Which may quote JSON in its text, with slashes escaped.
         const std::string part = plain(string);
         learnComputers(part);
-        learnLines(part, true);
+        learnLines(part);
         // A string that is a path is one whole, wherever it leads, but for a line's number after it.
         if (part.starts_with('/') && !contains(part, "\n"))
             learnCrashPath(without(lineNumber, part));

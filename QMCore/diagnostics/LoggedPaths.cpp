@@ -267,6 +267,21 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
                   .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
 }
 
+std::vector<std::string> scan(std::string_view line, Ways ways) {
+    std::vector<std::string> found = paths(line);
+    append(found, unquotedPaths(line));
+    append(found, sharedPaths(line));
+    if (ways == Ways::othersToo) {
+        append(found, colonPaths(line));
+        append(found, windowsPaths(line));
+    }
+    std::vector<std::string> once;
+    for (std::string& path : found)
+        if (!holds(once, path))
+            once.push_back(std::move(path));
+    return once;
+}
+
 std::vector<std::string> paths(std::string_view text) {
     static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
                                   {.anchorsMatchLines = true});

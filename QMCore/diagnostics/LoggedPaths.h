@@ -36,6 +36,14 @@ struct Rooted {
     static std::optional<Rooted> parse(std::string_view path);
 };
 
+/// Whose ways of writing a path a text may hold: Quillmar's own, or other programs' too, with colons, volume first, and
+/// as Windows writes them.
+enum class Ways { ours, othersToo };
+/// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
+/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, and those
+/// in file servers' addresses. Where the end of one is in doubt, it comes once for each likely end.
+std::vector<std::string> scan(std::string_view line, Ways ways);
+
 /// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> paths(std::string_view text);
 /// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any

@@ -24,6 +24,8 @@ constexpr double avidLogDays = 2;
 struct Entry {
     std::string path;
     std::string bytes;
+    /// Who wrote it, which says how far its names may be trusted to be the user's.
+    LogPrivacy::Source source = LogPrivacy::Source::ownLog;
 };
 
 class Gathering {
@@ -43,14 +45,14 @@ private:
     Result<> eventLogs() {
         for (const std::string_view name : {EventLog::fileName, EventLog::previousFileName})
             if (files.exists(order.logs / name))
-                if (auto taken = take(order.logs / name, ""); !taken)
+                if (auto taken = take(order.logs / name, "", LogPrivacy::Source::ownLog); !taken)
                     return taken;
         return {};
     }
 
     Result<> readsTraces() {
         for (const Path& trace : recentFiles(order.logs / "Reads"))
-            if (auto taken = take(trace, "Reads/"); !taken)
+            if (auto taken = take(trace, "Reads/", LogPrivacy::Source::readsTrace); !taken)
                 return taken;
         return {};
     }
@@ -63,14 +65,14 @@ private:
         // The cut can fall inside a path, whose rest would no longer be known for one.
         if (order.privacy && std::ssize(*end) >= order.avidTail)
             end->erase(0, end->find('\n'));
-        entries.push_back({"Avid/" + log->name(), std::move(*end)});
+        entries.push_back({"Avid/" + log->name(), std::move(*end), LogPrivacy::Source::otherProgram});
     }
 
     void crashReports() {
         constexpr std::array<std::string_view, 4> extensions{"ips", "crash", "hang", "diag"};
         for (const Path& report : recentFiles(order.crashes))
             if (report.name().starts_with("Quillmar") && holds(extensions, report.extension()))
-                std::ignore = take(report, "Crashes/");
+                std::ignore = take(report, "Crashes/", LogPrivacy::Source::crashReport);
     }
 
     void proToolsLog() {
@@ -78,12 +80,13 @@ private:
         if (!log || !changedWithin(*log, avidLogDays))
             return;
         if (auto lines = videoLines(*log, order.traceLines, files); lines && !lines->empty())
-            entries.push_back({"ProTools/" + log->stem() + " (video track lines).txt", std::move(*lines)});
+            entries.push_back({"ProTools/" + log->stem() + " (video track lines).txt", std::move(*lines),
+                               LogPrivacy::Source::otherProgram});
     }
 
-    Result<> take(const Path& file, const std::string& folder) {
+    Result<> take(const Path& file, const std::string& folder, LogPrivacy::Source source) {
         return files.read(file).map([&](std::string bytes) {
-            entries.push_back({folder + file.name(), std::move(bytes)});
+            entries.push_back({folder + file.name(), std::move(bytes), source});
         });
     }
 
@@ -103,36 +106,16 @@ private:
     std::vector<Entry> entries;
 };
 
-/// Pro Tools' log and the video engine's, whose words are other programs'.
-bool isOthersLog(std::string_view path) {
-    return path.starts_with("ProTools/") || path.starts_with("Avid/");
-}
-
-/// The first kind that a name is learned as stays, and our own log knows best what is what.
+/// Every text is read before any is scrubbed, so that a name learned from any of them is replaced in all.
 void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
-    for (Entry& entry : entries)
+    for (Entry& entry : entries) {
         entry.bytes = repairedUtf8(entry.bytes);
-    for (const auto& [path, text] : entries)
-        if (path.ends_with(".log") && !path.starts_with("Avid/"))
-            privacy.learnLog(text);
-    for (const auto& [path, text] : entries)
-        if (isOthersLog(path))
-            privacy.learnTrace(text);
-    for (const auto& [path, text] : entries)
-        if (path.starts_with("Reads/"))
-            privacy.learnReads(text);
-    for (const auto& [path, text] : entries)
-        if (path.starts_with("Crashes/"))
-            privacy.learnCrash(Path(path).name(), text);
+        privacy.learn(entry.source, Path(entry.path).name(), entry.bytes);
+    }
     for (Entry& entry : entries) {
         const Path path(entry.path);
-        if (entry.path.starts_with("Crashes/")) {
-            entry.bytes = privacy.scrubCrash(entry.bytes);
-            entry.path = (path.parent() / privacy.scrubCrashName(path.name())).string();
-        } else {
-            entry.bytes = isOthersLog(entry.path) ? privacy.scrubTrace(entry.bytes) : privacy.scrub(entry.bytes);
-            entry.path = (path.parent() / privacy.scrub(path.name())).string();
-        }
+        entry.bytes = privacy.scrub(entry.source, entry.bytes);
+        entry.path = (path.parent() / privacy.scrubName(entry.source, path.name())).string();
     }
     entries.push_back({"Names.txt", privacy.legend()});
 }

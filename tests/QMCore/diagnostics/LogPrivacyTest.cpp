@@ -366,16 +366,7 @@ struct Taught {
 };
 
 void learn(LogPrivacy& privacy, const Taught& taught) {
-    switch (taught.source) {
-    case LogPrivacy::Source::ownLog:
-        return privacy.learnLog(taught.text);
-    case LogPrivacy::Source::readsTrace:
-        return privacy.learnReads(taught.text);
-    case LogPrivacy::Source::otherProgram:
-        return privacy.learnTrace(taught.text);
-    case LogPrivacy::Source::crashReport:
-        return privacy.learnCrash("Quillmar-2026-03-14-090503.crash", taught.text);
-    }
+    privacy.learn(taught.source, "Quillmar-2026-03-14-090503.crash", taught.text);
 }
 
 TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
@@ -454,7 +445,7 @@ TEST(LogPrivacy, LearnsAPathWhateverStandsAroundItAndWhoeverWroteIt) {
             const std::string text = inJson ? ipsHolding(line) : line + "\n";
             LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
             learn(privacy, {source, text});
-            const std::string out = source == otherProgram ? privacy.scrubTrace(text) : privacy.scrubCrash(text);
+            const std::string out = privacy.scrub(source, text);
             const std::string where = fmt::format("{}{}{}", inJson ? "in JSON " : "", before, after);
             for (const char* name : {"Oakridge", "Hawksmoor"})
                 EXPECT_FALSE(containsIgnoringCase(out, name)) << where << ": " << out;
@@ -464,19 +455,6 @@ TEST(LogPrivacy, LearnsAPathWhateverStandsAroundItAndWhoeverWroteIt) {
             const std::string escaped = replaceAll(Json(words).dump(), "/", "\\/");
             EXPECT_THAT(out, HasSubstr(inJson ? escaped.substr(1, escaped.size() - 2) : words)) << where;
         }
-}
-
-std::string scrubbed(const LogPrivacy& privacy, const Taught& taught) {
-    switch (taught.source) {
-    case LogPrivacy::Source::ownLog:
-    case LogPrivacy::Source::readsTrace:
-        return privacy.scrub(taught.text);
-    case LogPrivacy::Source::otherProgram:
-        return privacy.scrubTrace(taught.text);
-    case LogPrivacy::Source::crashReport:
-        return privacy.scrubCrash(taught.text);
-    }
-    return {};
 }
 
 TEST(LogPrivacy, ReplacesWhatThePackKnowsForTheUsersWhereverItStands) {
@@ -513,7 +491,7 @@ TEST(LogPrivacy, ReplacesWhatThePackKnowsForTheUsersWhereverItStands) {
     for (const auto& [taught, hidden, kept] : cases) {
         LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
         learn(privacy, taught);
-        const std::string out = scrubbed(privacy, taught);
+        const std::string out = privacy.scrub(taught.source, taught.text);
         for (const std::string& name : hidden)
             EXPECT_FALSE(Regex(fmt::format(R"((?<!\w){}(?!\w))", name), {.ignoreCase = true}).firstMatch(out)) << out;
         for (const std::string& words : kept)
