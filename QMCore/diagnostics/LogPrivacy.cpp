@@ -23,16 +23,17 @@ namespace {
 constexpr std::size_t shortestName = 4;
 constexpr std::size_t codeBytes = 3;
 
-/// The kinds from the most telling on: a name that is a session's and its folder's is the session's.
-constexpr std::array precedence{LogPrivacy::Kind::session, LogPrivacy::Kind::movie, LogPrivacy::Kind::clip,
-                                LogPrivacy::Kind::file,    LogPrivacy::Kind::drive, LogPrivacy::Kind::folder};
+/// The kinds in the order in which they win: a path's pieces first, as nearly every text of a pack holds the paths
+/// that a name is met in, so that a session's folder has the folder's code whichever texts a pack holds.
+constexpr std::array precedence{LogPrivacy::Kind::drive, LogPrivacy::Kind::folder, LogPrivacy::Kind::movie,
+                                LogPrivacy::Kind::file,  LogPrivacy::Kind::clip,   LogPrivacy::Kind::session};
 
 bool isWide(char32_t point) {
     const auto width = u_getIntPropertyValue(static_cast<UChar32>(point), UCHAR_EAST_ASIAN_WIDTH);
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
 }
 
-bool isMoreTelling(LogPrivacy::Kind kind, LogPrivacy::Kind than) {
+bool winsOver(LogPrivacy::Kind kind, LogPrivacy::Kind than) {
     return std::ranges::find(precedence, kind) < std::ranges::find(precedence, than);
 }
 
@@ -195,7 +196,7 @@ void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
 
 LogPrivacy::Entry& LogPrivacy::record(const std::string& name, Kind kind, Scope scope, bool searched) {
     Entry& entry = lexicon[canonical(name)];
-    if (entry.written.empty() || isMoreTelling(kind, entry.kind))
+    if (entry.written.empty() || winsOver(kind, entry.kind))
         entry.kind = kind;
     entry.scope = std::max(entry.scope, scope);
     entry.searched = entry.searched || searched;

@@ -73,7 +73,7 @@ private:
 
     /// All that the texts say of one name.
     struct Entry {
-        /// The most telling kind met.
+        /// Of the kinds met, the one that wins.
         Kind kind = Kind::folder;
         /// The widest place met.
         Scope scope = Scope::path;

@@ -78,7 +78,8 @@ const std::vector<Mention>& mentions() {
 Kind kindOfFile(std::string_view extension) {
     constexpr std::array<std::string_view, 11> videoExtensions{"mov", "mp4",  "m4v", "mxf", "avi", "mkv",
                                                                "mpg", "mpeg", "mts", "r3d", "braw"};
-    return holds(videoExtensions, lowercased(extension)) ? Kind::movie : Kind::file;
+    const std::string lower = lowercased(extension);
+    return lower == "ptx" ? Kind::session : holds(videoExtensions, lower) ? Kind::movie : Kind::file;
 }
 
 /// What follows the first occurrence of the marker.
@@ -115,9 +116,10 @@ std::string withAddressesDecoded(std::string_view text) {
 /// What stands within quote marks of any kind, of which an apostrophe within a word ("Serval's") is none.
 std::vector<std::string> quoted(std::string_view text) {
     static const Regex quotes(R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
-                              R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’)re");
+                              R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’|«([^»\n]+)»|‹([^›\n]+)›|`([^`\n]+)`)re");
     std::vector<std::string> found;
-    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘"}, [&](const char* mark) { return contains(text, mark); }))
+    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘", "«", "‹", "`"},
+                            [&](const char* mark) { return contains(text, mark); }))
         for (const RegexMatch& match : quotes.allMatches(text))
             for (std::size_t group = 1; group < match.groups.size(); ++group)
                 if (match.groups[group])
@@ -125,17 +127,12 @@ std::vector<std::string> quoted(std::string_view text) {
     return found;
 }
 
-/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded),
-/// or as Windows writes it.
+/// A movie that Pro Tools links, where it writes the path with colons, volume first, whose start is known here. Any
+/// other way of writing it is scanned as those of every line are.
 std::string linkedPath(const std::string& written) {
-    constexpr std::string_view address = "file://";
-    // One that Windows writes is learned as the others written so.
-    if (!LoggedPaths::windowsPaths(written).empty())
+    if (contains(written, "/") || contains(written, "\\") || !contains(written, ":"))
         return {};
-    if (!written.starts_with(address))
-        return MovieFile{.path = written}.posixPath();
-    const std::size_t start = written.find('/', address.size());
-    return start == nowhere ? std::string() : written.substr(start);
+    return MovieFile{.path = written}.posixPath();
 }
 
 } // namespace
@@ -268,7 +265,8 @@ void LogPrivacy::learnTrace(std::string_view text) {
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
     for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        learnAnyPath(linkedPath(trimSpacesAndNewlines(linked[1])));
+        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
+            learnAnyPath(path);
     for (const RegexMatch& closed : closePattern.allMatches(trace))
         learnClosedSession(trimSpacesAndNewlines(closed[1]));
     for (const std::string& line : splitDroppingEmpty(trace, "\n"))
@@ -299,11 +297,10 @@ void LogPrivacy::learnPathsIn(std::string_view line) {
             }
             break;
         }
-    if (!ours)
-        learnQuotedFiles(line);
+    learnQuotedFiles(line);
 }
 
-/// Other programs name a movie, a sound or a session in quote marks.
+/// A movie, a sound or a session named in quote marks.
 void LogPrivacy::learnQuotedFiles(std::string_view line) {
     static const Regex media(
         R"(^[^/:]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx)$)",
@@ -405,6 +402,9 @@ void LogPrivacy::learnReads(std::string_view text) {
             lastTab = std::move(cells[tabColumn]);
             learnFile(lastTab);
         }
+    // Its other columns may hold what an editor said of a file.
+    for (const std::string& row : splitDroppingEmpty(plain(text), "\n"))
+        learnPathsIn(row);
 }
 
 void LogPrivacy::learnFile(std::string_view name) {

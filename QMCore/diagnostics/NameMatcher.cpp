@@ -120,7 +120,9 @@ std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) con
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\';
+        // Also a slash escaped in an address's query ("?path=%2FVolumes%2F").
+        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' ||
+                           (offset >= 2 && (text[offset] | 0x20) == 'f' && text.substr(offset - 2, 2) == "%2");
         before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);

@@ -317,7 +317,7 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     EXPECT_THAT(inHome.names(), SizeIs(1));
     // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
     inHome.learnFile("build 1.wav");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FILE> (1.0.0)");
+    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
 
     LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
     inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
@@ -382,14 +382,14 @@ TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
                {{otherProgram, "14:03:07.250000 opening /private/tmp/Zoë's Cut/x.wav\n"},
                 {readsTrace, "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5\n"}},
                "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5 · Zoë's Cut",
-               "0.1\t0\t1.0\t<FILE>.wav\t2.5 · <FILE>"},
+               "0.1\t0\t1.0\t<FOLDER>.wav\t2.5 · <FOLDER>"},
               // A session's folder, met by one rule as the session and by another as a folder.
               {"Harrowby",
                {{ownLog, "t  PRO TOOLS session opened · Harrowby Mix · its rate and movie read again\n"},
                 {ownLog, "t  SENDS · Acoustica's send folder · /Volumes/Raid/Harrowby Mix/Bounced\n"},
                 {crashReport, "Path: /Volumes/Raid/HARROWBY MIX/x.wav\n"}},
                "Harrowby Mix · /Volumes/Raid/harrowby mix/x",
-               "<SESSION> · /Volumes/<DRIVE>/<SESSION>/x"}};
+               "<FOLDER> · /Volumes/<DRIVE>/<FOLDER>/x"}};
     for (const auto& [name, texts, probe, scrubbed] : cases) {
         std::vector<std::size_t> order(texts.size());
         std::iota(order.begin(), order.end(), 0);
