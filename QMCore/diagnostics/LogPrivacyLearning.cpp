@@ -1,4 +1,5 @@
-// Where names stand in the logs. A log line that carries a name in a new way needs a rule here.
+// Where names stand in the logs. Paths are the scanner's; a line of Quillmar's that carries a name outside a path and
+// quote marks needs a rule here.
 #include "QMCore/diagnostics/CrashReports.h"
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
