@@ -186,8 +186,15 @@ std::string LogPrivacy::describe(std::string_view name) {
 
 void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     const std::string name = trimSpaces(candidate);
-    if (!isLongEnough(name) || isGenericName(name))
+    // A text names the same things many times over.
+    if (refused.contains(name))
         return;
+    if (const auto known = lexicon.find(canonical(name));
+        (known == lexicon.end() || !known->second.written.contains(name)) &&
+        (!isLongEnough(name) || isGenericName(name))) {
+        refused.insert(name);
+        return;
+    }
     const Scope bySource = source == Source::crashReport                       ? Scope::crashReports
                            : source == Source::otherProgram && isOneWord(name) ? Scope::asWritten
                                                                                : Scope::text;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace qm {
 
@@ -163,6 +164,8 @@ private:
     Source source = Source::ownLog;
     /// Narrower still where a rule knows its names may be the system's or a program's.
     Scope reach = Scope::text;
+    /// The candidates that are no names.
+    std::unordered_set<std::string> refused;
     /// The computers with whose names crash reports' file names end, as they are written there.
     std::set<std::string> computers;
     mutable std::optional<Settled> settledEntries;

@@ -316,7 +316,14 @@ std::vector<std::string> colonPaths(std::string_view line) {
         R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
         {.anchorsMatchLines = true});
     std::vector<std::string> found;
-    if (!contains(line, ":"))
+    // Which takes a colon between pieces, none of which begins with a space or another colon.
+    const auto joinsPieces = [&](std::size_t at) {
+        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':';
+    };
+    bool any = false;
+    for (std::size_t at = line.find(':'); at != std::string_view::npos && !any; at = line.find(':', at + 1))
+        any = joinsPieces(at);
+    if (!any)
         return found;
     for (const RegexMatch& run : runPattern.allMatches(line)) {
         std::vector<std::string> parts = split(run[0], ":");
