@@ -183,7 +183,8 @@ std::string_view withoutWhatFollows(std::string_view piece, std::string_view bef
         firstWhere(enclosing, [&](const auto& pair) { return !before.empty() && before.ends_with(pair.first); });
     if (!mark)
         return piece;
-    const auto& [open, close] = *mark;
+    const std::string_view open = mark->first;
+    const std::string_view close = mark->second;
     // An apostrophe within a word ("Quokka's") closes nothing.
     const auto withinWord = [&](std::size_t after) {
         const auto next = static_cast<unsigned char>(after < piece.size() ? piece[after] : ' ');

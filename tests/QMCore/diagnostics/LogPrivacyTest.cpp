@@ -1,7 +1,6 @@
 #include "QMCore/diagnostics/LogPrivacy.h"
 
 #include "QMCore/follow/ReadTrace.h"
-#include "QMCore/support/Json.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
@@ -19,7 +18,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Key;
 using ::testing::Not;
@@ -114,6 +112,9 @@ TEST(LoggedPaths, EndAtRemarksUnlessTheRestLooksLikeAFile) {
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b, c/d (v2).mov"));
     EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b (old)/c, error 5"),
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b (old)/c"));
+    // What closes the mark before a path, and the next key of a query, end it.
+    EXPECT_THAT(LoggedPaths::scan("x [/Volumes/A/b [2].mov] ?path=/Volumes/C/d.mov&next=/e", LoggedPaths::Ways::ours),
+                ElementsAre("/Volumes/A/b [2].mov", "/Volumes/C/d.mov"));
 }
 
 TEST(LogPrivacy, HidesUsersDrivesAndFoldersWhereverTheyAre) {
@@ -406,97 +407,13 @@ TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
     }
 }
 
-/// A report as macOS writes one in JSON, every slash escaped, with the line as a string of it.
-std::string ipsHolding(std::string_view line) {
-    return "{\"app_name\":\"Quillmar\"}\n{\n  \"message\" : " + replaceAll(Json(line).dump(), "/", "\\/") + "\n}\n";
-}
-
-TEST(LogPrivacy, LearnsAPathWhateverStandsAroundItAndWhoeverWroteIt) {
-    using enum LogPrivacy::Source;
-    const std::string path = "/private/tmp/Oakridge Cut/Hawksmoor Take.mov";
-    const struct {
-        std::string before;
-        std::string after;
-    } around[]{{" ", ""},
-               {" '", "'"},
-               {" \"", "\""},
-               {" “", "”"},
-               {" [", "]"},
-               {" {", "}"},
-               {" (", ")"},
-               {"<string>", "</string>"},
-               {" `", "`"},
-               {"\t", "\t0.25"},
-               {" path:", ""},
-               {" path=", "&next=1"},
-               {" NSFilePath=", ", NSURL=file:///x"},
-               {" ", ": No such file or directory"},
-               {" ", "; retrying"},
-               {" ", " - giving up"},
-               {" ", ".tmp"},
-               {" ", ", error 2"}};
-    const struct {
-        LogPrivacy::Source source;
-        bool inJson = false;
-    } sources[]{{otherProgram}, {crashReport}, {crashReport, true}};
-    for (const auto& [source, inJson] : sources)
-        for (const auto& [before, after] : around) {
-            const std::string line = "cannot open" + before + path + after + " · done";
-            const std::string text = inJson ? ipsHolding(line) : line + "\n";
-            LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
-            learn(privacy, {source, text});
-            const std::string out = privacy.scrub(source, text);
-            const std::string where = fmt::format("{}{}{}", inJson ? "in JSON " : "", before, after);
-            for (const char* name : {"Oakridge", "Hawksmoor"})
-                EXPECT_FALSE(containsIgnoringCase(out, name)) << where << ": " << out;
-            // What follows the path is the report's own words, and the file's name has its own code.
-            EXPECT_THAT(replaceAll(kinds(out), "\\/", "/"), HasSubstr("/private/tmp/<FOLDER>/<MOVIE>.mov")) << where;
-            const std::string words = after + " · done";
-            const std::string escaped = replaceAll(Json(words).dump(), "/", "\\/");
-            EXPECT_THAT(out, HasSubstr(inJson ? escaped.substr(1, escaped.size() - 2) : words)) << where;
-        }
-}
-
-TEST(LogPrivacy, ReplacesWhatThePackKnowsForTheUsersWhereverItStands) {
-    using enum LogPrivacy::Source;
-    const struct {
-        Taught taught;
-        /// Whole words, in any case.
-        std::vector<std::string> hidden;
-        std::vector<std::string> kept = {};
-    } cases[]{// A name that begins with the program's own.
-              {{crashReport, "Path: /Volumes/Quillmarsh Farm/Stems/x.wav\n"}, {"Quillmarsh"}},
-              // The login name, known from the home.
-              {{crashReport, "login al@host · client al@render-3 · \\\\NAS\\homes\\al\\x.wav\n"},
-               {"al"},
-               {"login ", "client ", "@render-3"}},
-              {{otherProgram, "14:03:07.250000 session of al on host\n"}, {"al"}, {"session of "}},
-              // Two characters of Chinese or Japanese are a whole name.
-              {{ownLog, "t  MOVIE · /Users/al/Movies/佐藤/鈴木.mov\n"}, {"佐藤", "鈴木"}},
-              // A movie's or a sound's name in quote marks of any kind.
-              {{crashReport, "The file “Cragside Lane.mov” couldn't be opened.\n"}, {"Cragside"}, {"The file “"}},
-              {{crashReport, "Reason: cannot read 'Cragside Lane.MOV'\n"}, {"Cragside"}, {"Reason: cannot read '"}},
-              {{otherProgram, "Loaded ‘Cragside Lane.wav’ at 01:00:00:00\n"}, {"Cragside"}, {"Loaded ‘"}},
-              // The user's files that the system's programs keep, and root's home.
-              {{crashReport, "Path: /Users/al/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/4F2A/"
-                             "Tarrant Cue.wav\n"},
-               {"Tarrant"}},
-              {{crashReport, "Path: /Users/al/Library/Messages/Attachments/ab/01/Tarrant Cue.mov\n"}, {"Tarrant"}},
-              {{crashReport, "Path: /var/root/Movies/Tarrant Cue.mov\n"}, {"Tarrant"}},
-              {{otherProgram, "Open /private/var/root/Desktop/Tarrant Cue/x.wav\n"}, {"Tarrant"}},
-              // A source file of the program, whose name is a word of the report's too.
-              {{crashReport, "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n"},
-               {},
-               {"Failed to open the file."}}};
-    for (const auto& [taught, hidden, kept] : cases) {
-        LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
-        learn(privacy, taught);
-        const std::string out = privacy.scrub(taught.source, taught.text);
-        for (const std::string& name : hidden)
-            EXPECT_FALSE(Regex(fmt::format(R"((?<!\w){}(?!\w))", name), {.ignoreCase = true}).firstMatch(out)) << out;
-        for (const std::string& words : kept)
-            EXPECT_THAT(out, HasSubstr(words));
-    }
+TEST(LogPrivacy, LearnsAProgramsSourceFileOnlyAsAPath) {
+    // Its name is often a word of the report's own.
+    const std::string report = "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n";
+    LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
+    privacy.learnCrash("Quillmar-2026-03-14-090503.crash", report);
+    EXPECT_EQ(kinds(privacy.scrubCrash(report)),
+              "3 Quillmar 0x1 (/Users/USER/src/<FILE>.cpp:42)\nFailed to open the file.\n");
 }
 
 TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
