@@ -116,10 +116,12 @@ std::string withAddressesDecoded(std::string_view text) {
 
 /// What stands within quote marks of any kind, of which an apostrophe within a word ("Serval's") is none.
 std::vector<std::string> quoted(std::string_view text) {
-    static const Regex quotes(R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
-                              R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’|«([^»\n]+)»|‹([^›\n]+)›|`([^`\n]+)`)re");
+    static const Regex quotes(
+        R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
+        R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’|„([^“”\n]+)[“”]|«([^»\n]+)»|‹([^›\n]+)›|「([^」\n]+)」|)re"
+        R"re(『([^』\n]+)』|`([^`\n]+)`)re");
     std::vector<std::string> found;
-    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘", "«", "‹", "`"},
+    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘", "„", "«", "‹", "「", "『", "`"},
                             [&](const char* mark) { return contains(text, mark); }))
         for (const RegexMatch& match : quotes.allMatches(text))
             for (std::size_t group = 1; group < match.groups.size(); ++group)

@@ -162,15 +162,18 @@ std::vector<std::string> candidates(std::string_view piece) {
 }
 
 /// What closes each mark that a path may follow.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> enclosing{{{"(", ")"},
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> enclosing{{{"(", ")"},
                                                                                    {"[", "]"},
                                                                                    {"{", "}"},
                                                                                    {"\"", "\""},
                                                                                    {"'", "'"},
                                                                                    {"“", "”"},
                                                                                    {"‘", "’"},
+                                                                                   {"„", "“"},
                                                                                    {"«", "»"},
                                                                                    {"‹", "›"},
+                                                                                   {"「", "」"},
+                                                                                   {"『", "』"},
                                                                                    {"`", "`"}}};
 
 /// A path can't go on past what closes the mark before it, a tag, or the next key of a list or a query
@@ -302,8 +305,9 @@ std::vector<std::string> paths(std::string_view text) {
 }
 
 std::vector<std::string> unquotedPaths(std::string_view line) {
-    // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon.
-    static const Regex runPattern(R"(/(?<=^/|[\s(\[{<>=`"'“‘«‹]/|\w:/)[^/\s].*?(?= · |\t|$))");
+    // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a
+    // key's colon.
+    static const Regex runPattern(R"(/(?<=^/|[\s(\[{<>=,;|`"'“‘„«‹「『]/|\w:/)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
     return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }

@@ -407,6 +407,24 @@ TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
     }
 }
 
+TEST(LogPrivacy, LearnsAPathOrAFileInQuoteMarksOfAnyKind) {
+    using enum LogPrivacy::Source;
+    const std::pair<std::string, std::string> marks[]{{"„", "“"},   {"«", "»"}, {"‹", "›"}, {"「", "」"},
+                                                      {"『", "』"}, {",", ""},  {";", ""},  {"|", ""}};
+    for (const LogPrivacy::Source source : {ownLog, otherProgram, crashReport})
+        for (const auto& [open, close] : marks)
+            for (const std::string named : {"/Volumes/Raid/Harrowby Cut/x.wav", "Harrowby Take.mov"}) {
+                if (close.empty() && !named.starts_with('/'))
+                    continue;
+                const std::string text = "t  PROXY · cannot open x" + open + named + close + " · done\n";
+                LogPrivacy privacy = fresh();
+                privacy.learn(source, "Quillmar-2026-03-14-090503.crash", text);
+                const std::string out = privacy.scrub(source, text);
+                EXPECT_FALSE(contains(out, "Harrowby")) << out;
+                EXPECT_TRUE(contains(out, close + " · done")) << out;
+            }
+}
+
 TEST(LogPrivacy, LearnsAProgramsSourceFileOnlyAsAPath) {
     // Its name is often a word of the report's own.
     const std::string report = "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n";
