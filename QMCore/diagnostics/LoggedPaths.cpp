@@ -25,6 +25,8 @@ struct Root {
     /// What the last of those pieces must be: of the system's folders for each user, only the temporary one is filled
     /// with what the user works on.
     std::string_view lastPlacePiece = {};
+    /// Folders further down are often called "home" or "media" too, so those count only where a path begins.
+    bool anywhere = true;
 };
 
 constexpr std::array<Root, 13> roots{{{"/Users/", false, 1, true},
@@ -32,24 +34,33 @@ constexpr std::array<Root, 13> roots{{{"/Users/", false, 1, true},
                                       {"/private/var/root/", false, 0},
                                       {"~/", false, 0},
                                       {"~USER/", false, 0},
-                                      {"/home/", false},
+                                      {"/home/", false, 1, false, {}, false},
                                       {"/Volumes/", true, 1, true},
                                       {"/Network/Servers/", true},
                                       {"/private/var/folders/", false, 3, false, "T"},
                                       {"/var/folders/", false, 3, false, "T"},
-                                      {"/media/", true},
-                                      {"/run/media/", true},
-                                      {"/mnt/", true}}};
+                                      {"/media/", true, 1, false, {}, false},
+                                      {"/run/media/", true, 1, false, {}, false},
+                                      {"/mnt/", true, 1, false, {}, false}}};
 
-/// Folders further down are often called "home" or "media" too, so those count only where a path begins, and a "~"
-/// only where it begins a word.
-constexpr std::string_view rootPattern =
-    R"((?:/(?:(?i:Users|Volumes)|Network/Servers|(?:private/)?var/folders|(?<![\w.-]/)(?:home|media|run/media|mnt))|)"
-    R"((?<![\w~\\])~(?:USER)?)/)";
+/// Where a root of the table begins a path; a "~" only where it begins a word.
+const std::string& rootPattern() {
+    static const std::string pattern = [] {
+        const auto alternative = [](const Root& root) {
+            const std::string rest = Regex::escaped(root.path.substr(1));
+            if (root.path.starts_with('~'))
+                return fmt::format(R"((?<![\w~\\])~{})", rest);
+            return fmt::format("/{}{}", root.anywhere ? "" : R"((?<![\w.-]/))",
+                               root.caseless ? fmt::format("(?i:{})", rest) : rest);
+        };
+        return fmt::format("(?:{})", join(mapped(roots, alternative), "|"));
+    }();
+    return pattern;
+}
 
 /// Where another path of a home or a drive begins, within a run of text that one began.
 const Regex& laterRootStart() {
-    static const Regex pattern(fmt::format("(?<=[ ,:=]){}", rootPattern));
+    static const Regex pattern(fmt::format("(?<=[ ,:=]){}", rootPattern()));
     return pattern;
 }
 
@@ -295,7 +306,7 @@ std::vector<std::string> scan(std::string_view line, Ways ways) {
 }
 
 std::vector<std::string> paths(std::string_view text) {
-    static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
+    static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern()),
                                   {.anchorsMatchLines = true});
     if (std::ranges::none_of(roots, [&](const Root& root) {
             return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
