@@ -98,9 +98,9 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     const auto made = make().value();
     EXPECT_EQ(made.zip, order.to / "Quillmar log 2025-03-01 12.00.zip");
-    EXPECT_THAT(made.files,
-                ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt", proToolsLines,
-                            "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv", "Reads/future.tsv"));
+    EXPECT_THAT(made.files, ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt",
+                                        proToolsLines, "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv",
+                                        "Reads/future.tsv", "Unreadable.txt"));
     EXPECT_EQ(packed(made, "Quillmar.log"), scratch.read("logs/Quillmar.log"));
     EXPECT_EQ(packed(made, "Avid/Pro_Tools_Video_1.LOG"), "t\nsecond\n");
     EXPECT_EQ(packed(made, proToolsLines), "1: Timecode Rate: 25 Frame\n");
@@ -109,8 +109,8 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     order.now = order.now + 1;
     order.note = " \n";
-    EXPECT_THAT(make()->files,
-                ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log", "Reads/future.tsv"));
+    EXPECT_THAT(make()->files, ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log",
+                                           "Reads/future.tsv", "Unreadable.txt"));
 }
 
 TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
@@ -1259,6 +1259,62 @@ TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
 
     EXPECT_EQ(scratch.read(earlier), bytes);
     EXPECT_THAT(must(files.names(temporary)), IsEmpty());
+}
+
+TEST_F(LogPackTest, AnUnreadableFileIsLeftOutAndNamedAndNothingElseIsLost) {
+    const std::string computerCrash = "Quillmar_2026-03-14-090412_Ravenscroft.crash";
+    const std::map<std::string, std::string> seeded{
+        {"logs/Quillmar.log", "MOVIE · /Volumes/Kestrel SSD/Reels/x.mov · online\n"},
+        {"logs/Quillmar.previous.log", "older\n"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "0.1\t0\t1.0\tHawksmoor Take.wav\t2.5\n"},
+        {"crashes/" + computerCrash, "Path: /tmp/x\n"},
+        {"avid/Pro_Tools_Video_1.LOG", "14:03:07.250000 opening /tmp/x.mov\n"},
+        {"avid/Pro_Tools_2025_03_01.txt", "1: Timecode Rate: 25 Frame\n"},
+        {"avid/Pro_Tools_2025_02_28.txt", "1: Timecode Rate: 24 Frame\n"}};
+    // Where each lands in the pack; the older Pro Tools log only when the newer can't be read.
+    const std::map<std::string, std::string> packedAs{
+        {"logs/Quillmar.log", "Quillmar.log"},
+        {"logs/Quillmar.previous.log", "Quillmar.previous.log"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "Reads/2025-03-01 11.00.00 RX.tsv"},
+        {"crashes/" + computerCrash, "Crashes/" + computerCrash},
+        {"avid/Pro_Tools_Video_1.LOG", "Avid/Pro_Tools_Video_1.LOG"},
+        {"avid/Pro_Tools_2025_03_01.txt", "ProTools/Pro_Tools_2025_03_01 (video track lines).txt"}};
+    for (const auto& [path, text] : seeded)
+        put(path, text, path.ends_with("02_28.txt") ? day : 0);
+
+    for (const auto& [unreadable, inPack] : packedAs)
+        for (const int error : {posix::notPermitted, posix::permissionDenied, posix::inputOutput})
+            for (const bool private_ : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", unreadable, posix::words(error), private_ ? "coded" : "real"));
+                files.unreadable = {{scratch / unreadable, error}};
+                order.privacy = private_ ? std::optional(LogPrivacy("secret")) : std::nullopt;
+                const auto made = make();
+                if (!made) {
+                    ADD_FAILURE() << LogPack::description(made.error());
+                    continue;
+                }
+                auto zipped = unpacked(*made);
+                std::map<std::string, std::string> wanted;
+                for (const auto& [path, packed] : packedAs)
+                    if (path != unreadable)
+                        wanted[packed] = scratch.read(path);
+                if (contains(unreadable, "03_01"))
+                    wanted["ProTools/Pro_Tools_2025_02_28 (video track lines).txt"] =
+                        scratch.read("avid/Pro_Tools_2025_02_28.txt");
+                const std::string top = made->zip.stem() + "/";
+                for (const auto& [packed, bytes] : wanted) {
+                    EXPECT_TRUE(private_ || zipped[top + packed] == bytes) << packed;
+                }
+                EXPECT_EQ(
+                    withCodesMarked(zipped[top + "Unreadable.txt"]),
+                    (private_ && contains(inPack, "Ravenscroft") ? replaceAll(inPack, "Ravenscroft", "<>") : inPack) +
+                        ": " + posix::words(error) + "\n");
+                EXPECT_EQ(made->files.size(), wanted.size() + 1 + private_);
+                for (const auto& [path, text] : zipped) {
+                    EXPECT_FALSE(private_ && (contains(path + text, "Ravenscroft") || contains(path + text, "Kestrel")))
+                        << path;
+                }
+            }
 }
 
 TEST_F(LogPackTest, VideoLinesAreTheLastMarkedOnesOfALogOfManyBlocks) {
