@@ -523,7 +523,9 @@ struct Named {
     std::string planted() const { return with(names); }
     /// As the pack must write them: each name a code, the user's folder `USER`.
     std::string packed() const {
-        return replaceAll(with(std::vector<std::string>(names.size(), "<>")), "/Users/brunhilde/", "/Users/USER/");
+        return replaceAll(
+            replaceAll(with(std::vector<std::string>(names.size(), "<>")), "/Users/brunhilde/", "/Users/USER/"),
+            "~brunhilde/", "~USER/");
     }
     /// The names in the order in which their codes stand.
     std::vector<std::string> alongTheWords() const {
@@ -677,8 +679,10 @@ struct LogPackTableTest : LogPackTest {
                        (form.packedLog ? withCodesMarked(text) != *form.packedLog + ownLines
                                        : !withCodesMarked(text).ends_with(ownLines))) {
                 faults.push_back("Quillmar's own words changed:\n" + text);
-            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash") &&
-                       contains(text, "a colon or slash")) {
+            } else if (path.ends_with("/Names.txt") && contains(text, "a colon or slash") &&
+                       std::ranges::none_of(form.hidden, [](const std::string& name) {
+                           return name.find_first_of(":/") != std::string::npos;
+                       })) {
                 faults.push_back("a name with a colon or slash is learned:\n" + text);
             }
             if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
@@ -1109,7 +1113,20 @@ TEST_F(LogPackTableTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) 
          .host = home,
          .crashes = {{"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n"
                                                         R"(  "a" : "\/Volumes\/Wigeon SSD\/Pochard Caf\u00e9)"}},
-         .hidden = {"Wigeon", "Pochard"}}};
+         .hidden = {"Wigeon", "Pochard"}},
+        {.what = "a tab named only in a reads trace's header",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Harrowby"},
+         .reads = "# tabs (start in s, the clip inside the tab in s): Harrowby Export.wav: 0.000 [0.000–1.000]\n" +
+                  readsColumns},
+        {.what = "a folder escaped in JSON quoted in Quillmar's own log, and plain in a crash report",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", "Path: /Users/brunhilde/Movies/Zoë Harrowby/x.mov\n"}},
+         .log = stamp + R"(RX · reply {"folder":"\/Users\/brunhilde\/Movies\/Zo\u00eb Harrowby"})" + "\n",
+         .packedLog = stamp + R"(RX · reply {"folder":"\/Users\/USER\/Movies\/<>"})" + "\n",
+         .hidden = {"Harrowby"},
+         .sameInBoth = false}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
     for (const Seeded& form : forms) {
@@ -1132,7 +1149,13 @@ TEST_F(LogPackTableTest, APathIsOneCodeBetweenAnyMarksAndKeepsTheWordsAroundIt) 
                                                       {"\t", "\t"},
                                                       {"path:", ""},
                                                       {"NSFilePath=", ""},
-                                                      {"<string>", "</string>"}};
+                                                      {"<string>", "</string>"},
+                                                      {"„", "“"},
+                                                      {"「", "」"},
+                                                      {"＂", "＂"},
+                                                      {"|", "|"},
+                                                      {"a,", ""},
+                                                      {"<key>path</key><string>", "</string>"}};
     // What a program writes after a file's name: on its extension, and after the path.
     const std::pair<std::string, std::string> tails[]{{"", ""},
                                                       {"", ": No such file or directory"},
@@ -1165,6 +1188,11 @@ TEST_F(LogPackTableTest, NamesOfEveryClassAreLearnedInEverySource) {
         {"/Users/brunhilde/Movies/{0}/{1}.mov", {"Cue 12:30 Final", "Hawksmoor Take"}},
         {"/var/root/Movies/{0}.mov", {"Ferncombe Cut"}},
         {"https://drop.example.com/up?path=%2fVolumes%2f{0%}%2fReels%2f{1%}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"https://drop.example.com/up?path=%252FVolumes%252F{0}%252F{1}.mov",
+         {"Kestrel%2520SSD", "Hawksmoor%2520Take"}},
+        {"file:///Volumes/{0%}/Reels/{1%}.mov#t=10", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"{0}:Reels:{1}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {R"(/Volumes/{0}/Reels/{1}.mov)", {R"(Kestrel\ SSD)", R"(Hawksmoor\ Take)"}},
         {"file://~/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"file://~brunhilde/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"'{0}.MOV'", {"Hawksmoor Take"}},
