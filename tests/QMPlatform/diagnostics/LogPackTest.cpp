@@ -98,9 +98,9 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     const auto made = make().value();
     EXPECT_EQ(made.zip, order.to / "Quillmar log 2025-03-01 12.00.zip");
-    EXPECT_THAT(made.files,
-                ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt", proToolsLines,
-                            "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv", "Reads/future.tsv"));
+    EXPECT_THAT(made.files, ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt",
+                                        proToolsLines, "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv",
+                                        "Reads/future.tsv", "Unreadable.txt"));
     EXPECT_EQ(packed(made, "Quillmar.log"), scratch.read("logs/Quillmar.log"));
     EXPECT_EQ(packed(made, "Avid/Pro_Tools_Video_1.LOG"), "t\nsecond\n");
     EXPECT_EQ(packed(made, proToolsLines), "1: Timecode Rate: 25 Frame\n");
@@ -109,8 +109,8 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     order.now = order.now + 1;
     order.note = " \n";
-    EXPECT_THAT(make()->files,
-                ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log", "Reads/future.tsv"));
+    EXPECT_THAT(make()->files, ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log",
+                                           "Reads/future.tsv", "Unreadable.txt"));
 }
 
 TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
@@ -523,7 +523,9 @@ struct Named {
     std::string planted() const { return with(names); }
     /// As the pack must write them: each name a code, the user's folder `USER`.
     std::string packed() const {
-        return replaceAll(with(std::vector<std::string>(names.size(), "<>")), "/Users/brunhilde/", "/Users/USER/");
+        return replaceAll(
+            replaceAll(with(std::vector<std::string>(names.size(), "<>")), "/Users/brunhilde/", "/Users/USER/"),
+            "~brunhilde/", "~USER/");
     }
     /// The names in the order in which their codes stand.
     std::vector<std::string> alongTheWords() const {
@@ -677,8 +679,10 @@ struct LogPackTableTest : LogPackTest {
                        (form.packedLog ? withCodesMarked(text) != *form.packedLog + ownLines
                                        : !withCodesMarked(text).ends_with(ownLines))) {
                 faults.push_back("Quillmar's own words changed:\n" + text);
-            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash") &&
-                       contains(text, "a colon or slash")) {
+            } else if (path.ends_with("/Names.txt") && contains(text, "a colon or slash") &&
+                       std::ranges::none_of(form.hidden, [](const std::string& name) {
+                           return name.find_first_of(":/") != std::string::npos;
+                       })) {
                 faults.push_back("a name with a colon or slash is learned:\n" + text);
             }
             if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
@@ -1109,7 +1113,20 @@ TEST_F(LogPackTableTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) 
          .host = home,
          .crashes = {{"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n"
                                                         R"(  "a" : "\/Volumes\/Wigeon SSD\/Pochard Caf\u00e9)"}},
-         .hidden = {"Wigeon", "Pochard"}}};
+         .hidden = {"Wigeon", "Pochard"}},
+        {.what = "a tab named only in a reads trace's header",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Harrowby"},
+         .reads = "# tabs (start in s, the clip inside the tab in s): Harrowby Export.wav: 0.000 [0.000–1.000]\n" +
+                  readsColumns},
+        {.what = "a folder escaped in JSON quoted in Quillmar's own log, and plain in a crash report",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", "Path: /Users/brunhilde/Movies/Zoë Harrowby/x.mov\n"}},
+         .log = stamp + R"(RX · reply {"folder":"\/Users\/brunhilde\/Movies\/Zo\u00eb Harrowby"})" + "\n",
+         .packedLog = stamp + R"(RX · reply {"folder":"\/Users\/USER\/Movies\/<>"})" + "\n",
+         .hidden = {"Harrowby"},
+         .sameInBoth = false}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
     for (const Seeded& form : forms) {
@@ -1132,7 +1149,13 @@ TEST_F(LogPackTableTest, APathIsOneCodeBetweenAnyMarksAndKeepsTheWordsAroundIt) 
                                                       {"\t", "\t"},
                                                       {"path:", ""},
                                                       {"NSFilePath=", ""},
-                                                      {"<string>", "</string>"}};
+                                                      {"<string>", "</string>"},
+                                                      {"„", "“"},
+                                                      {"「", "」"},
+                                                      {"＂", "＂"},
+                                                      {"|", "|"},
+                                                      {"a,", ""},
+                                                      {"<key>path</key><string>", "</string>"}};
     // What a program writes after a file's name: on its extension, and after the path.
     const std::pair<std::string, std::string> tails[]{{"", ""},
                                                       {"", ": No such file or directory"},
@@ -1165,6 +1188,11 @@ TEST_F(LogPackTableTest, NamesOfEveryClassAreLearnedInEverySource) {
         {"/Users/brunhilde/Movies/{0}/{1}.mov", {"Cue 12:30 Final", "Hawksmoor Take"}},
         {"/var/root/Movies/{0}.mov", {"Ferncombe Cut"}},
         {"https://drop.example.com/up?path=%2fVolumes%2f{0%}%2fReels%2f{1%}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"https://drop.example.com/up?path=%252FVolumes%252F{0}%252F{1}.mov",
+         {"Kestrel%2520SSD", "Hawksmoor%2520Take"}},
+        {"file:///Volumes/{0%}/Reels/{1%}.mov#t=10", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"{0}:Reels:{1}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {R"(/Volumes/{0}/Reels/{1}.mov)", {R"(Kestrel\ SSD)", R"(Hawksmoor\ Take)"}},
         {"file://~/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"file://~brunhilde/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"'{0}.MOV'", {"Hawksmoor Take"}},
@@ -1259,6 +1287,62 @@ TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
 
     EXPECT_EQ(scratch.read(earlier), bytes);
     EXPECT_THAT(must(files.names(temporary)), IsEmpty());
+}
+
+TEST_F(LogPackTest, AnUnreadableFileIsLeftOutAndNamedAndNothingElseIsLost) {
+    const std::string computerCrash = "Quillmar_2026-03-14-090412_Ravenscroft.crash";
+    const std::map<std::string, std::string> seeded{
+        {"logs/Quillmar.log", "MOVIE · /Volumes/Kestrel SSD/Reels/x.mov · online\n"},
+        {"logs/Quillmar.previous.log", "older\n"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "0.1\t0\t1.0\tHawksmoor Take.wav\t2.5\n"},
+        {"crashes/" + computerCrash, "Path: /tmp/x\n"},
+        {"avid/Pro_Tools_Video_1.LOG", "14:03:07.250000 opening /tmp/x.mov\n"},
+        {"avid/Pro_Tools_2025_03_01.txt", "1: Timecode Rate: 25 Frame\n"},
+        {"avid/Pro_Tools_2025_02_28.txt", "1: Timecode Rate: 24 Frame\n"}};
+    // Where each lands in the pack; the older Pro Tools log only when the newer can't be read.
+    const std::map<std::string, std::string> packedAs{
+        {"logs/Quillmar.log", "Quillmar.log"},
+        {"logs/Quillmar.previous.log", "Quillmar.previous.log"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "Reads/2025-03-01 11.00.00 RX.tsv"},
+        {"crashes/" + computerCrash, "Crashes/" + computerCrash},
+        {"avid/Pro_Tools_Video_1.LOG", "Avid/Pro_Tools_Video_1.LOG"},
+        {"avid/Pro_Tools_2025_03_01.txt", "ProTools/Pro_Tools_2025_03_01 (video track lines).txt"}};
+    for (const auto& [path, text] : seeded)
+        put(path, text, path.ends_with("02_28.txt") ? day : 0);
+
+    for (const auto& [unreadable, inPack] : packedAs)
+        for (const int error : {posix::notPermitted, posix::permissionDenied, posix::inputOutput})
+            for (const bool private_ : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", unreadable, posix::words(error), private_ ? "coded" : "real"));
+                files.unreadable = {{scratch / unreadable, error}};
+                order.privacy = private_ ? std::optional(LogPrivacy("secret")) : std::nullopt;
+                const auto made = make();
+                if (!made) {
+                    ADD_FAILURE() << LogPack::description(made.error());
+                    continue;
+                }
+                auto zipped = unpacked(*made);
+                std::map<std::string, std::string> wanted;
+                for (const auto& [path, packed] : packedAs)
+                    if (path != unreadable)
+                        wanted[packed] = scratch.read(path);
+                if (contains(unreadable, "03_01"))
+                    wanted["ProTools/Pro_Tools_2025_02_28 (video track lines).txt"] =
+                        scratch.read("avid/Pro_Tools_2025_02_28.txt");
+                const std::string top = made->zip.stem() + "/";
+                for (const auto& [packed, bytes] : wanted) {
+                    EXPECT_TRUE(private_ || zipped[top + packed] == bytes) << packed;
+                }
+                EXPECT_EQ(
+                    withCodesMarked(zipped[top + "Unreadable.txt"]),
+                    (private_ && contains(inPack, "Ravenscroft") ? replaceAll(inPack, "Ravenscroft", "<>") : inPack) +
+                        ": " + posix::words(error) + "\n");
+                EXPECT_EQ(made->files.size(), wanted.size() + 1 + private_);
+                for (const auto& [path, text] : zipped) {
+                    EXPECT_FALSE(private_ && (contains(path + text, "Ravenscroft") || contains(path + text, "Kestrel")))
+                        << path;
+                }
+            }
 }
 
 TEST_F(LogPackTest, VideoLinesAreTheLastMarkedOnesOfALogOfManyBlocks) {
