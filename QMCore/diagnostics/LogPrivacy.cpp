@@ -63,6 +63,20 @@ std::string percentEncoded(std::string_view text, std::string_view kept) {
     return escaped;
 }
 
+/// Each character beyond ASCII as JSON writes it, a code unit in "\\u" and four hexadecimal digits.
+std::string asCodeUnits(std::string_view text) {
+    std::string escaped;
+    for (const char32_t point : codePoints(text))
+        if (point < 0x80)
+            escaped += static_cast<char>(point);
+        else if (point < 0x10000)
+            escaped += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
+        else
+            escaped += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
+                                   0xDC00 + ((point - 0x10000) & 0x3FF));
+    return escaped;
+}
+
 } // namespace
 
 std::string_view rawValue(LogPrivacy::Kind kind) {
@@ -232,11 +246,19 @@ void LogPrivacy::match(NameMatcher& matcher, const std::string& form, const std:
     // As JSON may write it.
     if (contains(form, "/"))
         matcher.add(replaceAll(form, "/", "\\/"), code, scope);
-    // As a file's address writes it, with more or fewer characters escaped, from either normal form.
+    // As JSON writes what is beyond ASCII, and a shell a space.
+    if (std::ranges::any_of(form, [](char byte) { return (byte & 0x80) != 0; }))
+        matcher.add(asCodeUnits(form), code, scope);
+    if (contains(form, " "))
+        matcher.add(replaceAll(form, " ", "\\ "), code, scope);
+    // As a file's address writes it, with more or fewer characters escaped, from either normal form, and as another
+    // address's query holds that once more.
     for (const std::string& composed : {nfc(form), nfd(form)})
         for (const std::string_view kept : {"", "!$&'()*+,;=:@"})
-            if (const std::string escaped = percentEncoded(composed, kept); escaped != form)
+            if (const std::string escaped = percentEncoded(composed, kept); escaped != form) {
                 matcher.add(escaped, code, scope);
+                matcher.add(replaceAll(escaped, "%", "%25"), code, scope);
+            }
 }
 
 std::string LogPrivacy::standIn(std::string_view canonical, Kind kind, std::size_t bytes) const {

@@ -72,7 +72,10 @@ const std::vector<Mention>& mentions() {
         {"\" setting: ", Regex(R"(RX \d+ \(\S+\): (/.+?)(?=; RX | · ))"), Holds::path},
         {"outside the watched folders: ", Regex(R"(\d+ in (/.+?)(?=, \d+ in /|$))"), Holds::path},
         {"session data folder \"", Regex(R"re(session data folder "(.+?)"\))re"), Holds::path},
-        {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames}};
+        {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames},
+        // A follow's reads trace begins with the send's tabs.
+        {"tabs (start in s, the clip inside the tab in s): ", Regex(R"((?:\): | · )(.+?): -?[0-9.]+(?= \[| · |$))"),
+         Holds::file}};
     return all;
 }
 
@@ -110,7 +113,13 @@ std::string withAddressesDecoded(std::string_view text) {
     if (!isAddress(text))
         return std::string(text);
     return escaped.replaceAll(text, [&](const RegexMatch& found) {
-        return isAddress(found[0]) ? FileURL::percentDecoded(found[0]).value_or(found[0]) : found[0];
+        if (!isAddress(found[0]))
+            return std::string(found[0]);
+        // An address within another's query is escaped twice.
+        std::string address(found[0]);
+        for (int depth = 0; depth < 3 && contains(address, "%"); ++depth)
+            address = FileURL::percentDecoded(address).value_or(address);
+        return address;
     });
 }
 
@@ -277,11 +286,9 @@ void LogPrivacy::learnTrace(std::string_view text) {
     learnComputers(trace);
 }
 
-/// Each path of a line, as its writer's paths are learned; and the files that other programs name in quote marks.
+/// Each path of a line, as its writer's paths are learned; and the files named in quote marks.
 void LogPrivacy::learnPathsIn(std::string_view line) {
-    const bool ours = source == Source::ownLog || source == Source::readsTrace;
-    for (const std::string& path :
-         LoggedPaths::scan(line, ours ? LoggedPaths::Ways::ours : LoggedPaths::Ways::othersToo))
+    for (const std::string& path : LoggedPaths::scan(line))
         switch (source) {
         case Source::ownLog:
         case Source::readsTrace:
@@ -405,9 +412,9 @@ void LogPrivacy::learnReads(std::string_view text) {
             lastTab = std::move(cells[tabColumn]);
             learnFile(lastTab);
         }
-    // Its other columns may hold what an editor said of a file.
+    // Its header names the send's tabs, and its other columns may hold what an editor said of a file.
     for (const std::string& row : splitDroppingEmpty(plain(text), "\n"))
-        learnPathsIn(row);
+        learnLine(row);
 }
 
 void LogPrivacy::learnFile(std::string_view name) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -150,11 +151,12 @@ std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart)
     return pieces;
 }
 
-/// A comma, " (", ": ", "; " or " - " may begin a remark or belong to a name, "?" an address's query and a colon a
+/// A comma, " (", ": ", "; " or " - " may begin a remark or belong to a name, "?" and "#" an address's query and
+/// fragment, and a colon a
 /// line's number (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it
 /// ends like a file.
 std::vector<std::string> candidates(std::string_view piece) {
-    static const Regex softCut(R"( \(|,|\?|[:;] (?=\S)| - |:(?=\d+(?::\d+)?$))");
+    static const Regex softCut(R"( \(|,|\?|#|[:;] (?=\S)| - |:(?=\d+(?::\d+)?$))");
     const auto upTo = [&](std::size_t end) {
         const std::string path = trimSpaces(piece.substr(0, end));
         return path.ends_with("..") ? path : withoutSuffix(path, ".");
@@ -173,7 +175,9 @@ std::vector<std::string> candidates(std::string_view piece) {
 }
 
 /// What closes each mark that a path may follow.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> enclosing{{{"(", ")"},
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> enclosing{{{"(", ")"},
+                                                                                   {"＂", "＂"},
+                                                                                   {"|", "|"},
                                                                                    {"[", "]"},
                                                                                    {"{", "}"},
                                                                                    {"\"", "\""},
@@ -262,16 +266,37 @@ std::string anonymous(std::string_view text, const Host& host) {
 }
 
 std::string withPlainSlashes(std::string_view text) {
-    if (!contains(text, slashes.back().text))
+    if (!contains(text, "\\"))
         return std::string(text);
+    const auto hexUnit = [&](std::size_t at) -> std::optional<char32_t> {
+        unsigned unit = 0;
+        if (at + 6 > text.size() || text.substr(at, 2) != "\\u")
+            return std::nullopt;
+        const auto* end = text.data() + at + 6;
+        return std::from_chars(text.data() + at + 2, end, unit, 16).ptr == end ? std::optional<char32_t>(unit)
+                                                                               : std::nullopt;
+    };
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        // An escaped backslash is kept whole, so that the slash after it stays as it was written.
-        if (text[at] == '\\' && at + 1 < text.size())
-            plain += text[++at] == '/' ? "/" : text.substr(at - 1, 2);
-        else
+        const auto unit = hexUnit(at);
+        const auto low = unit && *unit >= 0xD800 && *unit < 0xDC00 ? hexUnit(at + 6) : std::nullopt;
+        if (unit && (*unit == '/' || (*unit >= 0x80 && (*unit < 0xD800 || *unit >= 0xE000)))) {
+            // What JSON writes as a code unit beyond ASCII, and a slash.
+            const char32_t point = *unit;
+            plain += utf8({&point, 1});
+            at += 5;
+        } else if (low && *low >= 0xDC00 && *low < 0xE000) {
+            const char32_t point = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+            plain += utf8({&point, 1});
+            at += 11;
+        } else if (text[at] == '\\' && at + 1 < text.size()) {
+            // An escaped backslash is kept whole, so that the slash after it stays as it was written; a shell escapes
+            // a space in a path so.
+            plain += text[at + 1] == '/' || text[at + 1] == ' ' ? text.substr(++at, 1) : text.substr(at++, 2);
+        } else {
             plain += text[at];
+        }
     }
     return plain;
 }
@@ -290,14 +315,12 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
                   .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
 }
 
-std::vector<std::string> scan(std::string_view line, Ways ways) {
+std::vector<std::string> scan(std::string_view line) {
     std::vector<std::string> found = paths(line);
     append(found, unquotedPaths(line));
     append(found, sharedPaths(line));
-    if (ways == Ways::othersToo) {
-        append(found, colonPaths(line));
-        append(found, windowsPaths(line));
-    }
+    append(found, colonPaths(line));
+    append(found, windowsPaths(line));
     std::vector<std::string> once;
     for (std::string& path : found)
         if (!holds(once, path))
@@ -318,7 +341,7 @@ std::vector<std::string> paths(std::string_view text) {
 std::vector<std::string> unquotedPaths(std::string_view line) {
     // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a
     // key's colon.
-    static const Regex runPattern(R"(/(?<=^/|[\s(\[{<>=,;|`"'“‘„«‹「『]/|\w:/)[^/\s].*?(?= · |\t|$))");
+    static const Regex runPattern(R"(/(?<=^/|[\s(\[{>=,;|`"'“‘„«‹「『＂]/|\w:/)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
     return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }
@@ -345,8 +368,10 @@ std::vector<std::string> colonPaths(std::string_view line) {
         std::vector<std::string> parts = split(run[0], ":");
         if (parts.size() < 3 && !endsInExtension(parts.back()))
             continue;
-        // Only a quote mark or the like says for sure where the volume's name begins.
-        if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
+        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
+        if (const std::size_t field = parts[0].rfind(" · "); field != std::string::npos)
+            parts[0] = volumeAtEnd(parts[0].substr(field + std::string_view(" · ").size()));
+        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
             parts[0] = volumeAtEnd(parts[0]);
         // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
         constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",

@@ -24,7 +24,8 @@ struct Host {
 
 /// With "USER" for the name of every user's folder, and without the host's root; also where the slashes are escaped.
 std::string anonymous(std::string_view text, const Host& host);
-/// With each slash that is escaped ("\/"), as JSON may write them, written plainly.
+/// With each slash that is escaped ("\/") and each character beyond ASCII written as a code unit ("\u00e9"), as JSON
+/// may write them, and each space that a shell escapes ("\ "), written plainly.
 std::string withPlainSlashes(std::string_view text);
 
 /// A path below one of the folders that hold homes or drives.
@@ -36,13 +37,11 @@ struct Rooted {
     static std::optional<Rooted> parse(std::string_view path);
 };
 
-/// Whose ways of writing a path a text may hold: Quillmar's own, or other programs' too, with colons, volume first, and
-/// as Windows writes them.
-enum class Ways { ours, othersToo };
 /// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
-/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, and those
-/// in file servers' addresses. Where the end of one is in doubt, it comes once for each likely end.
-std::vector<std::string> scan(std::string_view line, Ways ways);
+/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
+/// file servers' addresses, those written with colons, volume first, and as Windows writes them. Where the end of one
+/// is in doubt, it comes once for each likely end.
+std::vector<std::string> scan(std::string_view line);
 
 /// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> paths(std::string_view text);

@@ -120,9 +120,11 @@ std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) con
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        // Also a slash escaped in an address's query ("?path=%2FVolumes%2F").
-        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' ||
-                           (offset >= 2 && (text[offset] | 0x20) == 'f' && text.substr(offset - 2, 2) == "%2");
+        // Also a slash escaped in an address's query ("?path=%2FVolumes%2F"), once or twice.
+        const bool escapedSlash =
+            (text[offset] | 0x20) == 'f' && ((offset >= 2 && text.substr(offset - 2, 2) == "%2") ||
+                                             (offset >= 4 && text.substr(offset - 4, 4) == "%252"));
+        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' || escapedSlash;
         before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);
