@@ -120,10 +120,6 @@ private:
     void learnLines(std::string_view plainText);
     /// A crash report also names what the system and other programs keep, whose names aren't the user's.
     void learnLine(std::string_view line);
-    void learnSessionRead(std::string_view line);
-    void learnLinkedMovies(std::string_view line);
-    void learnMappedClips(std::string_view line);
-    void learnUnmappedClips(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);

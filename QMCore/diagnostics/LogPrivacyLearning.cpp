@@ -20,12 +20,11 @@ namespace {
 
 using Kind = LogPrivacy::Kind;
 
-constexpr std::string_view separator = " · ";
 constexpr std::string_view connectMarker = " [rx-connect] ";
 constexpr auto nowhere = std::string_view::npos;
 
 /// What a pattern's groups hold.
-enum class Holds { file, session, clip, folder, path, proxies, otherNames };
+enum class Holds { file, session, clip, clips, folder, path, proxies, otherNames };
 
 /// A name within a line. The pattern is only tried on lines that hold the marker.
 struct Mention {
@@ -42,10 +41,16 @@ const std::vector<Mention>& mentions() {
         {"SpectraLayers · ", Regex(R"re((?:the view moved|click) on "(.+)" (?:\(scroll wheel|at x ))re"), Holds::file},
         {" readable ", Regex(R"( readable (?:again after [0-9.]+ s )?· (.+) at -?[0-9.e+-]+ s$)"), Holds::file},
 
+        // The session's name stands right before its timecode rate.
+        {"  PRO TOOLS", Regex(R"(  PRO TOOLS(?:(?! · ).)* · (.+?) · S?STCR(?:ate)?_)"), Holds::session},
         {"PRO TOOLS session opened · ", Regex("PRO TOOLS session opened · (.*?) · its rate"), Holds::session},
+        {" linked · ", Regex(R"((?<= · )((?:(?! · ).)+?): own start )"), Holds::file},
         {" · ? · session starts ", Regex(R"(  PRO TOOLS.*? · (.+) · \? · session starts )"), Holds::session},
         // Tracks are named after who speaks on them, and clips after their tracks.
         {"  MAP failed · ", Regex(R"((?: · | \| )((?:(?! · | \| ).)+?): clips )"), Holds::clip},
+        {"  MAP failed · ", Regex(R"(: clips ((?:(?! · ).)+))"), Holds::clips},
+        // Each tab's clip in brackets, where the figures of its fades and offset may follow the name.
+        {"  MAP ok · ", Regex(R"( · tab [^(]*?\(((?:(?! · tab ).)+)\))"), Holds::clip},
 
         // The line with the movie's whole path may have rolled out of the log.
         {"the picture switches to ", Regex("the picture switches to (.+) at the same place "), Holds::file},
@@ -84,18 +89,6 @@ Kind kindOfFile(std::string_view extension) {
                                                                "mpg", "mpeg", "mts", "r3d", "braw"};
     const std::string lower = lowercased(extension);
     return lower == "ptx" ? Kind::session : holds(videoExtensions, lower) ? Kind::movie : Kind::file;
-}
-
-/// What follows the first occurrence of the marker.
-std::optional<std::string_view> after(std::string_view text, std::string_view marker) {
-    const std::size_t at = text.find(marker);
-    return at == nowhere ? std::nullopt : std::optional(text.substr(at + marker.size()));
-}
-
-/// What lies between the first separator and the marker.
-std::optional<std::string_view> field(std::string_view text, std::string_view marker) {
-    const std::size_t at = text.find(marker);
-    return at == nowhere ? std::nullopt : after(text.substr(0, at), separator);
 }
 
 std::string without(const Regex& pattern, std::string_view text) {
@@ -186,51 +179,12 @@ void LogPrivacy::learnLines(std::string_view plainText) {
 
 void LogPrivacy::learnLine(std::string_view line) {
     learnPathsIn(line);
-    learnSessionRead(line);
-    learnLinkedMovies(line);
-    learnMappedClips(line);
-    learnUnmappedClips(line);
     learnMentions(line);
 }
 
-/// The session's name stands right before its timecode rate.
-void LogPrivacy::learnSessionRead(std::string_view line) {
-    constexpr std::array rateMarkers{" · STCRate_", " · STCR_", " · SSTCRate_"};
-    const auto rest = after(line, "  PRO TOOLS");
-    if (!rest)
-        return;
-    for (const char* marker : rateMarkers)
-        if (const auto session = field(*rest, marker))
-            return add(*session, Kind::session);
-}
-
-void LogPrivacy::learnLinkedMovies(std::string_view line) {
-    if (!contains(line, " linked · ") || !contains(line, "PRO TOOLS video track · "))
-        return;
-    for (const std::string& movie : split(line, separator))
-        if (const std::size_t end = movie.find(": own start "); end != nowhere)
-            learnFile(movie.substr(0, end));
-}
-
-void LogPrivacy::learnMappedClips(std::string_view line) {
-    static const Regex figures(R"(, (fades|off) [-+]?\d+)");
-    if (!contains(line, "  MAP ok · "))
-        return;
-    for (const std::string& row : split(after(line, " · tab ").value_or(""), " · tab "))
-        if (const auto clip = after(row, " ("); clip && (row.ends_with(')') || contains(row, ") ")))
-            add(without(figures, clip->substr(0, clip->rfind(')'))), Kind::clip);
-}
-
-void LogPrivacy::learnUnmappedClips(std::string_view line) {
-    static const Regex sampleRange(R"( -?\d+–-?\d+$)");
-    if (!contains(line, "  MAP failed · "))
-        return;
-    for (const std::string& track : split(line, separator))
-        for (const std::string& clip : split(after(track, ": clips ").value_or(""), ", "))
-            add(without(sampleRange, clip), Kind::clip);
-}
-
 void LogPrivacy::learnMentions(std::string_view line) {
+    static const Regex sampleRange(R"( -?\d+–-?\d+$)");
+    static const Regex figures(R"(, (?:fades|off) [-+]?\d+)");
     const auto learn = [this](const std::string& text, Holds holds) {
         switch (holds) {
         case Holds::file:
@@ -238,7 +192,12 @@ void LogPrivacy::learnMentions(std::string_view line) {
         case Holds::session:
             return add(text, Kind::session);
         case Holds::clip:
-            return add(text, Kind::clip);
+            return add(without(figures, text), Kind::clip);
+        case Holds::clips:
+            // Each with the samples that it covers.
+            for (const std::string& clip : split(text, ", "))
+                add(without(sampleRange, clip), Kind::clip);
+            return;
         case Holds::folder:
             return add(text, Kind::folder);
         case Holds::path:
