@@ -315,19 +315,9 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
                   .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
 }
 
-std::vector<std::string> scan(std::string_view line) {
-    std::vector<std::string> found = paths(line);
-    append(found, unquotedPaths(line));
-    append(found, sharedPaths(line));
-    append(found, colonPaths(line));
-    append(found, windowsPaths(line));
-    std::vector<std::string> once;
-    for (std::string& path : found)
-        if (!holds(once, path))
-            once.push_back(std::move(path));
-    return once;
-}
+namespace {
 
+/// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> paths(std::string_view text) {
     static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern()),
                                   {.anchorsMatchLines = true});
@@ -338,6 +328,8 @@ std::vector<std::string> paths(std::string_view text) {
     return pathsBy(text, runPattern, laterRootStart());
 }
 
+/// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any
+/// quote marks they hold.
 std::vector<std::string> unquotedPaths(std::string_view line) {
     // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a
     // key's colon.
@@ -346,6 +338,7 @@ std::vector<std::string> unquotedPaths(std::string_view line) {
     return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
 }
 
+/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
 std::vector<std::string> colonPaths(std::string_view line) {
     // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
     // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
@@ -383,6 +376,8 @@ std::vector<std::string> colonPaths(std::string_view line) {
     return found;
 }
 
+/// The paths written as Windows writes them (`D:\Jobs\x.wav`), as Pro Tools there does, each as a path from the top
+/// of its disk (`/Jobs/x.wav`).
 std::vector<std::string> windowsPaths(std::string_view line) {
     static const Regex runPattern(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
                                   {.anchorsMatchLines = true});
@@ -393,6 +388,8 @@ std::vector<std::string> windowsPaths(std::string_view line) {
     return found;
 }
 
+/// The paths in the addresses of file servers (`afp://nas.local/Osprey Share/x.mov`, once decoded), each as the path at
+/// which the share is mounted (`/Volumes/Osprey Share/x.mov`).
 std::vector<std::string> sharedPaths(std::string_view line) {
     static const Regex runPattern(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/[^/\s][^\n"\t]*?(?=(?: · |"|\t|$)))",
                                   {.anchorsMatchLines = true});
@@ -400,6 +397,21 @@ std::vector<std::string> sharedPaths(std::string_view line) {
         return {};
     return mapped(pathsBy(line, runPattern, laterRootStart()),
                   [](const std::string& path) { return "/Volumes" + path; });
+}
+
+} // namespace
+
+std::vector<std::string> scan(std::string_view line) {
+    std::vector<std::string> found = paths(line);
+    append(found, unquotedPaths(line));
+    append(found, sharedPaths(line));
+    append(found, colonPaths(line));
+    append(found, windowsPaths(line));
+    std::vector<std::string> once;
+    for (std::string& path : found)
+        if (!holds(once, path))
+            once.push_back(std::move(path));
+    return once;
 }
 
 bool isFixedPlace(std::string_view path) {

@@ -43,19 +43,6 @@ struct Rooted {
 /// is in doubt, it comes once for each likely end.
 std::vector<std::string> scan(std::string_view line);
 
-/// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
-std::vector<std::string> paths(std::string_view text);
-/// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any
-/// quote marks they hold.
-std::vector<std::string> unquotedPaths(std::string_view line);
-/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
-std::vector<std::string> colonPaths(std::string_view line);
-/// The paths written as Windows writes them (`D:\Jobs\x.wav`), as Pro Tools there does, each as a path from the top
-/// of its disk (`/Jobs/x.wav`).
-std::vector<std::string> windowsPaths(std::string_view line);
-/// The paths in the addresses of file servers (`afp://nas.local/Osprey Share/x.mov`, once decoded), each as the path at
-/// which the share is mounted (`/Volumes/Osprey Share/x.mov`).
-std::vector<std::string> sharedPaths(std::string_view line);
 /// Whether it leads to what the system or another program has named.
 bool isFixedPlace(std::string_view path);
 bool endsInExtension(std::string_view text);

@@ -106,11 +106,11 @@ TEST(LogPrivacy, TheLegendDescribesEachNameWithoutGivingIt) {
 }
 
 TEST(LoggedPaths, EndAtRemarksUnlessTheRestLooksLikeAFile) {
-    EXPECT_THAT(LoggedPaths::paths("at /Volumes/A/b.mov (offline), to=/Users/u/c. · /tmp/d\n\"/mnt/e\" f"),
+    EXPECT_THAT(LoggedPaths::scan("at /Volumes/A/b.mov (offline), to=/Users/u/c. · \"/mnt/e\" f"),
                 ElementsAre("/Volumes/A/b.mov", "/Users/u/c", "/mnt/e"));
-    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b, c/d (v2).mov (offline)"),
+    EXPECT_THAT(LoggedPaths::scan("/Volumes/A/b, c/d (v2).mov (offline)"),
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b, c/d (v2).mov"));
-    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b (old)/c, error 5"),
+    EXPECT_THAT(LoggedPaths::scan("/Volumes/A/b (old)/c, error 5"),
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b (old)/c"));
     // What closes the mark before a path, and the next key of a query, end it.
     EXPECT_THAT(LoggedPaths::scan("x [/Volumes/A/b [2].mov] ?path=/Volumes/C/d.mov&next=/e"),
