@@ -109,55 +109,36 @@ void LogPrivacy::learn(Source source, std::string_view fileName, std::string_vie
 }
 
 std::string LogPrivacy::scrub(Source source, std::string_view text) const {
-    switch (source) {
-    case Source::ownLog:
-    case Source::readsTrace:
-        return scrub(text);
-    case Source::otherProgram:
-        return scrubTrace(text);
-    case Source::crashReport:
-        return scrubCrash(text);
-    }
-    return scrub(text);
-}
-
-std::string LogPrivacy::scrubName(Source source, std::string_view fileName) const {
-    return source == Source::crashReport ? scrubCrashName(fileName) : scrub(fileName);
-}
-
-std::string LogPrivacy::scrub(std::string_view text) const {
-    return settled().matcher.replaced(LoggedPaths::anonymous(text, host));
-}
-
-std::string LogPrivacy::scrubCrash(std::string_view text) const {
+    if (source != Source::crashReport)
+        return replaced(text, source);
     std::string scrubbed;
     for (const auto& [part, inJson] : CrashReports::parts(text))
-        scrubbed += inJson ? scrubCrashJson(part) : scrubCrashText(part);
+        scrubbed += inJson ? replacedInJson(part) : replaced(part, source);
     return scrubbed;
 }
 
-std::string LogPrivacy::scrubCrashJson(std::string_view json) const {
+std::string LogPrivacy::scrubName(Source source, std::string_view fileName) const {
+    const auto& codes = settled().computers;
+    const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt;
+    const auto code = named ? codes.find(named->computer) : codes.end();
+    if (code == codes.end())
+        return replaced(fileName, Source::ownLog);
+    return replaced(named->before, Source::ownLog) + code->second + replaced(named->after, Source::ownLog);
+}
+
+std::string LogPrivacy::replaced(std::string_view text, Source source) const {
+    const bool others = source == Source::otherProgram || source == Source::crashReport;
+    return settled().matcher.replaced(LoggedPaths::anonymous(text, host), others);
+}
+
+std::string LogPrivacy::replacedInJson(std::string_view json) const {
     const auto scrubbed = [this](const std::string& string) {
-        return CrashReports::isJsonWithin(string) ? scrubCrashJson(string) : scrubCrashText(string);
+        return CrashReports::isJsonWithin(string) ? replacedInJson(string) : replaced(string, Source::crashReport);
     };
     if (Json::parse(json))
         return withStringsRewritten(json, scrubbed);
-    return withStringsRewritten(json, scrubbed, [this](std::string_view rest) { return scrubCrashText(rest); });
-}
-
-std::string LogPrivacy::scrubCrashText(std::string_view text) const {
-    return settled().matcher.replaced(LoggedPaths::anonymous(text, host), true);
-}
-
-std::string LogPrivacy::scrubTrace(std::string_view text) const {
-    return scrubCrashText(text);
-}
-
-std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
-    const auto& codes = settled().computers;
-    const auto named = CrashReports::computerIn(fileName);
-    const auto code = named ? codes.find(named->computer) : codes.end();
-    return code == codes.end() ? scrub(fileName) : scrub(named->before) + code->second + scrub(named->after);
+    return withStringsRewritten(json, scrubbed,
+                                [this](std::string_view rest) { return replaced(rest, Source::crashReport); });
 }
 
 std::string LogPrivacy::legend() const {

@@ -34,7 +34,12 @@ public:
 
     /// A text of the pack by who wrote it, and its file's name.
     void learn(Source source, std::string_view fileName, std::string_view text);
+    /// The text with every name replaced. What other programs wrote has the names that only they teach replaced
+    /// wherever they stand. A crash report in JSON has each of its strings, keys too, decoded and scrubbed as text,
+    /// and stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that
+    /// JSON doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
     std::string scrub(Source source, std::string_view text) const;
+    /// A file's name, of which a crash report's may end in the computer's.
     std::string scrubName(Source source, std::string_view fileName) const;
 
     /// Quillmar's own event log.
@@ -52,16 +57,6 @@ public:
 
     /// Each learned name, in every spelling met and flattened, and its code.
     const Names& names() const { return settled().names; }
-    std::string scrub(std::string_view text) const;
-    /// A crash report's text. What is in JSON has each of its strings, keys too, decoded and scrubbed as text, and
-    /// stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that JSON
-    /// doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
-    std::string scrubCrash(std::string_view text) const;
-    /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
-    /// it stands is replaced so here too.
-    std::string scrubTrace(std::string_view text) const;
-    /// A crash report's file name, which may end in the computer's.
-    std::string scrubCrashName(std::string_view fileName) const;
     /// Lists the codes, and tells of each name only which troublesome characters it has.
     std::string legend() const;
 
@@ -108,8 +103,8 @@ private:
     const Settled& settled() const;
     Settled settle() const;
 
-    std::string scrubCrashJson(std::string_view json) const;
-    std::string scrubCrashText(std::string_view text) const;
+    std::string replaced(std::string_view text, Source source) const;
+    std::string replacedInJson(std::string_view json) const;
     /// Each string of a crash report in JSON, and of the JSON texts within them.
     void learnCrashJson(std::string_view json);
     void learnCrashText(std::string_view text);

@@ -47,7 +47,8 @@ std::optional<double> measure(std::size_t count) {
     LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
     const double learning = bench::secondsTaken([&] { privacy.learnLog(log); });
     std::string scrubbed;
-    const double scrubbing = bench::medianSeconds(15, [&] { scrubbed = privacy.scrub(log); });
+    const double scrubbing =
+        bench::medianSeconds(15, [&] { scrubbed = privacy.scrub(LogPrivacy::Source::ownLog, log); });
     bench::report(fmt::format("scrub.names{}.learn", count), learning * 1000, "ms");
     bench::report(fmt::format("scrub.names{}", count), scrubbing * 1000, "ms");
     return contains(scrubbed, mark) ? std::nullopt : std::optional(scrubbing);
@@ -65,7 +66,7 @@ double packReports(std::size_t size) {
     const double seconds = bench::secondsTaken([&] {
         LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
         privacy.learnCrash("Quillmar-2026-03-14-090503.crash", report);
-        scrubbed = privacy.scrubCrash(report);
+        scrubbed = privacy.scrub(LogPrivacy::Source::crashReport, report);
     });
     return contains(scrubbed, mark) ? std::nan("") : seconds;
 }

@@ -44,7 +44,7 @@ void expectLines(const std::vector<Case>& lines, const LoggedPaths::Host& host =
     for (const auto& [line, scrubbed] : lines) {
         LogPrivacy privacy = fresh(host);
         privacy.learnLog(stamp + line + "\n");
-        EXPECT_EQ(kinds(privacy.scrub(stamp + line)), stamp + scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, stamp + line)), stamp + scrubbed);
     }
 }
 
@@ -52,12 +52,12 @@ TEST(LogPrivacy, ACodeIsTheKeyedHashOfTheNameInAnyCaseFormOrPunctuation) {
     for (const std::string& name : {std::string("Zoë's Cut"), nfd("Zoë's Cut"), std::string("ZOË’S CUT")}) {
         LogPrivacy privacy = fresh();
         privacy.learnFile(name + ".MOV");
-        EXPECT_EQ(privacy.scrub(name), "MOVIE-83ca51");
-        EXPECT_EQ(privacy.scrub("zoë_s cut"), "MOVIE-83ca51");
+        EXPECT_EQ(privacy.scrub(LogPrivacy::Source::ownLog, name), "MOVIE-83ca51");
+        EXPECT_EQ(privacy.scrub(LogPrivacy::Source::ownLog, "zoë_s cut"), "MOVIE-83ca51");
     }
     LogPrivacy other(LogPrivacy::newSecret());
     other.learnFile("Zoë's Cut.mov");
-    EXPECT_NE(other.scrub("Zoë's Cut"), "MOVIE-83ca51");
+    EXPECT_NE(other.scrub(LogPrivacy::Source::ownLog, "Zoë's Cut"), "MOVIE-83ca51");
     EXPECT_NE(LogPrivacy::newSecret(), LogPrivacy::newSecret());
 }
 
@@ -76,7 +76,7 @@ TEST(LogPrivacy, ReplacesTheLeftmostLongestNameAndWordsOnlyWhole) {
                        {"Vi\u00e9\u0316w Vie\u0316\u0301w", "<FILE> <FILE>"},
                        {"\xff·Night\xe2", "\xff·<MOVIE>\xe2"}};
     for (const auto& [text, scrubbed] : cases)
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
 }
 
 TEST(LogPrivacy, LearnsNothingShortGenericOrOutsideHomesAndDrives) {
@@ -256,7 +256,7 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     for (const auto& [text, scrubbed] : reports) {
         LogPrivacy privacy = fresh({.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
         privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
     // The names that the system and the programs give their own folders teach nothing.
@@ -275,7 +275,8 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
     // A percent-encoded name is the name.
     LogPrivacy encoded = fresh();
     encoded.learnCrash("Quillmar-2026-03-14-090503.ips", R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
-    EXPECT_EQ(encoded.scrubCrash("Quokka%27s%20Vault"), encoded.scrubCrash("Quokka's Vault"));
+    EXPECT_EQ(encoded.scrub(LogPrivacy::Source::crashReport, "Quokka%27s%20Vault"),
+              encoded.scrub(LogPrivacy::Source::crashReport, "Quokka's Vault"));
     EXPECT_THAT(encoded.names(), SizeIs(2));
 
     LogPrivacy privacy = fresh();
@@ -284,11 +285,13 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
           "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag", "Quillmar_2026-03-14-090503_Mac.hang",
           "Quillmar-2026-03-14-090503.ips", "Quillmar_2026-03-14-090412-1_Ravenscroft.crash"})
         privacy.learnCrash(name, "");
-    EXPECT_EQ(kinds(privacy.scrub("Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
               "Quillmar_2026-03-14-090503_<FILE>.ips");
-    EXPECT_EQ(kinds(privacy.scrubCrashName("Quillmar_2026-03-14-090412-1_Ravenscroft.crash")),
-              "Quillmar_2026-03-14-090412-1_<FILE>.crash");
-    EXPECT_EQ(kinds(privacy.scrub("on Ravenscroft.local, Mac.local and Brunhildes-MacBook-Pro.local · Ravenscroft")),
+    EXPECT_EQ(
+        kinds(privacy.scrubName(LogPrivacy::Source::crashReport, "Quillmar_2026-03-14-090412-1_Ravenscroft.crash")),
+        "Quillmar_2026-03-14-090412-1_<FILE>.crash");
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog,
+                                  "on Ravenscroft.local, Mac.local and Brunhildes-MacBook-Pro.local · Ravenscroft")),
               "on <FILE>.local, <FILE>.local and <FILE>.local · Ravenscroft");
     EXPECT_THAT(privacy.names(), SizeIs(2));
 }
@@ -301,7 +304,8 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
                    "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
     apart.learnCrash("Quillmar-2026-03-14-090503.ips",
                      R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
-    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
+    EXPECT_EQ(kinds(apart.scrub(LogPrivacy::Source::ownLog,
+                                "Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
                                 "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg · "
                                 "/work/main/builds/x")),
               "Quillmar build 1 on the main queue · /work/<FOLDER>/<FOLDER>/<MOVIE>.mov · "
@@ -313,17 +317,19 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
                     "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
     inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
+    EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog,
+                                 "Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
               "Quillmar build 1 (1.0.0) · /Users/USER/Downloads/<FOLDER>/Quillmar.app");
     EXPECT_THAT(inHome.names(), SizeIs(1));
     // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
     inHome.learnFile("build 1.wav");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
+    EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog, "Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
 
     LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
     inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
                       "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
-    EXPECT_EQ(kinds(inSystem.scrub("/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
+    EXPECT_EQ(kinds(inSystem.scrub(LogPrivacy::Source::ownLog,
+                                   "/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
               "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
 }
 
@@ -354,9 +360,9 @@ TEST(LogPrivacy, ReplacesANameThatMayBeAWordOfTheLogInItOnlyAsAPathOrAsItWasWrit
         LogPrivacy privacy = fresh();
         privacy.learnLog(log);
         privacy.learnTrace(trace);
-        EXPECT_EQ(kinds(privacy.scrub(own.text)), own.scrubbed);
-        EXPECT_EQ(kinds(privacy.scrubCrash(others.text)), others.scrubbed);
-        EXPECT_EQ(kinds(privacy.scrubTrace(others.text)), others.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, own.text)), own.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, others.text)), others.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::otherProgram, others.text)), others.scrubbed);
     }
 }
 
@@ -399,7 +405,7 @@ TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
             LogPrivacy privacy = fresh();
             for (const std::size_t text : order)
                 learn(privacy, texts[text]);
-            const std::string out = privacy.scrub(probe);
+            const std::string out = privacy.scrub(LogPrivacy::Source::ownLog, probe);
             EXPECT_EQ(kinds(out), scrubbed) << name << " first taught by text " << order.front();
             EXPECT_EQ(out, first.value_or(out)) << name;
             first = out;
@@ -430,7 +436,7 @@ TEST(LogPrivacy, LearnsAProgramsSourceFileOnlyAsAPath) {
     const std::string report = "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n";
     LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
     privacy.learnCrash("Quillmar-2026-03-14-090503.crash", report);
-    EXPECT_EQ(kinds(privacy.scrubCrash(report)),
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, report)),
               "3 Quillmar 0x1 (/Users/USER/src/<FILE>.cpp:42)\nFailed to open the file.\n");
 }
 
@@ -449,7 +455,7 @@ TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
     EXPECT_EQ(codes.size(), count);
     EXPECT_GT(lengthened, 0);
     EXPECT_LT(lengthened, count / 100);
-    EXPECT_THAT(kinds(privacy.scrub("Harrowby Take 7.wav")), "<FILE>.wav");
+    EXPECT_THAT(kinds(privacy.scrub(LogPrivacy::Source::ownLog, "Harrowby Take 7.wav")), "<FILE>.wav");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
@@ -478,7 +484,7 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     for (const auto& [text, scrubbed] : traces) {
         LogPrivacy privacy = fresh();
         privacy.learnTrace(text);
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
     ReadTrace reads({"a header"}, 100);
@@ -486,7 +492,8 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     reads.event(1, "button down", {});
     LogPrivacy privacy = fresh();
     privacy.learnReads(reads.text());
-    EXPECT_EQ(kinds(privacy.scrub(reads.text())), replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, reads.text())),
+              replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
 }
 
 } // namespace
