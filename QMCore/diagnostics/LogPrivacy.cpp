@@ -95,19 +95,6 @@ LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::mo
         bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
 }
 
-void LogPrivacy::learn(Source source, std::string_view fileName, std::string_view text) {
-    switch (source) {
-    case Source::ownLog:
-        return learnLog(text);
-    case Source::readsTrace:
-        return learnReads(text);
-    case Source::otherProgram:
-        return learnTrace(text);
-    case Source::crashReport:
-        return learnCrash(fileName, text);
-    }
-}
-
 std::string LogPrivacy::scrub(Source source, std::string_view text) const {
     if (source != Source::crashReport)
         return replaced(text, source);

@@ -42,14 +42,6 @@ public:
     /// A file's name, of which a crash report's may end in the computer's.
     std::string scrubName(Source source, std::string_view fileName) const;
 
-    /// Quillmar's own event log.
-    void learnLog(std::string_view text);
-    /// Pro Tools' log or the Avid Video Engine's.
-    void learnTrace(std::string_view text);
-    /// One of Quillmar's crash reports, plain or in JSON, by its file's name and its text.
-    void learnCrash(std::string_view fileName, std::string_view text);
-    /// A reads trace, which can outlive the log lines that named its tabs.
-    void learnReads(std::string_view text);
     /// A path in a home or on a drive; any other teaches nothing.
     void learnPath(std::string_view path);
     /// A file's or a tab's name.
@@ -105,19 +97,21 @@ private:
 
     std::string replaced(std::string_view text, Source source) const;
     std::string replacedInJson(std::string_view json) const;
-    /// Each string of a crash report in JSON, and of the JSON texts within them.
-    void learnCrashJson(std::string_view json);
-    void learnCrashText(std::string_view text);
-
+    /// A text as it is read, of which a string of a crash report in JSON is one whole.
+    struct View {
+        std::string text;
+        bool wholeString = false;
+    };
+    std::vector<View> views(Source source, std::string_view text) const;
     /// With plainly written slashes, and without what the user's folders give away.
     std::string plain(std::string_view text) const;
-    /// Text that `plain` has given.
-    void learnLines(std::string_view plainText);
     /// A crash report also names what the system and other programs keep, whose names aren't the user's.
     void learnLine(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
+    void learnProToolsSessions(std::string_view trace);
+    void learnTabs(std::string_view trace);
     /// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a
     /// sound or a session by its name alone. What only a path outside the homes and drives teaches is replaced
     /// elsewhere only in paths, as their own folders are named like words too.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace qm {
 namespace {
@@ -157,11 +158,66 @@ private:
     LogPrivacy& privacy;
 };
 
-void LogPrivacy::learnLog(std::string_view text) {
-    const Reading reading(*this, Source::ownLog);
-    const std::string log = plain(text);
-    learnLines(log);
-    learnComputers(log);
+/// A text as it is read: decoded once, plainly written, with the user's folders left out. A crash report in JSON
+/// is read string by string, keys too, and a JSON text within a string at its own depth.
+std::vector<LogPrivacy::View> LogPrivacy::views(Source source, std::string_view text) const {
+    std::vector<View> found;
+    if (source != Source::crashReport)
+        return {{plain(text)}};
+    const std::function<void(std::string_view)> strings = [&](std::string_view json) {
+        forEachString(json, [&](const std::string& string) {
+            CrashReports::isJsonWithin(string) ? strings(string) : found.push_back({plain(string), true});
+        });
+    };
+    for (const auto& [part, inJson] : CrashReports::parts(text))
+        inJson ? strings(part) : found.push_back({plain(part)});
+    return found;
+}
+
+void LogPrivacy::learn(Source source, std::string_view fileName, std::string_view text) {
+    // A crash report's file name is the system's, not the report's text, and often ends in the computer's name.
+    if (const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt)
+        learnComputer(named->computer);
+    const Reading reading(*this, source);
+    for (const View& view : views(source, text)) {
+        learnComputers(view.text);
+        for (const std::string& line : splitDroppingEmpty(view.text, "\n"))
+            learnLine(line);
+        if (source == Source::otherProgram)
+            learnProToolsSessions(view.text);
+        if (source == Source::readsTrace)
+            learnTabs(view.text);
+        // A string that is a path is one whole, wherever it leads, but for a line's number after it.
+        static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
+        if (view.wholeString && view.text.starts_with('/') && !contains(view.text, "\n"))
+            learnCrashPath(without(lineNumber, view.text));
+    }
+}
+
+/// Pro Tools names the sessions it opens and closes, and the movies it links.
+void LogPrivacy::learnProToolsSessions(std::string_view trace) {
+    static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
+    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
+    static const Regex closePattern(R"(Closing session: ([^\n]+))");
+    for (const RegexMatch& opened : openPattern.allMatches(trace))
+        add(opened[1], Kind::session);
+    for (const RegexMatch& linked : linkPattern.allMatches(trace))
+        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
+            learnAnyPath(path);
+    for (const RegexMatch& closed : closePattern.allMatches(trace))
+        learnClosedSession(trimSpacesAndNewlines(closed[1]));
+}
+
+/// A reads trace names each tab it read, which can outlive the log lines that named it.
+void LogPrivacy::learnTabs(std::string_view trace) {
+    const auto tabColumn =
+        static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
+    std::string lastTab;
+    for (const std::string& row : split(trace, "\n"))
+        if (auto cells = split(row, "\t"); cells.size() > tabColumn && cells[tabColumn] != lastTab) {
+            lastTab = std::move(cells[tabColumn]);
+            learnFile(lastTab);
+        }
 }
 
 /// As the network knows the computer, by its name and ".local".
@@ -170,11 +226,6 @@ void LogPrivacy::learnComputers(std::string_view plainText) {
     if (contains(plainText, ".local"))
         for (const RegexMatch& found : local.allMatches(plainText))
             learnComputer(found[1]);
-}
-
-void LogPrivacy::learnLines(std::string_view plainText) {
-    for (const std::string& line : splitDroppingEmpty(plainText, "\n"))
-        learnLine(line);
 }
 
 void LogPrivacy::learnLine(std::string_view line) {
@@ -227,24 +278,6 @@ void LogPrivacy::learnOtherName(std::string_view item) {
         learnFile(item);
 }
 
-void LogPrivacy::learnTrace(std::string_view text) {
-    static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
-    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
-    static const Regex closePattern(R"(Closing session: ([^\n]+))");
-    const Reading reading(*this, Source::otherProgram);
-    const std::string trace = plain(text);
-    for (const RegexMatch& opened : openPattern.allMatches(trace))
-        add(opened[1], Kind::session);
-    for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
-            learnAnyPath(path);
-    for (const RegexMatch& closed : closePattern.allMatches(trace))
-        learnClosedSession(trimSpacesAndNewlines(closed[1]));
-    for (const std::string& line : splitDroppingEmpty(trace, "\n"))
-        learnPathsIn(line);
-    learnComputers(trace);
-}
-
 /// Each path of a line, as its writer's paths are learned; and the files named in quote marks.
 void LogPrivacy::learnPathsIn(std::string_view line) {
     for (const std::string& path : LoggedPaths::scan(line))
@@ -295,37 +328,6 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
                                       : "/Volumes/" + join(parts, "/"));
 }
 
-/// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
-void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    // The file's name is the system's, not the report's text.
-    if (const auto named = CrashReports::computerIn(fileName))
-        learnComputer(named->computer);
-    const Reading reading(*this, Source::crashReport);
-    for (const auto& [part, inJson] : CrashReports::parts(text))
-        inJson ? learnCrashJson(part) : learnCrashText(part);
-}
-
-void LogPrivacy::learnCrashText(std::string_view text) {
-    const std::string report = plain(text);
-    learnComputers(report);
-    learnLines(report);
-}
-
-void LogPrivacy::learnCrashJson(std::string_view json) {
-    static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
-    forEachString(json, [this](const std::string& string) {
-        if (CrashReports::isJsonWithin(string))
-            return learnCrashJson(string);
-        // Which may quote JSON in its text, with slashes escaped.
-        const std::string part = plain(string);
-        learnComputers(part);
-        learnLines(part);
-        // A string that is a path is one whole, wherever it leads, but for a line's number after it.
-        if (part.starts_with('/') && !contains(part, "\n"))
-            learnCrashPath(without(lineNumber, part));
-    });
-}
-
 void LogPrivacy::learnComputer(std::string_view computer) {
     // A computer named like a word of the log ("send") is replaced only where it stands for the computer. One too
     // short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a file's
@@ -359,21 +361,6 @@ void LogPrivacy::learnCrashPath(std::string_view path) {
     learnAnyPath(path.substr(0, inBundle->end));
     // The report also names the bundle without its extension, as the image that it loaded from it.
     learnAnyPath(path.substr(0, inBundle->begin));
-}
-
-void LogPrivacy::learnReads(std::string_view text) {
-    const Reading reading(*this, Source::readsTrace);
-    const auto tabColumn =
-        static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
-    std::string lastTab;
-    for (const std::string& row : split(text, "\n"))
-        if (auto cells = split(row, "\t"); cells.size() > tabColumn && cells[tabColumn] != lastTab) {
-            lastTab = std::move(cells[tabColumn]);
-            learnFile(lastTab);
-        }
-    // Its header names the send's tabs, and its other columns may hold what an editor said of a file.
-    for (const std::string& row : splitDroppingEmpty(plain(text), "\n"))
-        learnLine(row);
 }
 
 void LogPrivacy::learnFile(std::string_view name) {

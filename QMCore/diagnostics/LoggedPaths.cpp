@@ -348,9 +348,12 @@ std::vector<std::string> colonPaths(std::string_view line) {
         R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
         {.anchorsMatchLines = true});
     std::vector<std::string> found;
-    // Which takes a colon between pieces, none of which begins with a space or another colon.
+    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
+    // time's.
+    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(line[at])) != 0; };
     const auto joinsPieces = [&](std::size_t at) {
-        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':';
+        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':' &&
+               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
     };
     bool any = false;
     for (std::size_t at = line.find(':'); at != std::string_view::npos && !any; at = line.find(':', at + 1))

@@ -45,7 +45,7 @@ std::string logWith(const std::vector<std::string>& names) {
 std::optional<double> measure(std::size_t count) {
     const std::string log = logWith(inventNames(count));
     LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
-    const double learning = bench::secondsTaken([&] { privacy.learnLog(log); });
+    const double learning = bench::secondsTaken([&] { privacy.learn(LogPrivacy::Source::ownLog, "", log); });
     std::string scrubbed;
     const double scrubbing =
         bench::medianSeconds(15, [&] { scrubbed = privacy.scrub(LogPrivacy::Source::ownLog, log); });
@@ -65,7 +65,7 @@ double packReports(std::size_t size) {
     std::string scrubbed;
     const double seconds = bench::secondsTaken([&] {
         LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
-        privacy.learnCrash("Quillmar-2026-03-14-090503.crash", report);
+        privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash", report);
         scrubbed = privacy.scrub(LogPrivacy::Source::crashReport, report);
     });
     return contains(scrubbed, mark) ? std::nan("") : seconds;

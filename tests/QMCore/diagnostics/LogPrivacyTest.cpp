@@ -43,7 +43,7 @@ void expectLines(const std::vector<Case>& lines, const LoggedPaths::Host& host =
     const std::string stamp = "2026-03-14 09:05:01.250  ";
     for (const auto& [line, scrubbed] : lines) {
         LogPrivacy privacy = fresh(host);
-        privacy.learnLog(stamp + line + "\n");
+        privacy.learn(LogPrivacy::Source::ownLog, "", stamp + line + "\n");
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, stamp + line)), stamp + scrubbed);
     }
 }
@@ -255,18 +255,17 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
         {"Host: Featherstone.local\nPath: /x", "Host: <FILE>.local\nPath: /x"}};
     for (const auto& [text, scrubbed] : reports) {
         LogPrivacy privacy = fresh({.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
-        privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
+        privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips", text);
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
     // The names that the system and the programs give their own folders teach nothing.
     LogPrivacy images = fresh({.home = Path("/Users/al")});
-    images.learnCrash(
-        "Quillmar-2026-03-14-090503.crash",
-        "0x1 - 0x2 Gizmo <12ab> /Users/al/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
-        "0x3 - 0x4 Kit <34cd> /Volumes/Raid 5/Plug-Ins/Marzipan.vst3/Contents/Frameworks/Kit.framework/"
-        "Versions/A/Kit\n"
-        "Path: /Users/al/Library/Mobile Documents/com~apple~CloudDocs/Heist/x.wav\n");
+    images.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash",
+                 "0x1 - 0x2 Gizmo <12ab> /Users/al/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
+                 "0x3 - 0x4 Kit <34cd> /Volumes/Raid 5/Plug-Ins/Marzipan.vst3/Contents/Frameworks/Kit.framework/"
+                 "Versions/A/Kit\n"
+                 "Path: /Users/al/Library/Mobile Documents/com~apple~CloudDocs/Heist/x.wav\n");
     for (const char* name : {"Marzipan", "Raid 5", "Heist"})
         EXPECT_THAT(images.names(), Contains(Key(name)));
     for (const char* name : {"Gizmo", "Components", "Kit", "Kit.framework", "Versions"})
@@ -274,7 +273,8 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
 
     // A percent-encoded name is the name.
     LogPrivacy encoded = fresh();
-    encoded.learnCrash("Quillmar-2026-03-14-090503.ips", R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
+    encoded.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips",
+                  R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
     EXPECT_EQ(encoded.scrub(LogPrivacy::Source::crashReport, "Quokka%27s%20Vault"),
               encoded.scrub(LogPrivacy::Source::crashReport, "Quokka's Vault"));
     EXPECT_THAT(encoded.names(), SizeIs(2));
@@ -284,7 +284,7 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
          {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
           "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag", "Quillmar_2026-03-14-090503_Mac.hang",
           "Quillmar-2026-03-14-090503.ips", "Quillmar_2026-03-14-090412-1_Ravenscroft.crash"})
-        privacy.learnCrash(name, "");
+        privacy.learn(LogPrivacy::Source::crashReport, name, "");
     EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
               "Quillmar_2026-03-14-090503_<FILE>.ips");
     EXPECT_EQ(
@@ -298,12 +298,13 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
 
 TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrInTheSystemsFolders) {
     LogPrivacy apart = fresh({.home = Path("/home/jo"), .bundle = Path("/work/main/build/Quillmar.app")});
-    apart.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
-                   "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
-                   "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
-                   "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
-    apart.learnCrash("Quillmar-2026-03-14-090503.ips",
-                     R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
+    apart.learn(LogPrivacy::Source::ownLog, "",
+                "t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
+                "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
+                "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
+                "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
+    apart.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips",
+                R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
     EXPECT_EQ(kinds(apart.scrub(LogPrivacy::Source::ownLog,
                                 "Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
                                 "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg · "
@@ -314,9 +315,11 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     EXPECT_THAT(apart.names(), SizeIs(4));
 
     LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
-    inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
-                    "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
-    inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
+    inHome.learn(LogPrivacy::Source::ownLog, "",
+                 "t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
+                 "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
+    inHome.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash",
+                 "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
     EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog,
                                  "Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
               "Quillmar build 1 (1.0.0) · /Users/USER/Downloads/<FOLDER>/Quillmar.app");
@@ -326,8 +329,9 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog, "Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
 
     LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
-    inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
-                      "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
+    inSystem.learn(LogPrivacy::Source::ownLog, "",
+                   "t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
+                   "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
     EXPECT_EQ(kinds(inSystem.scrub(LogPrivacy::Source::ownLog,
                                    "/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
               "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
@@ -358,8 +362,8 @@ TEST(LogPrivacy, ReplacesANameThatMayBeAWordOfTheLogInItOnlyAsAPathOrAsItWasWrit
                {"launch failed on TABS", "<SESSION> failed on <FOLDER>"}}};
     for (const auto& [log, trace, own, others] : cases) {
         LogPrivacy privacy = fresh();
-        privacy.learnLog(log);
-        privacy.learnTrace(trace);
+        privacy.learn(LogPrivacy::Source::ownLog, "", log);
+        privacy.learn(LogPrivacy::Source::otherProgram, "", trace);
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, own.text)), own.scrubbed);
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, others.text)), others.scrubbed);
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::otherProgram, others.text)), others.scrubbed);
@@ -435,7 +439,7 @@ TEST(LogPrivacy, LearnsAProgramsSourceFileOnlyAsAPath) {
     // Its name is often a word of the report's own.
     const std::string report = "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n";
     LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
-    privacy.learnCrash("Quillmar-2026-03-14-090503.crash", report);
+    privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash", report);
     EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, report)),
               "3 Quillmar 0x1 (/Users/USER/src/<FILE>.cpp:42)\nFailed to open the file.\n");
 }
@@ -483,7 +487,7 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
          "UME_RequestLinkFileSource path: file:///Volumes/<DRIVE>/<FOLDER>/x.mov\nno transfer\n"}};
     for (const auto& [text, scrubbed] : traces) {
         LogPrivacy privacy = fresh();
-        privacy.learnTrace(text);
+        privacy.learn(LogPrivacy::Source::otherProgram, "", text);
         EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
@@ -491,7 +495,7 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
     reads.add({.tab = "Interview Zoë.wav*"});
     reads.event(1, "button down", {});
     LogPrivacy privacy = fresh();
-    privacy.learnReads(reads.text());
+    privacy.learn(LogPrivacy::Source::readsTrace, "", reads.text());
     EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, reads.text())),
               replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
 }
