@@ -91,8 +91,12 @@ std::string LogPrivacy::newSecret() {
 }
 
 LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
+    // This user's own, which the views write as "USER" but an address may escape.
+    for (const std::string& user : {this->host.home.name(), this->host.resolvedHome.name(), this->host.loginName})
+        if (!user.empty() && user != "/")
+            users.insert(user);
     if (this->host.bundle.isAbsolute())
-        bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
+        bundlePieces = split(nfc(LoggedPaths::withUserAsUSER(plain(this->host.bundle.string()))), "/");
 }
 
 std::string LogPrivacy::scrub(Source source, std::string_view text) const {
@@ -256,6 +260,8 @@ LogPrivacy::Settled LogPrivacy::settle() const {
     if (!host.loginName.empty())
         // Wherever other programs name the user, as a login or in a share's path.
         settled.matcher.add(host.loginName, "USER", Scope::crashReports);
+    for (const std::string& user : users)
+        match(settled.matcher, user, "USER", Scope::path);
     for (const auto& [name, entry] : lexicon) {
         const std::string& code = codes.at(name);
         settled.notes.emplace(code, describe(*entry.written.begin()));

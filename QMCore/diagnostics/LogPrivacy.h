@@ -149,6 +149,8 @@ private:
     Source source = Source::ownLog;
     /// Narrower still where a rule knows its names may be the system's or a program's.
     Scope reach = Scope::text;
+    /// The names of users' folders, replaced by "USER" in paths.
+    std::set<std::string> users;
     /// The candidates that are no names.
     std::unordered_set<std::string> refused;
     /// The computers with whose names crash reports' file names end, as they are written there.

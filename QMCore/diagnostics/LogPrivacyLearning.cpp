@@ -179,7 +179,15 @@ void LogPrivacy::learn(Source source, std::string_view fileName, std::string_vie
     if (const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt)
         learnComputer(named->computer);
     const Reading reading(*this, source);
+    // The user that an address names (`vnc://al@studio`).
+    static const Regex addressUser(R"((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://([^/\s@"'<>:]+)(?::[^/\s@"'<>]*)?@)");
     for (const View& view : views(source, text)) {
+        if (contains(view.text, "@"))
+            for (const RegexMatch& found : addressUser.allMatches(view.text))
+                if (found[1] != "USER") {
+                    users.insert(std::string(found[1]));
+                    settledEntries.reset();
+                }
         learnComputers(view.text);
         for (const std::string& line : splitDroppingEmpty(view.text, "\n"))
             learnLine(line);
@@ -380,6 +388,10 @@ void LogPrivacy::learnPath(std::string_view path) {
     const auto rooted = LoggedPaths::Rooted::parse(path);
     if (!rooted)
         return;
+    if (rooted->user) {
+        users.insert(*rooted->user);
+        settledEntries.reset();
+    }
     // A drive may be named like a word of the log ("Transfer").
     if (rooted->drive)
         add(*rooted->drive, Kind::drive, Scope::crashReports);
@@ -399,7 +411,7 @@ void LogPrivacy::learnAnyPath(std::string_view path) {
 
 /// Counted from the first of the path's last pieces on.
 LogPrivacy::Own LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
-    const std::vector<std::string> pieces = split(nfc(path), "/");
+    const std::vector<std::string> pieces = split(nfc(LoggedPaths::withUserAsUSER(path)), "/");
     std::size_t shared = 0;
     while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
         ++shared;

@@ -28,13 +28,15 @@ struct Root {
     std::string_view lastPlacePiece = {};
     /// Folders further down are often called "home" or "media" too, so those count only where a path begins.
     bool anywhere = true;
+    /// Whether the user's name is written within it, as in "~al/".
+    bool namesUser = false;
 };
 
 constexpr std::array<Root, 13> roots{{{"/Users/", false, 1, true},
                                       {"/var/root/", false, 0},
                                       {"/private/var/root/", false, 0},
                                       {"~/", false, 0},
-                                      {"~USER/", false, 0},
+                                      {"~", false, 0, false, {}, true, true},
                                       {"/home/", false, 1, false, {}, false},
                                       {"/Volumes/", true, 1, true},
                                       {"/Network/Servers/", true},
@@ -49,6 +51,8 @@ const std::string& rootPattern() {
     static const std::string pattern = [] {
         const auto alternative = [](const Root& root) {
             const std::string rest = Regex::escaped(root.path.substr(1));
+            if (root.namesUser)
+                return std::string(R"((?<![\w~\\])~[A-Za-z_][\w.-]*/)");
             if (root.path.starts_with('~'))
                 return fmt::format(R"((?<![\w~\\])~{})", rest);
             return fmt::format("/{}{}", root.anywhere ? "" : R"((?<![\w.-]/))",
@@ -66,6 +70,8 @@ const Regex& laterRootStart() {
 }
 
 bool beginsWith(std::string_view path, const Root& root) {
+    if (root.namesUser)
+        return path.starts_with(root.path) && path.find('/') != std::string_view::npos && path.find('/') > 1;
     return root.caseless ? path.size() >= root.path.size() &&
                                lowercased(path.substr(0, root.path.size())) == lowercased(root.path)
                          : path.starts_with(root.path);
@@ -98,44 +104,6 @@ std::string replacingFolder(std::string text, const Path& folder, std::string_vi
                     replacing(Regex(fmt::format(R"({}{}{})", slash.inPattern(R"(/(?<![\w.-]/))"),
                                                 Regex::escaped(slash.inText(form.substr(1))), slash.inPattern(ahead))),
                               text, slash.inText(with));
-    return text;
-}
-
-/// Group 1 of each pattern is kept, and the user's name after it replaced. A name may hold spaces where the path goes
-/// on after it.
-std::string withoutUserFolders(std::string text) {
-    struct Rule {
-        std::string before;
-        Regex pattern;
-        /// Whether `before` is looked for in any letter case, which takes longer.
-        bool anyCase = true;
-    };
-    static const std::vector<Rule> rules = [] {
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 5> plain{
-            {{"/users/", R"((/(?i:Users)/)(?!Shared/|USER/)(?:[^/\s"',]+(?: [^/\s"',]+)*(?=/)|[^/\s"',]+))"},
-             {":users:", R"((:(?i:Users):)(?!Shared:|USER:)(?:[^:\s"',]+(?: [^:\s"',]+)*(?=:[^:\s])|[^:\s"',]+))"},
-             {"/home/", R"((/(?<![\w.-]/)home/)(?!USER/)[^/\s",]+)"},
-             {":home:", R"((:home:)(?!USER:)[^:\s",]+(?=:))"},
-             {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
-        // A path escaped in an address's query, one that Windows writes, and the user that an address names.
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 3> elsewhere{
-            {{"%2",
-              R"((%2[Ff](?i:Users)%2[Ff])(?!Shared%2[Ff]|USER%2[Ff])(?:[^%/\s"',&?#]|%(?!2[Ff])[0-9A-Fa-f]{2})+)"},
-             {"\\", R"((\\(?i:Users)\\)(?!Public\\|USER\\)(?:[^\\\s"',]+(?: [^\\\s"',]+)*(?=\\)|[^\\\s"',]+))"},
-             {"://", R"(((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://)(?!USER@)[^/\s@"'<>]+(?=@))"}}};
-        std::vector<Rule> all;
-        for (const Slash& slash : slashes)
-            for (const auto& [before, pattern] : plain)
-                if (&slash == &slashes.front() || contains(before, "/") || before == "~")
-                    all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
-        for (const auto& [before, pattern] : elsewhere)
-            all.push_back({std::string(before), Regex(pattern), false});
-        return all;
-    }();
-    for (const Rule& rule : rules)
-        if (rule.anyCase ? containsIgnoringAsciiCase(text, rule.before) : contains(text, rule.before))
-            text =
-                rule.pattern.replaceAll(text, [](const RegexMatch& found) { return found[1] + std::string(anyUser); });
     return text;
 }
 
@@ -262,7 +230,7 @@ std::string anonymous(std::string_view text, const Host& host) {
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
             result = replacingFolder(std::move(result), mounts / host.loginName, nameEnds, (mounts / anyUser).string());
-    return withoutUserFolders(std::move(result));
+    return result;
 }
 
 std::string withPlainSlashes(std::string_view text) {
@@ -305,14 +273,36 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
     const Root* root = firstWhere(roots, [&](const Root& each) { return beginsWith(path, each); });
     if (!root)
         return std::nullopt;
-    std::vector<std::string> pieces = split(path.substr(root->path.size()), "/");
+    const std::size_t rootEnd = root->namesUser ? path.find('/') + 1 : root->path.size();
+    std::vector<std::string> pieces = split(path.substr(rootEnd), "/");
     if (root->holdsDrives && pieces.size() > 1 && pieces.front() == anyUser)
         pieces.erase(pieces.begin());
     const std::size_t place = std::min(root->placePieces, pieces.size());
     if (!root->lastPlacePiece.empty() && (pieces.size() <= place || pieces[place - 1] != root->lastPlacePiece))
         return std::nullopt;
+    // A home's folder is named after its user.
+    const bool ofUser = !root->holdsDrives && root->lastPlacePiece.empty() && (root->namesUser || place == 1);
+    std::optional<std::string> user;
+    if (ofUser && root->namesUser)
+        user = std::string(path.substr(1, rootEnd - 2));
+    else if (ofUser && !pieces.empty())
+        user = pieces.front();
+    if (user && (user->empty() || *user == anyUser || lowercased(*user) == "shared"))
+        user.reset();
     return Rooted{.drive = root->holdsDrives ? std::optional(pieces.front()) : std::nullopt,
+                  .user = std::move(user),
                   .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
+}
+
+std::string withUserAsUSER(std::string_view path) {
+    const auto rooted = Rooted::parse(path);
+    if (!rooted || !rooted->user)
+        return std::string(path);
+    if (path.starts_with('~'))
+        return fmt::format("~{}{}", anyUser, path.substr(path.find('/')));
+    const std::size_t begin = path.find('/', 1) + 1;
+    const std::size_t end = path.find('/', begin);
+    return fmt::format("{}{}{}", path.substr(0, begin), anyUser, end == std::string_view::npos ? "" : path.substr(end));
 }
 
 namespace {

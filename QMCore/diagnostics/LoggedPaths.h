@@ -22,7 +22,8 @@ struct Host {
     Path bundle = {};
 };
 
-/// With "USER" for the name of every user's folder, and without the host's root; also where the slashes are escaped.
+/// With "/Users/USER" for this user's home wherever it is, and without the host's root; also where the slashes are
+/// escaped. The names of other users' folders are learned from the paths that hold them.
 std::string anonymous(std::string_view text, const Host& host);
 /// With each slash that is escaped ("\/") and each character beyond ASCII written as a code unit ("\u00e9"), as JSON
 /// may write them, and each space that a shell escapes ("\ "), written plainly.
@@ -31,11 +32,16 @@ std::string withPlainSlashes(std::string_view text);
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
     std::optional<std::string> drive;
+    /// The user whose home it is, but for the shared one.
+    std::optional<std::string> user;
     /// What follows the home's or the drive's name, empty pieces included.
     std::vector<std::string> pieces;
 
     static std::optional<Rooted> parse(std::string_view path);
 };
+
+/// With "USER" for the user whose home it leads into.
+std::string withUserAsUSER(std::string_view path);
 
 /// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
 /// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
