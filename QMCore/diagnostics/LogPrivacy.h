@@ -103,22 +103,23 @@ private:
         bool wholeString = false;
     };
     std::vector<View> views(Source source, std::string_view text) const;
-    /// With plainly written slashes, and without what the user's folders give away.
+    /// With JSON's, a shell's and addresses' escapes read, and this user's home as "/Users/USER" wherever it is.
     std::string plain(std::string_view text) const;
-    /// A crash report also names what the system and other programs keep, whose names aren't the user's.
+    /// Its paths, the names that Quillmar's own lines carry, and the files named in quote marks.
     void learnLine(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
     void learnProToolsSessions(std::string_view trace);
     void learnTabs(std::string_view trace);
-    /// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a
-    /// sound or a session by its name alone. What only a path outside the homes and drives teaches is replaced
-    /// elsewhere only in paths, as their own folders are named like words too.
+    /// Each path that the scanner finds, as its source's paths are learned: what only a path outside the homes and
+    /// drives in another program's text teaches is replaced elsewhere only in paths, as programs name their own
+    /// folders like words too.
     void learnPathsIn(std::string_view line);
     void learnQuotedFiles(std::string_view line);
     void learnComputers(std::string_view plainText);
     void learnComputer(std::string_view computer);
+    /// A crash report also names what the system and other programs keep, whose names aren't the user's.
     void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);
     /// Of a path's last pieces, those that lead to Quillmar's own bundle or a copy of it by its name, and those that
@@ -138,7 +139,7 @@ private:
 
     std::string key;
     LoggedPaths::Host host;
-    /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
+    /// The bundle's path as the logs write it, with "USER" for its home's user: the pieces that lead to it.
     std::vector<std::string> bundlePieces;
     /// By each name's canonical form.
     std::map<std::string, Entry> lexicon;
