@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <tuple>
 
 namespace qm::testing {
 namespace {
@@ -1290,56 +1291,51 @@ TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
 }
 
 TEST_F(LogPackTest, AnUnreadableFileIsLeftOutAndNamedAndNothingElseIsLost) {
-    const std::string computerCrash = "Quillmar_2026-03-14-090412_Ravenscroft.crash";
-    const std::map<std::string, std::string> seeded{
-        {"logs/Quillmar.log", "MOVIE · /Volumes/Kestrel SSD/Reels/x.mov · online\n"},
-        {"logs/Quillmar.previous.log", "older\n"},
-        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "0.1\t0\t1.0\tHawksmoor Take.wav\t2.5\n"},
-        {"crashes/" + computerCrash, "Path: /tmp/x\n"},
-        {"avid/Pro_Tools_Video_1.LOG", "14:03:07.250000 opening /tmp/x.mov\n"},
-        {"avid/Pro_Tools_2025_03_01.txt", "1: Timecode Rate: 25 Frame\n"},
-        {"avid/Pro_Tools_2025_02_28.txt", "1: Timecode Rate: 24 Frame\n"}};
-    // Where each lands in the pack; the older Pro Tools log only when the newer can't be read.
-    const std::map<std::string, std::string> packedAs{
-        {"logs/Quillmar.log", "Quillmar.log"},
-        {"logs/Quillmar.previous.log", "Quillmar.previous.log"},
-        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "Reads/2025-03-01 11.00.00 RX.tsv"},
-        {"crashes/" + computerCrash, "Crashes/" + computerCrash},
-        {"avid/Pro_Tools_Video_1.LOG", "Avid/Pro_Tools_Video_1.LOG"},
-        {"avid/Pro_Tools_2025_03_01.txt", "ProTools/Pro_Tools_2025_03_01 (video track lines).txt"}};
-    for (const auto& [path, text] : seeded)
-        put(path, text, path.ends_with("02_28.txt") ? day : 0);
+    // Each file that may be packed, and where it lands in the pack.
+    const std::tuple<std::string, std::string, std::string> packable[]{
+        {"logs/Quillmar.log", "MOVIE · /Volumes/Kestrel SSD/Reels/x.mov · online\n", "Quillmar.log"},
+        {"logs/Quillmar.previous.log", "older\n", "Quillmar.previous.log"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "0.1\t0\t1.0\tHawksmoor Take.wav\t2.5\n",
+         "Reads/2025-03-01 11.00.00 RX.tsv"},
+        {"crashes/Quillmar_2026-03-14-090412_Ravenscroft.crash", "Path: /tmp/x\n",
+         "Crashes/Quillmar_2026-03-14-090412_Ravenscroft.crash"},
+        {"avid/Pro_Tools_Video_1.LOG", "14:03:07.250000 opening /tmp/x.mov\n", "Avid/Pro_Tools_Video_1.LOG"},
+        {"avid/Pro_Tools_2025_03_01.txt", "1: Timecode Rate: 25 Frame\n",
+         "ProTools/Pro_Tools_2025_03_01 (video track lines).txt"}};
+    for (const auto& [file, text, inPack] : packable)
+        put(file, text);
+    // Packed only when the newer one can't be read.
+    put("avid/Pro_Tools_2025_02_28.txt", "1: Timecode Rate: 24 Frame\n", day);
 
-    for (const auto& [unreadable, inPack] : packedAs)
+    for (const auto& [unreadable, _, unreadInPack] : packable)
         for (const int error : {posix::notPermitted, posix::permissionDenied, posix::inputOutput})
-            for (const bool private_ : {false, true}) {
-                SCOPED_TRACE(fmt::format("{} {} {}", unreadable, posix::words(error), private_ ? "coded" : "real"));
+            for (const bool coded : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", unreadable, posix::words(error), coded ? "coded" : "real"));
                 files.unreadable = {{scratch / unreadable, error}};
-                order.privacy = private_ ? std::optional(LogPrivacy("secret")) : std::nullopt;
+                order.privacy = coded ? std::optional(LogPrivacy("secret")) : std::nullopt;
                 const auto made = make();
                 if (!made) {
                     ADD_FAILURE() << LogPack::description(made.error());
                     continue;
                 }
-                auto zipped = unpacked(*made);
                 std::map<std::string, std::string> wanted;
-                for (const auto& [path, packed] : packedAs)
-                    if (path != unreadable)
-                        wanted[packed] = scratch.read(path);
-                if (contains(unreadable, "03_01"))
-                    wanted["ProTools/Pro_Tools_2025_02_28 (video track lines).txt"] =
-                        scratch.read("avid/Pro_Tools_2025_02_28.txt");
+                for (const auto& [file, text, inPack] : packable)
+                    if (file != unreadable)
+                        wanted[inPack] = text;
+                if (contains(unreadable, "Pro_Tools_2"))
+                    wanted["ProTools/Pro_Tools_2025_02_28 (video track lines).txt"] = "1: Timecode Rate: 24 Frame\n";
+                auto zipped = unpacked(*made);
                 const std::string top = made->zip.stem() + "/";
-                for (const auto& [packed, bytes] : wanted) {
-                    EXPECT_TRUE(private_ || zipped[top + packed] == bytes) << packed;
+                for (const auto& [inPack, text] : wanted) {
+                    EXPECT_TRUE(coded || zipped[top + inPack] == text) << inPack;
                 }
-                EXPECT_EQ(
-                    withCodesMarked(zipped[top + "Unreadable.txt"]),
-                    (private_ && contains(inPack, "Ravenscroft") ? replaceAll(inPack, "Ravenscroft", "<>") : inPack) +
-                        ": " + posix::words(error) + "\n");
-                EXPECT_EQ(made->files.size(), wanted.size() + 1 + private_);
+                EXPECT_EQ(made->files.size(), wanted.size() + 1 + (coded ? 1 : 0));
+                // Named as the pack would have named it, the computer's name in it replaced too.
+                EXPECT_EQ(withCodesMarked(zipped[top + "Unreadable.txt"]),
+                          (coded ? replaceAll(unreadInPack, "Ravenscroft", "<>") : unreadInPack) + ": " +
+                              posix::words(error) + "\n");
                 for (const auto& [path, text] : zipped) {
-                    EXPECT_FALSE(private_ && (contains(path + text, "Ravenscroft") || contains(path + text, "Kestrel")))
+                    EXPECT_FALSE(coded && (contains(path + text, "Ravenscroft") || contains(path + text, "Kestrel")))
                         << path;
                 }
             }
