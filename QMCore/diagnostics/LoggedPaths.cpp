@@ -318,11 +318,10 @@ std::vector<std::string> paths(std::string_view text) {
     return pathsBy(text, runPattern, laterRootStart());
 }
 
-/// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any
-/// quote marks they hold.
+/// Likewise for the paths that follow a mark in one line, wherever they lead and with any quote marks they hold: a
+/// line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a key's
+/// colon.
 std::vector<std::string> unquotedPaths(std::string_view line) {
-    // After a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a
-    // key's colon.
     static const Regex runPattern(R"(/(?<=^/|[\s(\[{>=,;|`"'“‘„«‹「『＂]/|\w:/)[^/\s].*?(?= · |\t|$))");
     static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
     return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
