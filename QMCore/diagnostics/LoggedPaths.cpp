@@ -307,24 +307,16 @@ std::string withUserAsUSER(std::string_view path) {
 
 namespace {
 
-/// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
-std::vector<std::string> paths(std::string_view text) {
-    static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern()),
-                                  {.anchorsMatchLines = true});
-    if (std::ranges::none_of(roots, [&](const Root& root) {
-            return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
-        }))
-        return {};
-    return pathsBy(text, runPattern, laterRootStart());
-}
-
-/// Likewise for the paths that follow a mark in one line, wherever they lead and with any quote marks they hold: a
-/// line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's separator or a key's
-/// colon.
-std::vector<std::string> unquotedPaths(std::string_view line) {
-    static const Regex runPattern(R"(/(?<=^/|[\s(\[{>=,;|`"'“‘„«‹「『＂]/|\w:/)[^/\s].*?(?= · |\t|$))");
-    static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
-    return contains(line, "/") ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
+/// The paths written with slashes: from a home's or a drive's root wherever it stands, and from any slash that
+/// follows a mark (a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's
+/// separator or a key's colon), wherever they lead and with any quote marks they hold.
+std::vector<std::string> slashPaths(std::string_view line) {
+    static const Regex runPattern(
+        fmt::format(R"((?:{}|/(?<=^/|[\s(\[{{>=,;|`"'“‘„«‹「『＂]/|\w:/)(?=[^/\s])).*?(?= · |\t|$))", rootPattern()));
+    static const Regex laterStart(fmt::format(
+        R"(/(?<=[\s(\[{{>=,;|`"'“‘„«‹「『＂]/)(?=[^/\s])|(?<=[\s(\[{{>=,;:|`"'“‘„«‹「『＂]){})", rootPattern()));
+    return contains(line, "/") || contains(line, "~") ? pathsBy(line, runPattern, laterStart, true)
+                                                      : std::vector<std::string>();
 }
 
 /// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
@@ -394,8 +386,7 @@ std::vector<std::string> sharedPaths(std::string_view line) {
 } // namespace
 
 std::vector<std::string> scan(std::string_view line) {
-    std::vector<std::string> found = paths(line);
-    append(found, unquotedPaths(line));
+    std::vector<std::string> found = slashPaths(line);
     append(found, sharedPaths(line));
     append(found, colonPaths(line));
     append(found, windowsPaths(line));

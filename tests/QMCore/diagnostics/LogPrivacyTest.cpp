@@ -114,7 +114,7 @@ TEST(LoggedPaths, EndAtRemarksUnlessTheRestLooksLikeAFile) {
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b (old)/c"));
     // What closes the mark before a path, and the next key of a query, end it.
     EXPECT_THAT(LoggedPaths::scan("x [/Volumes/A/b [2].mov] ?path=/Volumes/C/d.mov&next=/e"),
-                ElementsAre("/Volumes/A/b [2].mov", "/Volumes/C/d.mov"));
+                ElementsAre("/Volumes/A/b [2].mov", "/Volumes/C/d.mov", "/e"));
 }
 
 TEST(LogPrivacy, HidesUsersDrivesAndFoldersWhereverTheyAre) {
