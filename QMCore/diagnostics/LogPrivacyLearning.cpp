@@ -144,7 +144,8 @@ std::string linkedPath(const std::string& written) {
 } // namespace
 
 std::string LogPrivacy::plain(std::string_view text) const {
-    return LoggedPaths::anonymous(withAddressesDecoded(LoggedPaths::withPlainSlashes(text)), host);
+    return LoggedPaths::anonymous(
+        LoggedPaths::withOtherWaysAsPaths(withAddressesDecoded(LoggedPaths::withPlainSlashes(text))), host);
 }
 
 class LogPrivacy::Reading {

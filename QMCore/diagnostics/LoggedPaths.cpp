@@ -63,12 +63,6 @@ const std::string& rootPattern() {
     return pattern;
 }
 
-/// Where another path of a home or a drive begins, within a run of text that one began.
-const Regex& laterRootStart() {
-    static const Regex pattern(fmt::format("(?<=[ ,:=]){}", rootPattern()));
-    return pattern;
-}
-
 bool beginsWith(std::string_view path, const Root& root) {
     if (root.namesUser)
         return path.starts_with(root.path) && path.find('/') != std::string_view::npos && path.find('/') > 1;
@@ -269,6 +263,20 @@ std::string withPlainSlashes(std::string_view text) {
     return plain;
 }
 
+std::string withOtherWaysAsPaths(std::string_view text) {
+    // A share of a file server is mounted under its name; Windows writes a path from the top of its disk.
+    static const Regex share(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/(?=[^/\s]))");
+    static const Regex windows(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
+                               {.anchorsMatchLines = true});
+    std::string plain(text);
+    if (contains(plain, "://"))
+        plain = share.replaceAll(plain, [](const RegexMatch&) { return std::string(" /Volumes/"); });
+    if (contains(plain, ":\\"))
+        plain = windows.replaceAll(plain,
+                                   [](const RegexMatch& found) { return replaceAll(found[0].substr(2), "\\", "/"); });
+    return plain;
+}
+
 std::optional<Rooted> Rooted::parse(std::string_view path) {
     const Root* root = firstWhere(roots, [&](const Root& each) { return beginsWith(path, each); });
     if (!root)
@@ -360,36 +368,11 @@ std::vector<std::string> colonPaths(std::string_view line) {
     return found;
 }
 
-/// The paths written as Windows writes them (`D:\Jobs\x.wav`), as Pro Tools there does, each as a path from the top
-/// of its disk (`/Jobs/x.wav`).
-std::vector<std::string> windowsPaths(std::string_view line) {
-    static const Regex runPattern(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
-                                  {.anchorsMatchLines = true});
-    std::vector<std::string> found;
-    if (contains(line, ":\\"))
-        for (const RegexMatch& run : runPattern.allMatches(line))
-            append(found, candidates(replaceAll(run[0].substr(2), "\\", "/")));
-    return found;
-}
-
-/// The paths in the addresses of file servers (`afp://nas.local/Osprey Share/x.mov`, once decoded), each as the path at
-/// which the share is mounted (`/Volumes/Osprey Share/x.mov`).
-std::vector<std::string> sharedPaths(std::string_view line) {
-    static const Regex runPattern(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/[^/\s][^\n"\t]*?(?=(?: · |"|\t|$)))",
-                                  {.anchorsMatchLines = true});
-    if (!contains(line, "://"))
-        return {};
-    return mapped(pathsBy(line, runPattern, laterRootStart()),
-                  [](const std::string& path) { return "/Volumes" + path; });
-}
-
 } // namespace
 
 std::vector<std::string> scan(std::string_view line) {
     std::vector<std::string> found = slashPaths(line);
-    append(found, sharedPaths(line));
     append(found, colonPaths(line));
-    append(found, windowsPaths(line));
     std::vector<std::string> once;
     for (std::string& path : found)
         if (!holds(once, path))

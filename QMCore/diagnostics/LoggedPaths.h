@@ -29,6 +29,11 @@ std::string anonymous(std::string_view text, const Host& host);
 /// may write them, and each space that a shell escapes ("\ "), written plainly.
 std::string withPlainSlashes(std::string_view text);
 
+/// With each path in a file server's address also as the path at which its share is mounted
+/// (`afp://nas.local /Volumes/Osprey Share/x.mov`), and each that Windows writes as a path from the top of its disk
+/// (`D:\Jobs\x.wav` as `/Jobs/x.wav`).
+std::string withOtherWaysAsPaths(std::string_view text);
+
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
     std::optional<std::string> drive;
@@ -45,8 +50,8 @@ std::string withUserAsUSER(std::string_view path);
 
 /// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
 /// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
-/// file servers' addresses, those written with colons, volume first, and as Windows writes them. Where the end of one
-/// is in doubt, it comes once for each likely end.
+/// file servers' addresses and those written with colons, volume first. Where the end of one is in doubt, it comes
+/// once for each likely end.
 std::vector<std::string> scan(std::string_view line);
 
 /// Whether it leads to what the system or another program has named.
