@@ -597,6 +597,14 @@ Seeded seededIn(Source source, const Named& named, std::vector<std::string> hidd
 }
 
 /// Where each name's code stands in a packed file that holds the words as they must read.
+/// A name as a row plants it, with the escapes of its spelling read: one name, however the row writes it.
+std::string plainName(std::string_view planted) {
+    std::string name = replaceAll(planted, "\\ ", " ");
+    for (int depth = 0; depth < 3 && contains(name, "%"); ++depth)
+        name = FileURL::percentDecoded(name).value_or(name);
+    return name;
+}
+
 std::map<std::string, std::set<std::string>> codesOfNames(const Seeded& row, const Named& named, const Zipped& zipped) {
     auto wanted = row.packedAs;
     if (row.packedLog && !row.log.empty())
@@ -608,7 +616,7 @@ std::map<std::string, std::set<std::string>> codesOfNames(const Seeded& row, con
                 const auto found = codesAlong(text);
                 const auto names = named.alongTheWords();
                 for (std::size_t at = 0; at < std::min(found.size(), names.size()); ++at)
-                    codes[names[at]].insert(found[at]);
+                    codes[plainName(names[at])].insert(found[at]);
             }
     return codes;
 }
