@@ -37,7 +37,7 @@ const std::vector<Regex>& genericPatterns() {
                                            R"(^Pro Tools Edit( \d+)?$)",
                                            R"(^iZotope RX \d+\b)",
                                            R"(^Pro_Tools_(Video_)?\d)",
-                                           R"(^Quillmar)",
+                                           R"(^Quillmar(?!\p{L}))",
                                            R"(^SpectraLayers( Pro)? \d+$)",
                                            R"(^Acoustica( Premium Edition)? ?\d*$)",
                                            R"(^Pro Tools \d+$)",

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 #include <sodium.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -17,9 +18,29 @@
 namespace qm {
 namespace {
 
-/// Anything shorter would be found all over the log's own words.
+/// Anything shorter would be found all over the log's own words, counted as wide characters count twice: two of
+/// Chinese or Japanese make a whole name.
 constexpr std::size_t shortestName = 4;
 constexpr std::size_t codeBytes = 3;
+
+/// The kinds in the order in which they win: a path's pieces first, as nearly every text of a pack holds the paths
+/// that a name is met in, so that a session's folder has the folder's code whichever texts a pack holds.
+constexpr std::array precedence{LogPrivacy::Kind::drive, LogPrivacy::Kind::folder, LogPrivacy::Kind::movie,
+                                LogPrivacy::Kind::file,  LogPrivacy::Kind::clip,   LogPrivacy::Kind::session};
+
+bool isWide(char32_t point) {
+    const auto width = u_getIntPropertyValue(static_cast<UChar32>(point), UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+}
+
+bool winsOver(LogPrivacy::Kind kind, LogPrivacy::Kind than) {
+    return std::ranges::find(precedence, kind) < std::ranges::find(precedence, than);
+}
+
+/// What makes two spellings one name: case, normal form and the punctuation that flattening turns into underscores.
+std::string canonical(std::string_view name) {
+    return nfc(caseless(LogPrivacy::flatten(nfc(name))));
+}
 
 std::string hmacSHA256(std::string_view key, std::string_view message) {
     const auto bytes = [](std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); };
@@ -42,6 +63,20 @@ std::string percentEncoded(std::string_view text, std::string_view kept) {
     return escaped;
 }
 
+/// Each character beyond ASCII as JSON writes it, a code unit in "\\u" and four hexadecimal digits.
+std::string asCodeUnits(std::string_view text) {
+    std::string escaped;
+    for (const char32_t point : codePoints(text))
+        if (point < 0x80)
+            escaped += static_cast<char>(point);
+        else if (point < 0x10000)
+            escaped += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
+        else
+            escaped += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
+                                   0xDC00 + ((point - 0x10000) & 0x3FF));
+    return escaped;
+}
+
 } // namespace
 
 std::string_view rawValue(LogPrivacy::Kind kind) {
@@ -56,42 +91,45 @@ std::string LogPrivacy::newSecret() {
 }
 
 LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
+    // This user's own, which the views write as "USER" but an address may escape.
+    for (const std::string& user : {this->host.home.name(), this->host.resolvedHome.name(), this->host.loginName})
+        if (!user.empty() && user != "/")
+            users.insert(user);
     if (this->host.bundle.isAbsolute())
-        bundlePieces = split(nfc(plain(this->host.bundle.string())), "/");
+        bundlePieces = split(nfc(LoggedPaths::withUserAsUSER(plain(this->host.bundle.string()))), "/");
 }
 
-std::string LogPrivacy::scrub(std::string_view text) const {
-    return matcher.replaced(LoggedPaths::anonymous(text, host));
-}
-
-std::string LogPrivacy::scrubCrash(std::string_view text) const {
+std::string LogPrivacy::scrub(Source source, std::string_view text) const {
+    if (source != Source::crashReport)
+        return replaced(text, source);
     std::string scrubbed;
     for (const auto& [part, inJson] : CrashReports::parts(text))
-        scrubbed += inJson ? scrubCrashJson(part) : scrubCrashText(part);
+        scrubbed += inJson ? replacedInJson(part) : replaced(part, source);
     return scrubbed;
 }
 
-std::string LogPrivacy::scrubCrashJson(std::string_view json) const {
+std::string LogPrivacy::scrubName(Source source, std::string_view fileName) const {
+    const auto& codes = settled().computers;
+    const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt;
+    const auto code = named ? codes.find(named->computer) : codes.end();
+    if (code == codes.end())
+        return replaced(fileName, Source::ownLog);
+    return replaced(named->before, Source::ownLog) + code->second + replaced(named->after, Source::ownLog);
+}
+
+std::string LogPrivacy::replaced(std::string_view text, Source source) const {
+    const bool others = source == Source::otherProgram || source == Source::crashReport;
+    return settled().matcher.replaced(LoggedPaths::anonymous(text, host), others);
+}
+
+std::string LogPrivacy::replacedInJson(std::string_view json) const {
     const auto scrubbed = [this](const std::string& string) {
-        return CrashReports::isJsonWithin(string) ? scrubCrashJson(string) : scrubCrashText(string);
+        return CrashReports::isJsonWithin(string) ? replacedInJson(string) : replaced(string, Source::crashReport);
     };
     if (Json::parse(json))
         return withStringsRewritten(json, scrubbed);
-    return withStringsRewritten(json, scrubbed, [this](std::string_view rest) { return scrubCrashText(rest); });
-}
-
-std::string LogPrivacy::scrubCrashText(std::string_view text) const {
-    return matcher.replaced(LoggedPaths::anonymous(text, host), true);
-}
-
-std::string LogPrivacy::scrubTrace(std::string_view text) const {
-    return scrubCrashText(text);
-}
-
-std::string LogPrivacy::scrubCrashName(std::string_view fileName) const {
-    const auto named = CrashReports::computerIn(fileName);
-    const auto code = named ? computers.find(named->computer) : computers.end();
-    return code == computers.end() ? scrub(fileName) : scrub(named->before) + code->second + scrub(named->after);
+    return withStringsRewritten(json, scrubbed,
+                                [this](std::string_view rest) { return replaced(rest, Source::crashReport); });
 }
 
 std::string LogPrivacy::legend() const {
@@ -100,7 +138,7 @@ std::string LogPrivacy::legend() const {
         "was\n"
         "sent. The same name has the same stand-in in every file and every send from that Mac. A stand-in can't be\n"
         "turned back into its name.\n";
-    for (const auto& [code, note] : notes)
+    for (const auto& [code, note] : settled().notes)
         text += fmt::format("{} · {}\n", code, note);
     return text;
 }
@@ -134,20 +172,33 @@ std::string LogPrivacy::describe(std::string_view name) {
 
 void LogPrivacy::add(std::string_view candidate, Kind kind, Scope widest) {
     const std::string name = trimSpaces(candidate);
-    const Scope scope =
-        std::min({widest, learning, fromOtherPrograms && isOneWord(name) ? Scope::asWritten : Scope::text});
-    if (names_.contains(name))
-        return widen(name, scope);
-    if (characterCount(name) < shortestName || isGenericName(name))
+    // A text names the same things many times over.
+    if (refused.contains(name))
         return;
-    const std::string code = standIn(name, kind);
+    if (const auto known = lexicon.find(canonical(name));
+        (known == lexicon.end() || !known->second.written.contains(name)) &&
+        (!isLongEnough(name) || isGenericName(name))) {
+        refused.insert(name);
+        return;
+    }
+    const Scope bySource = source == Source::crashReport                       ? Scope::crashReports
+                           : source == Source::otherProgram && isOneWord(name) ? Scope::asWritten
+                                                                               : Scope::text;
+    record(name, kind, std::min({widest, reach, bySource}), true);
+}
+
+LogPrivacy::Entry& LogPrivacy::record(const std::string& name, Kind kind, Scope scope, bool searched) {
+    Entry& entry = lexicon[canonical(name)];
+    if (entry.written.empty() || winsOver(kind, entry.kind))
+        entry.kind = kind;
+    entry.scope = std::max(entry.scope, scope);
+    entry.searched = entry.searched || searched;
+    entry.written.insert(name);
+    entry.spellings.insert(name);
     // Programs that make a file's name from another name turn its punctuation into underscores.
-    for (const std::string& form : {name, flatten(name)})
-        if (names_.emplace(form, code).second)
-            match(form, code, scope);
-    notes.emplace(code, describe(name));
-    if (scope != Scope::text)
-        narrowed.emplace(name, scope);
+    entry.spellings.insert(flatten(name));
+    settledEntries.reset();
+    return entry;
 }
 
 bool LogPrivacy::isOneWord(std::string_view name) {
@@ -155,35 +206,78 @@ bool LogPrivacy::isOneWord(std::string_view name) {
     return wordOnly.firstMatch(name).has_value();
 }
 
-void LogPrivacy::widen(const std::string& name, Scope scope) {
-    const auto narrow = narrowed.find(name);
-    if (narrow == narrowed.end() || narrow->second >= scope)
-        return;
-    const std::string& code = names_.at(name);
-    for (const std::string& form : {name, flatten(name)})
-        if (const auto known = names_.find(form); known != names_.end() && known->second == code)
-            match(form, code, scope);
-    if (scope == Scope::text)
-        narrowed.erase(narrow);
-    else
-        narrow->second = scope;
+bool LogPrivacy::isLongEnough(std::string_view name) {
+    std::size_t width = 0;
+    for (const std::string& character : characters(name))
+        width += isWide(codePoints(character).front()) ? 2 : 1;
+    return width >= shortestName;
 }
 
-void LogPrivacy::match(const std::string& form, const std::string& code, Scope scope) {
+void LogPrivacy::match(NameMatcher& matcher, const std::string& form, const std::string& code, Scope scope) {
     matcher.add(form, code, scope);
     // As JSON may write it.
     if (contains(form, "/"))
         matcher.add(replaceAll(form, "/", "\\/"), code, scope);
-    // As a file's address writes it, with more or fewer characters escaped, from either normal form.
+    // As JSON writes what is beyond ASCII, and a shell a space.
+    if (std::ranges::any_of(form, [](char byte) { return (byte & 0x80) != 0; }))
+        matcher.add(asCodeUnits(form), code, scope);
+    if (contains(form, " "))
+        matcher.add(replaceAll(form, " ", "\\ "), code, scope);
+    // As a file's address writes it, with more or fewer characters escaped, from either normal form, and as another
+    // address's query holds that once more.
     for (const std::string& composed : {nfc(form), nfd(form)})
         for (const std::string_view kept : {"", "!$&'()*+,;=:@"})
-            if (const std::string escaped = percentEncoded(composed, kept); escaped != form)
+            if (const std::string escaped = percentEncoded(composed, kept); escaped != form) {
                 matcher.add(escaped, code, scope);
+                matcher.add(replaceAll(escaped, "%", "%25"), code, scope);
+            }
 }
 
-std::string LogPrivacy::standIn(std::string_view name, Kind kind) const {
-    const std::string digest = hmacSHA256(key, fmt::format("{}:{}", rawValue(kind), nfc(caseless(flatten(nfc(name))))));
-    return fmt::format("{}-{}", rawValue(kind), hexText(digest.substr(0, codeBytes)));
+std::string LogPrivacy::standIn(std::string_view canonical, Kind kind, std::size_t bytes) const {
+    const std::string digest = hmacSHA256(key, fmt::format("{}:{}", rawValue(kind), canonical));
+    return fmt::format("{}-{}", rawValue(kind), hexText(digest.substr(0, bytes)));
+}
+
+const LogPrivacy::Settled& LogPrivacy::settled() const {
+    if (!settledEntries)
+        settledEntries = settle();
+    return *settledEntries;
+}
+
+LogPrivacy::Settled LogPrivacy::settle() const {
+    // A code is as long as it must be for no two names of the pack to share one.
+    std::map<std::string, std::string> codes;
+    for (std::size_t bytes = codeBytes; codes.size() < lexicon.size(); ++bytes) {
+        std::map<std::string, std::vector<std::string>> byCode;
+        for (const auto& [name, entry] : lexicon)
+            if (!codes.contains(name))
+                byCode[standIn(name, entry.kind, bytes)].push_back(name);
+        for (const auto& [code, names] : byCode)
+            if (names.size() == 1)
+                codes.emplace(names.front(), code);
+    }
+    Settled settled;
+    if (!host.loginName.empty())
+        // Wherever other programs name the user, as a login or in a share's path.
+        settled.matcher.add(host.loginName, "USER", Scope::crashReports);
+    for (const std::string& user : users)
+        match(settled.matcher, user, "USER", Scope::path);
+    for (const auto& [name, entry] : lexicon) {
+        const std::string& code = codes.at(name);
+        settled.notes.emplace(code, describe(*entry.written.begin()));
+        if (entry.searched)
+            for (const std::string& spelling : entry.spellings) {
+                settled.names.emplace(spelling, code);
+                match(settled.matcher, spelling, code, entry.scope);
+            }
+        if (entry.computer)
+            for (const std::string& written : entry.written)
+                if (computers.contains(written)) {
+                    settled.computers.emplace(written, code);
+                    settled.matcher.add(written + ".local", code + ".local");
+                }
+    }
+    return settled;
 }
 
 } // namespace qm

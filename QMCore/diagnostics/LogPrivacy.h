@@ -6,16 +6,25 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace qm {
 
 /// Replaces the user's names in the texts of a log pack by short keyed codes. Under one secret a name always gets the
 /// same code, and nobody can turn a code back into its name. It learns from every text first, and then scrubs them.
+///
+/// Learning gathers what each text says of a name into one entry per name, whatever its spelling, case or normal form.
+/// Only when the first text is scrubbed is each entry settled: its kind, where it is replaced and its code follow from
+/// all that was learned of it, so the order in which the texts are read changes nothing.
 class LogPrivacy {
 public:
     enum class Kind { session, clip, movie, file, folder, drive };
+    /// Who wrote a text, which says how far its names may be trusted to be the user's.
+    enum class Source { ownLog, readsTrace, otherProgram, crashReport };
     using Names = std::map<std::string, std::string, TextLess>;
 
     static constexpr std::size_t secretSize = 32;
@@ -23,31 +32,23 @@ public:
 
     explicit LogPrivacy(std::string secret, LoggedPaths::Host host = {});
 
-    /// Quillmar's own event log.
-    void learnLog(std::string_view text);
-    /// Pro Tools' log or the Avid Video Engine's.
-    void learnTrace(std::string_view text);
-    /// One of Quillmar's crash reports, plain or in JSON, by its file's name and its text.
-    void learnCrash(std::string_view fileName, std::string_view text);
-    /// A reads trace, which can outlive the log lines that named its tabs.
-    void learnReads(std::string_view text);
+    /// A text of the pack by who wrote it, and its file's name.
+    void learn(Source source, std::string_view fileName, std::string_view text);
+    /// The text with every name replaced. What other programs wrote has the names that only they teach replaced
+    /// wherever they stand. A crash report in JSON has each of its strings, keys too, decoded and scrubbed as text,
+    /// and stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that
+    /// JSON doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
+    std::string scrub(Source source, std::string_view text) const;
+    /// A file's name, of which a crash report's may end in the computer's.
+    std::string scrubName(Source source, std::string_view fileName) const;
+
     /// A path in a home or on a drive; any other teaches nothing.
     void learnPath(std::string_view path);
     /// A file's or a tab's name.
     void learnFile(std::string_view name);
 
-    /// Each learned name, also flattened, and its code.
-    const Names& names() const { return names_; }
-    std::string scrub(std::string_view text) const;
-    /// A crash report's text. What is in JSON has each of its strings, keys too, decoded and scrubbed as text, and
-    /// stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that JSON
-    /// doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
-    std::string scrubCrash(std::string_view text) const;
-    /// Pro Tools' log or the video engine's, whose words aren't Quillmar's: what a crash report has replaced wherever
-    /// it stands is replaced so here too.
-    std::string scrubTrace(std::string_view text) const;
-    /// A crash report's file name, which may end in the computer's.
-    std::string scrubCrashName(std::string_view fileName) const;
+    /// Each learned name, in every spelling met and flattened, and its code.
+    const Names& names() const { return settled().names; }
     /// Lists the codes, and tells of each name only which troublesome characters it has.
     std::string legend() const;
 
@@ -58,36 +59,67 @@ public:
 private:
     using Scope = NameMatcher::Scope;
 
+    /// All that the texts say of one name.
+    struct Entry {
+        /// Of the kinds met, the one that wins.
+        Kind kind = Kind::folder;
+        /// The widest place met.
+        Scope scope = Scope::path;
+        /// Whether it is looked for in the texts, which a computer's name too short or common is not.
+        bool searched = false;
+        bool computer = false;
+        /// As met, each also flattened.
+        std::set<std::string> spellings;
+        /// As met, of which the first describes the name in the legend.
+        std::set<std::string> written;
+    };
+
+    /// What the entries give once every text is read.
+    struct Settled {
+        Names names;
+        /// By the computer's name as a crash report's file name ends with it.
+        std::map<std::string, std::string> computers;
+        /// By code.
+        std::map<std::string, std::string> notes;
+        NameMatcher matcher;
+    };
+
     void add(std::string_view candidate, Kind kind, Scope widest = Scope::text);
+    Entry& record(const std::string& name, Kind kind, Scope scope, bool searched);
     /// Made of word characters alone, as a word of the log is.
     static bool isOneWord(std::string_view name);
-    /// For a name that is known already, and may now be replaced in more places.
-    void widen(const std::string& name, Scope scope);
-    void match(const std::string& form, const std::string& code, Scope scope);
-    std::string standIn(std::string_view name, Kind kind) const;
+    /// Long enough not to be found all over the log's own words.
+    static bool isLongEnough(std::string_view name);
+    static void match(NameMatcher& matcher, const std::string& form, const std::string& code, Scope scope);
+    std::string standIn(std::string_view canonical, Kind kind, std::size_t bytes) const;
+    const Settled& settled() const;
+    Settled settle() const;
 
-    std::string scrubCrashJson(std::string_view json) const;
-    std::string scrubCrashText(std::string_view text) const;
-    /// Each string of a crash report in JSON, and of the JSON texts within them.
-    void learnCrashJson(std::string_view json);
-    void learnCrashText(std::string_view text);
-
-    /// With plainly written slashes, and without what the user's folders give away.
+    std::string replaced(std::string_view text, Source source) const;
+    std::string replacedInJson(std::string_view json) const;
+    /// A text as it is read, of which a string of a crash report in JSON is one whole.
+    struct View {
+        std::string text;
+        bool wholeString = false;
+    };
+    std::vector<View> views(Source source, std::string_view text) const;
+    /// With JSON's, a shell's and addresses' escapes read, and this user's home as "/Users/USER" wherever it is.
     std::string plain(std::string_view text) const;
-    /// Text that `plain` has given.
-    void learnLines(std::string_view plainText, bool fromCrashReport = false);
-    /// A crash report also names what the system and other programs keep, whose names aren't the user's.
-    void learnLine(std::string_view line, bool fromCrashReport = false);
-    void learnSessionRead(std::string_view line);
-    void learnLinkedMovies(std::string_view line);
-    void learnMappedClips(std::string_view line);
-    void learnUnmappedClips(std::string_view line);
+    /// Its paths, the names that Quillmar's own lines carry, and the files named in quote marks.
+    void learnLine(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
     void learnClosedSession(std::string_view colonPath);
-    void learnTraceLine(std::string_view line);
+    void learnProToolsSessions(std::string_view trace);
+    void learnTabs(std::string_view trace);
+    /// Each path that the scanner finds, as its source's paths are learned: what only a path outside the homes and
+    /// drives in another program's text teaches is replaced elsewhere only in paths, as programs name their own
+    /// folders like words too.
+    void learnPathsIn(std::string_view line);
+    void learnQuotedFiles(std::string_view line);
     void learnComputers(std::string_view plainText);
     void learnComputer(std::string_view computer);
+    /// A crash report also names what the system and other programs keep, whose names aren't the user's.
     void learnCrashPath(std::string_view path);
     void learnAnyPath(std::string_view path);
     /// Of a path's last pieces, those that lead to Quillmar's own bundle or a copy of it by its name, and those that
@@ -102,25 +134,29 @@ private:
     void learnPieces(const std::vector<std::string>& pieces, Own own);
     void learnLastPiece(std::string_view piece);
 
+    /// Sets the source of the text being learned from for as long as it lives.
+    class Reading;
+
     std::string key;
     LoggedPaths::Host host;
-    /// The bundle's path as the logs write it once the user's folders are left out: the pieces that lead to it.
+    /// The bundle's path as the logs write it, with "USER" for its home's user: the pieces that lead to it.
     std::vector<std::string> bundlePieces;
-    Names names_;
-    /// The names that are replaced in some places only, with where.
-    std::map<std::string, Scope, TextLess> narrowed;
-    /// Where the names being learned count. A crash report's count elsewhere only in paths, so that a folder named by
-    /// the system or a program ("Plug-Ins") never takes the place of the log's own words.
-    Scope learning = Scope::text;
-    /// Whether they come from Pro Tools' log or the video engine's, whose words may be Quillmar's too ("Launch"): a
-    /// name made of word characters alone counts elsewhere only in paths and in the letter case in which it was met.
-    bool fromOtherPrograms = false;
-    /// The computers with whose names crash reports' file names end, and their codes; also those named too short or
-    /// too common to be looked for anywhere else.
-    std::map<std::string, std::string> computers;
-    /// By code: the description of the first name that got it.
-    std::map<std::string, std::string> notes;
-    NameMatcher matcher;
+    /// By each name's canonical form.
+    std::map<std::string, Entry> lexicon;
+    /// Of the text being learned from. A crash report's names count elsewhere only in paths, so that a folder named by
+    /// the system or a program ("Plug-Ins") never takes the place of the log's own words; Pro Tools' log's and the
+    /// video engine's words may be Quillmar's too ("Launch"), so a name made of word characters alone that they teach
+    /// counts elsewhere only in paths and in the letter case in which it was met.
+    Source source = Source::ownLog;
+    /// Narrower still where a rule knows its names may be the system's or a program's.
+    Scope reach = Scope::text;
+    /// The names of users' folders, replaced by "USER" in paths.
+    std::set<std::string> users;
+    /// The candidates that are no names.
+    std::unordered_set<std::string> refused;
+    /// The computers with whose names crash reports' file names end, as they are written there.
+    std::set<std::string> computers;
+    mutable std::optional<Settled> settledEntries;
 };
 
 std::string_view rawValue(LogPrivacy::Kind kind);

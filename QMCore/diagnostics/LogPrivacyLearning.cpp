@@ -1,4 +1,5 @@
-// Where names stand in the logs. A log line that carries a name in a new way needs a rule here.
+// Where names stand in the logs. Paths are the scanner's; a line of Quillmar's that carries a name outside a path and
+// quote marks needs a rule here.
 #include "QMCore/diagnostics/CrashReports.h"
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
@@ -13,18 +14,18 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace qm {
 namespace {
 
 using Kind = LogPrivacy::Kind;
 
-constexpr std::string_view separator = " · ";
 constexpr std::string_view connectMarker = " [rx-connect] ";
 constexpr auto nowhere = std::string_view::npos;
 
 /// What a pattern's groups hold.
-enum class Holds { file, session, clip, folder, path, proxies, otherNames };
+enum class Holds { file, session, clip, clips, folder, path, proxies, otherNames };
 
 /// A name within a line. The pattern is only tried on lines that hold the marker.
 struct Mention {
@@ -41,10 +42,16 @@ const std::vector<Mention>& mentions() {
         {"SpectraLayers · ", Regex(R"re((?:the view moved|click) on "(.+)" (?:\(scroll wheel|at x ))re"), Holds::file},
         {" readable ", Regex(R"( readable (?:again after [0-9.]+ s )?· (.+) at -?[0-9.e+-]+ s$)"), Holds::file},
 
+        // The session's name stands right before its timecode rate.
+        {"  PRO TOOLS", Regex(R"(  PRO TOOLS(?:(?! · ).)* · (.+?) · S?STCR(?:ate)?_)"), Holds::session},
         {"PRO TOOLS session opened · ", Regex("PRO TOOLS session opened · (.*?) · its rate"), Holds::session},
+        {" linked · ", Regex(R"((?<= · )((?:(?! · ).)+?): own start )"), Holds::file},
         {" · ? · session starts ", Regex(R"(  PRO TOOLS.*? · (.+) · \? · session starts )"), Holds::session},
         // Tracks are named after who speaks on them, and clips after their tracks.
         {"  MAP failed · ", Regex(R"((?: · | \| )((?:(?! · | \| ).)+?): clips )"), Holds::clip},
+        {"  MAP failed · ", Regex(R"(: clips ((?:(?! · ).)+))"), Holds::clips},
+        // Each tab's clip in brackets, where the figures of its fades and offset may follow the name.
+        {"  MAP ok · ", Regex(R"( · tab [^(]*?\(((?:(?! · tab ).)+)\))"), Holds::clip},
 
         // The line with the movie's whole path may have rolled out of the log.
         {"the picture switches to ", Regex("the picture switches to (.+) at the same place "), Holds::file},
@@ -71,26 +78,18 @@ const std::vector<Mention>& mentions() {
         {"\" setting: ", Regex(R"(RX \d+ \(\S+\): (/.+?)(?=; RX | · ))"), Holds::path},
         {"outside the watched folders: ", Regex(R"(\d+ in (/.+?)(?=, \d+ in /|$))"), Holds::path},
         {"session data folder \"", Regex(R"re(session data folder "(.+?)"\))re"), Holds::path},
-        {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames}};
+        {" Connect, other names: ", Regex(R"re( Connect, other names: "(.+?)"(?= · |$))re"), Holds::otherNames},
+        // A follow's reads trace begins with the send's tabs.
+        {"tabs (start in s, the clip inside the tab in s): ", Regex(R"((?:\): | · )(.+?): -?[0-9.]+(?= \[| · |$))"),
+         Holds::file}};
     return all;
 }
 
 Kind kindOfFile(std::string_view extension) {
     constexpr std::array<std::string_view, 11> videoExtensions{"mov", "mp4",  "m4v", "mxf", "avi", "mkv",
                                                                "mpg", "mpeg", "mts", "r3d", "braw"};
-    return holds(videoExtensions, lowercased(extension)) ? Kind::movie : Kind::file;
-}
-
-/// What follows the first occurrence of the marker.
-std::optional<std::string_view> after(std::string_view text, std::string_view marker) {
-    const std::size_t at = text.find(marker);
-    return at == nowhere ? std::nullopt : std::optional(text.substr(at + marker.size()));
-}
-
-/// What lies between the first separator and the marker.
-std::optional<std::string_view> field(std::string_view text, std::string_view marker) {
-    const std::size_t at = text.find(marker);
-    return at == nowhere ? std::nullopt : after(text.substr(0, at), separator);
+    const std::string lower = lowercased(extension);
+    return lower == "ptx" ? Kind::session : holds(videoExtensions, lower) ? Kind::movie : Kind::file;
 }
 
 std::string without(const Regex& pattern, std::string_view text) {
@@ -108,16 +107,25 @@ std::string withAddressesDecoded(std::string_view text) {
     if (!isAddress(text))
         return std::string(text);
     return escaped.replaceAll(text, [&](const RegexMatch& found) {
-        return isAddress(found[0]) ? FileURL::percentDecoded(found[0]).value_or(found[0]) : found[0];
+        if (!isAddress(found[0]))
+            return std::string(found[0]);
+        // An address within another's query is escaped twice.
+        std::string address(found[0]);
+        for (int depth = 0; depth < 3 && contains(address, "%"); ++depth)
+            address = FileURL::percentDecoded(address).value_or(address);
+        return address;
     });
 }
 
 /// What stands within quote marks of any kind, of which an apostrophe within a word ("Serval's") is none.
 std::vector<std::string> quoted(std::string_view text) {
-    static const Regex quotes(R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
-                              R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’)re");
+    static const Regex quotes(
+        R"re("([^"\n]+)"|(?<!\w)'((?:[^'\n]|(?<=\w)'(?=\w))+)'(?!\w)|“([^”\n]+)”|)re"
+        R"re(‘((?:[^’\n]|(?<=\w)’(?=\w))+)’|„([^“”\n]+)[“”]|«([^»\n]+)»|‹([^›\n]+)›|「([^」\n]+)」|)re"
+        R"re(『([^』\n]+)』|`([^`\n]+)`)re");
     std::vector<std::string> found;
-    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘"}, [&](const char* mark) { return contains(text, mark); }))
+    if (std::ranges::any_of(std::array{"\"", "'", "“", "‘", "„", "«", "‹", "「", "『", "`"},
+                            [&](const char* mark) { return contains(text, mark); }))
         for (const RegexMatch& match : quotes.allMatches(text))
             for (std::size_t group = 1; group < match.groups.size(); ++group)
                 if (match.groups[group])
@@ -125,29 +133,100 @@ std::vector<std::string> quoted(std::string_view text) {
     return found;
 }
 
-/// A movie that Pro Tools links, whose path it writes with colons, as it is or as a file's address (already decoded),
-/// or as Windows writes it.
+/// A movie that Pro Tools links, where it writes the path with colons, volume first, whose start is known here. Any
+/// other way of writing it is scanned as those of every line are.
 std::string linkedPath(const std::string& written) {
-    constexpr std::string_view address = "file://";
-    // One that Windows writes is learned as the others written so.
-    if (!LoggedPaths::windowsPaths(written).empty())
+    if (contains(written, "/") || contains(written, "\\") || !contains(written, ":"))
         return {};
-    if (!written.starts_with(address))
-        return MovieFile{.path = written}.posixPath();
-    const std::size_t start = written.find('/', address.size());
-    return start == nowhere ? std::string() : written.substr(start);
+    return MovieFile{.path = written}.posixPath();
 }
 
 } // namespace
 
 std::string LogPrivacy::plain(std::string_view text) const {
-    return LoggedPaths::anonymous(withAddressesDecoded(LoggedPaths::withPlainSlashes(text)), host);
+    return LoggedPaths::anonymous(
+        LoggedPaths::withOtherWaysAsPaths(withAddressesDecoded(LoggedPaths::withPlainSlashes(text))), host);
 }
 
-void LogPrivacy::learnLog(std::string_view text) {
-    const std::string log = plain(text);
-    learnLines(log);
-    learnComputers(log);
+class LogPrivacy::Reading {
+public:
+    Reading(LogPrivacy& privacy, Source source) : privacy(privacy) { privacy.source = source; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    ~Reading() { privacy.source = Source::ownLog; }
+
+private:
+    LogPrivacy& privacy;
+};
+
+/// A text as it is read: decoded once, plainly written, with the user's folders left out. A crash report in JSON
+/// is read string by string, keys too, and a JSON text within a string at its own depth.
+std::vector<LogPrivacy::View> LogPrivacy::views(Source source, std::string_view text) const {
+    std::vector<View> found;
+    if (source != Source::crashReport)
+        return {{plain(text)}};
+    const std::function<void(std::string_view)> strings = [&](std::string_view json) {
+        forEachString(json, [&](const std::string& string) {
+            CrashReports::isJsonWithin(string) ? strings(string) : found.push_back({plain(string), true});
+        });
+    };
+    for (const auto& [part, inJson] : CrashReports::parts(text))
+        inJson ? strings(part) : found.push_back({plain(part)});
+    return found;
+}
+
+void LogPrivacy::learn(Source source, std::string_view fileName, std::string_view text) {
+    // A crash report's file name is the system's, not the report's text, and often ends in the computer's name.
+    if (const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt)
+        learnComputer(named->computer);
+    const Reading reading(*this, source);
+    // The user that an address names (`vnc://al@studio`).
+    static const Regex addressUser(R"((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://([^/\s@"'<>:]+)(?::[^/\s@"'<>]*)?@)");
+    for (const View& view : views(source, text)) {
+        if (contains(view.text, "@"))
+            for (const RegexMatch& found : addressUser.allMatches(view.text))
+                if (found[1] != "USER") {
+                    users.insert(std::string(found[1]));
+                    settledEntries.reset();
+                }
+        learnComputers(view.text);
+        for (const std::string& line : splitDroppingEmpty(view.text, "\n"))
+            learnLine(line);
+        if (source == Source::otherProgram)
+            learnProToolsSessions(view.text);
+        if (source == Source::readsTrace)
+            learnTabs(view.text);
+        // A string that is a path is one whole, wherever it leads, but for a line's number after it.
+        static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
+        if (view.wholeString && view.text.starts_with('/') && !contains(view.text, "\n"))
+            learnCrashPath(without(lineNumber, view.text));
+    }
+}
+
+/// Pro Tools names the sessions it opens and closes, and the movies it links.
+void LogPrivacy::learnProToolsSessions(std::string_view trace) {
+    static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
+    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
+    static const Regex closePattern(R"(Closing session: ([^\n]+))");
+    for (const RegexMatch& opened : openPattern.allMatches(trace))
+        add(opened[1], Kind::session);
+    for (const RegexMatch& linked : linkPattern.allMatches(trace))
+        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
+            learnAnyPath(path);
+    for (const RegexMatch& closed : closePattern.allMatches(trace))
+        learnClosedSession(trimSpacesAndNewlines(closed[1]));
+}
+
+/// A reads trace names each tab it read, which can outlive the log lines that named it.
+void LogPrivacy::learnTabs(std::string_view trace) {
+    const auto tabColumn =
+        static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
+    std::string lastTab;
+    for (const std::string& row : split(trace, "\n"))
+        if (auto cells = split(row, "\t"); cells.size() > tabColumn && cells[tabColumn] != lastTab) {
+            lastTab = std::move(cells[tabColumn]);
+            learnFile(lastTab);
+        }
 }
 
 /// As the network knows the computer, by its name and ".local".
@@ -158,66 +237,14 @@ void LogPrivacy::learnComputers(std::string_view plainText) {
             learnComputer(found[1]);
 }
 
-void LogPrivacy::learnLines(std::string_view plainText, bool fromCrashReport) {
-    for (const std::string& line : splitDroppingEmpty(plainText, "\n"))
-        learnLine(line, fromCrashReport);
-}
-
-void LogPrivacy::learnLine(std::string_view line, bool fromCrashReport) {
-    for (const std::string& path : LoggedPaths::paths(line))
-        fromCrashReport ? learnCrashPath(path) : learnPath(path);
-    for (const std::string& path : LoggedPaths::unquotedPaths(line))
-        fromCrashReport ? learnCrashPath(path) : learnAnyPath(path);
-    if (fromCrashReport)
-        for (const std::string& path : LoggedPaths::colonPaths(line))
-            learnCrashPath(path);
-    for (const std::string& path : LoggedPaths::sharedPaths(line))
-        fromCrashReport ? learnCrashPath(path) : learnPath(path);
-    learnSessionRead(line);
-    learnLinkedMovies(line);
-    learnMappedClips(line);
-    learnUnmappedClips(line);
+void LogPrivacy::learnLine(std::string_view line) {
+    learnPathsIn(line);
     learnMentions(line);
 }
 
-/// The session's name stands right before its timecode rate.
-void LogPrivacy::learnSessionRead(std::string_view line) {
-    constexpr std::array rateMarkers{" · STCRate_", " · STCR_", " · SSTCRate_"};
-    const auto rest = after(line, "  PRO TOOLS");
-    if (!rest)
-        return;
-    for (const char* marker : rateMarkers)
-        if (const auto session = field(*rest, marker))
-            return add(*session, Kind::session);
-}
-
-void LogPrivacy::learnLinkedMovies(std::string_view line) {
-    if (!contains(line, " linked · ") || !contains(line, "PRO TOOLS video track · "))
-        return;
-    for (const std::string& movie : split(line, separator))
-        if (const std::size_t end = movie.find(": own start "); end != nowhere)
-            learnFile(movie.substr(0, end));
-}
-
-void LogPrivacy::learnMappedClips(std::string_view line) {
-    static const Regex figures(R"(, (fades|off) [-+]?\d+)");
-    if (!contains(line, "  MAP ok · "))
-        return;
-    for (const std::string& row : split(after(line, " · tab ").value_or(""), " · tab "))
-        if (const auto clip = after(row, " ("); clip && (row.ends_with(')') || contains(row, ") ")))
-            add(without(figures, clip->substr(0, clip->rfind(')'))), Kind::clip);
-}
-
-void LogPrivacy::learnUnmappedClips(std::string_view line) {
-    static const Regex sampleRange(R"( -?\d+–-?\d+$)");
-    if (!contains(line, "  MAP failed · "))
-        return;
-    for (const std::string& track : split(line, separator))
-        for (const std::string& clip : split(after(track, ": clips ").value_or(""), ", "))
-            add(without(sampleRange, clip), Kind::clip);
-}
-
 void LogPrivacy::learnMentions(std::string_view line) {
+    static const Regex sampleRange(R"( -?\d+–-?\d+$)");
+    static const Regex figures(R"(, (?:fades|off) [-+]?\d+)");
     const auto learn = [this](const std::string& text, Holds holds) {
         switch (holds) {
         case Holds::file:
@@ -225,7 +252,12 @@ void LogPrivacy::learnMentions(std::string_view line) {
         case Holds::session:
             return add(text, Kind::session);
         case Holds::clip:
-            return add(text, Kind::clip);
+            return add(without(figures, text), Kind::clip);
+        case Holds::clips:
+            // Each with the samples that it covers.
+            for (const std::string& clip : split(text, ", "))
+                add(without(sampleRange, clip), Kind::clip);
+            return;
         case Holds::folder:
             return add(text, Kind::folder);
         case Holds::path:
@@ -255,50 +287,36 @@ void LogPrivacy::learnOtherName(std::string_view item) {
         learnFile(item);
 }
 
-void LogPrivacy::learnTrace(std::string_view text) {
-    static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
-    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
-    static const Regex closePattern(R"(Closing session: ([^\n]+))");
-    const std::string trace = plain(text);
-    fromOtherPrograms = true;
-    const Subscription learned([this] { fromOtherPrograms = false; });
-    for (const RegexMatch& opened : openPattern.allMatches(trace))
-        add(opened[1], Kind::session);
-    for (const std::string& path : LoggedPaths::paths(trace))
-        learnPath(path);
-    for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        learnAnyPath(linkedPath(trimSpacesAndNewlines(linked[1])));
-    for (const RegexMatch& closed : closePattern.allMatches(trace))
-        learnClosedSession(trimSpacesAndNewlines(closed[1]));
-    for (const std::string& line : splitDroppingEmpty(trace, "\n"))
-        learnTraceLine(line);
-    learnComputers(trace);
+/// Each path of a line, as its writer's paths are learned; and the files named in quote marks.
+void LogPrivacy::learnPathsIn(std::string_view line) {
+    for (const std::string& path : LoggedPaths::scan(line))
+        switch (source) {
+        case Source::ownLog:
+        case Source::readsTrace:
+            learnAnyPath(path);
+            break;
+        case Source::crashReport:
+            learnCrashPath(path);
+            break;
+        case Source::otherProgram:
+            if (LoggedPaths::Rooted::parse(path)) {
+                learnPath(path);
+            } else {
+                reach = Scope::path;
+                const Subscription learned([this] { reach = Scope::text; });
+                learnAnyPath(path);
+            }
+            break;
+        }
+    learnQuotedFiles(line);
 }
 
-/// Pro Tools and the video engine write a file by its path wherever it is, in any of a Mac's ways, or a movie, a sound
-/// or a session by its name alone. What only a path outside the homes and drives teaches is replaced elsewhere only in
-/// paths, as their own folders are named like words too.
-void LogPrivacy::learnTraceLine(std::string_view line) {
+/// A movie, a sound or a session named in quote marks.
+void LogPrivacy::learnQuotedFiles(std::string_view line) {
     static const Regex media(
         R"(^[^/:]+\.(?:mov|mp4|m4v|mxf|avi|mkv|mpg|mpeg|mts|r3d|braw|wav|aif|aiff|bwf|caf|mp3|m4a|ptx)$)",
         {.ignoreCase = true});
-    const std::vector<std::string> quotes = quoted(line);
-    {
-        learning = Scope::path;
-        const Subscription learned([this] { learning = Scope::text; });
-        for (const std::string& path : LoggedPaths::unquotedPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::colonPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::sharedPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : LoggedPaths::windowsPaths(line))
-            learnAnyPath(path);
-        for (const std::string& path : quotes)
-            if (path.starts_with('/'))
-                learnAnyPath(path);
-    }
-    for (const std::string& name : quotes)
+    for (const std::string& name : quoted(line))
         if (media.firstMatch(name))
             learnFile(name);
 }
@@ -319,60 +337,28 @@ void LogPrivacy::learnClosedSession(std::string_view colonPath) {
                                       : "/Volumes/" + join(parts, "/"));
 }
 
-/// A crash report names the paths of everything that the process had loaded, and often the computer in its file's name.
-void LogPrivacy::learnCrash(std::string_view fileName, std::string_view text) {
-    if (const auto named = CrashReports::computerIn(fileName))
-        learnComputer(named->computer);
-    learning = Scope::crashReports;
-    const Subscription learned([this] { learning = Scope::text; });
-    for (const auto& [part, inJson] : CrashReports::parts(text))
-        inJson ? learnCrashJson(part) : learnCrashText(part);
-}
-
-void LogPrivacy::learnCrashText(std::string_view text) {
-    const std::string report = plain(text);
-    learnComputers(report);
-    learnLines(report, true);
-    for (const std::string& path : quoted(report))
-        if (path.starts_with('/'))
-            learnCrashPath(path);
-}
-
-void LogPrivacy::learnCrashJson(std::string_view json) {
-    static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
-    forEachString(json, [this](const std::string& string) {
-        if (CrashReports::isJsonWithin(string))
-            return learnCrashJson(string);
-        // Which may quote JSON in its text, with slashes escaped.
-        const std::string part = plain(string);
-        learnComputers(part);
-        learnLines(part, true);
-        // A string that is a path is one whole, wherever it leads, but for a line's number after it.
-        if (part.starts_with('/') && !contains(part, "\n"))
-            learnCrashPath(without(lineNumber, part));
-    });
-}
-
 void LogPrivacy::learnComputer(std::string_view computer) {
-    // A computer named like a word of the log ("send") is replaced only where it stands for the computer.
-    add(computer, Kind::file, isOneWord(computer) ? Scope::crashReports : Scope::text);
-    // One too short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a
-    // file's name ends with it, or the network's name for it.
-    const std::string name(computer);
-    const auto learned = names_.find(name);
-    const std::string code = learned != names_.end() ? learned->second : standIn(name, Kind::file);
-    if (computers.emplace(name, code).second) {
-        notes.emplace(code, describe(name));
-        matcher.add(name + ".local", code + ".local");
-    }
+    // A computer named like a word of the log ("send") is replaced only where it stands for the computer. One too
+    // short or too common to be looked for in the texts ("Kai", "Proxy") is still the computer's name where a file's
+    // name ends with it, or the network's name for it.
+    const std::string name = trimSpaces(computer);
+    if (name.empty())
+        return;
+    const bool searched = isLongEnough(name) && !isGenericName(name);
+    const Scope scope = std::min(isOneWord(name) ? Scope::crashReports : Scope::text,
+                                 source == Source::crashReport ? Scope::crashReports : Scope::text);
+    record(name, Kind::file, scope, searched).computer = true;
+    computers.insert(name);
 }
 
 /// Only what the user named counts: the system and the programs keep their own things in the home's Library (but for
 /// the cloud drives' folders there, Quillmar's proxies and the files that the editors are sent, which are named after
 /// the user's work), and a program names what lies in its bundles.
 void LogPrivacy::learnCrashPath(std::string_view path) {
-    static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|~[^/]*)/Library/(?!Mobile Documents/|CloudStorage/|)"
-                                  R"(Caches/Quillmar/|Caches/Acon Digital/|)"
+    static const Regex ownLibrary(R"(^(?:/(?i:Users|home)/[^/]+|(?:/private)?/var/root|~[^/]*)/Library/)"
+                                  R"((?!Mobile Documents/|CloudStorage/|Caches/Quillmar/|Caches/Acon Digital/|)"
+                                  R"(Containers/com\.apple\.mail/Data/Library/Mail Downloads/|Mail Downloads/|)"
+                                  R"(Messages/Attachments/|)"
                                   R"(Application Support/iZotope/RX \d+ Audio Editor Session Data/))");
     static const Regex bundle(R"(\.(?:app|appex|bundle|component|framework|kext|plugin|aaxplugin|vst3?|xpc)(?=/))",
                               {.ignoreCase = true});
@@ -384,17 +370,6 @@ void LogPrivacy::learnCrashPath(std::string_view path) {
     learnAnyPath(path.substr(0, inBundle->end));
     // The report also names the bundle without its extension, as the image that it loaded from it.
     learnAnyPath(path.substr(0, inBundle->begin));
-}
-
-void LogPrivacy::learnReads(std::string_view text) {
-    const auto tabColumn =
-        static_cast<std::size_t>(std::ranges::find(ReadTrace::columns, "tab") - ReadTrace::columns.begin());
-    std::string lastTab;
-    for (const std::string& row : split(text, "\n"))
-        if (auto cells = split(row, "\t"); cells.size() > tabColumn && cells[tabColumn] != lastTab) {
-            lastTab = std::move(cells[tabColumn]);
-            learnFile(lastTab);
-        }
 }
 
 void LogPrivacy::learnFile(std::string_view name) {
@@ -414,6 +389,10 @@ void LogPrivacy::learnPath(std::string_view path) {
     const auto rooted = LoggedPaths::Rooted::parse(path);
     if (!rooted)
         return;
+    if (rooted->user) {
+        users.insert(*rooted->user);
+        settledEntries.reset();
+    }
     // A drive may be named like a word of the log ("Transfer").
     if (rooted->drive)
         add(*rooted->drive, Kind::drive, Scope::crashReports);
@@ -433,7 +412,7 @@ void LogPrivacy::learnAnyPath(std::string_view path) {
 
 /// Counted from the first of the path's last pieces on.
 LogPrivacy::Own LogPrivacy::ownPieces(std::string_view path, std::size_t last) const {
-    const std::vector<std::string> pieces = split(nfc(path), "/");
+    const std::vector<std::string> pieces = split(nfc(LoggedPaths::withUserAsUSER(path)), "/");
     std::size_t shared = 0;
     while (shared < std::min(pieces.size(), bundlePieces.size()) && pieces[shared] == bundlePieces[shared])
         ++shared;
@@ -466,14 +445,24 @@ void LogPrivacy::learnPieces(const std::vector<std::string>& pieces, Own own) {
 void LogPrivacy::learnLastPiece(std::string_view piece) {
     static const Regex proxySuffix(R"(-[0-9a-f]{16}-\d{3,4}p(?:\.partial)?$)");
     constexpr std::size_t longestExtension = 5;
+    // A file being written, as programs name it until it is whole.
+    constexpr std::array<std::string_view, 5> unfinished{".tmp", ".part", ".partial", ".download", ".crdownload"};
     if (contains(piece, connectMarker))
         return learnFile(piece);
     if (isGenericName(piece))
         return;
+    if (const auto* suffix =
+            firstWhere(unfinished, [&](std::string_view end) { return lowercased(piece).ends_with(end); });
+        suffix && LoggedPaths::endsInExtension(piece.substr(0, piece.size() - suffix->size())))
+        return learnLastPiece(piece.substr(0, piece.size() - suffix->size()));
     const std::size_t dot = piece.rfind('.');
     if (dot == nowhere || characterCount(piece.substr(dot + 1)) > longestExtension)
         return add(piece, Kind::folder);
     const std::string_view base = piece.substr(0, dot);
+    // A program's source file, named in its backtraces, whose name is often a word of the reports too.
+    constexpr std::array<std::string_view, 9> sourceCode{"c", "cc", "cpp", "cxx", "h", "hpp", "m", "mm", "swift"};
+    if (holds(sourceCode, lowercased(piece.substr(dot + 1))))
+        return add(base, Kind::file, Scope::path);
     if (const auto suffix = proxySuffix.firstMatch(base))
         add(base.substr(0, suffix->begin), Kind::movie);
     else

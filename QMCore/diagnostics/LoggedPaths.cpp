@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -25,33 +26,46 @@ struct Root {
     /// What the last of those pieces must be: of the system's folders for each user, only the temporary one is filled
     /// with what the user works on.
     std::string_view lastPlacePiece = {};
+    /// Folders further down are often called "home" or "media" too, so those count only where a path begins.
+    bool anywhere = true;
+    /// Whether the user's name is written within it, as in "~al/".
+    bool namesUser = false;
 };
 
-constexpr std::array<Root, 11> roots{{{"/Users/", false, 1, true},
+constexpr std::array<Root, 13> roots{{{"/Users/", false, 1, true},
+                                      {"/var/root/", false, 0},
+                                      {"/private/var/root/", false, 0},
                                       {"~/", false, 0},
-                                      {"~USER/", false, 0},
-                                      {"/home/", false},
+                                      {"~", false, 0, false, {}, true, true},
+                                      {"/home/", false, 1, false, {}, false},
                                       {"/Volumes/", true, 1, true},
                                       {"/Network/Servers/", true},
                                       {"/private/var/folders/", false, 3, false, "T"},
                                       {"/var/folders/", false, 3, false, "T"},
-                                      {"/media/", true},
-                                      {"/run/media/", true},
-                                      {"/mnt/", true}}};
+                                      {"/media/", true, 1, false, {}, false},
+                                      {"/run/media/", true, 1, false, {}, false},
+                                      {"/mnt/", true, 1, false, {}, false}}};
 
-/// Folders further down are often called "home" or "media" too, so those count only where a path begins, and a "~"
-/// only where it begins a word.
-constexpr std::string_view rootPattern =
-    R"((?:/(?:(?i:Users|Volumes)|Network/Servers|(?:private/)?var/folders|(?<![\w.-]/)(?:home|media|run/media|mnt))|)"
-    R"((?<![\w~\\])~(?:USER)?)/)";
-
-/// Where another path of a home or a drive begins, within a run of text that one began.
-const Regex& laterRootStart() {
-    static const Regex pattern(fmt::format("(?<=[ ,:=]){}", rootPattern));
+/// Where a root of the table begins a path; a "~" only where it begins a word.
+const std::string& rootPattern() {
+    static const std::string pattern = [] {
+        const auto alternative = [](const Root& root) {
+            const std::string rest = Regex::escaped(root.path.substr(1));
+            if (root.namesUser)
+                return std::string(R"((?<![\w~\\])~[A-Za-z_][\w.-]*/)");
+            if (root.path.starts_with('~'))
+                return fmt::format(R"((?<![\w~\\])~{})", rest);
+            return fmt::format("/{}{}", root.anywhere ? "" : R"((?<![\w.-]/))",
+                               root.caseless ? fmt::format("(?i:{})", rest) : rest);
+        };
+        return fmt::format("(?:{})", join(mapped(roots, alternative), "|"));
+    }();
     return pattern;
 }
 
 bool beginsWith(std::string_view path, const Root& root) {
+    if (root.namesUser)
+        return path.starts_with(root.path) && path.find('/') != std::string_view::npos && path.find('/') > 1;
     return root.caseless ? path.size() >= root.path.size() &&
                                lowercased(path.substr(0, root.path.size())) == lowercased(root.path)
                          : path.starts_with(root.path);
@@ -87,44 +101,6 @@ std::string replacingFolder(std::string text, const Path& folder, std::string_vi
     return text;
 }
 
-/// Group 1 of each pattern is kept, and the user's name after it replaced. A name may hold spaces where the path goes
-/// on after it.
-std::string withoutUserFolders(std::string text) {
-    struct Rule {
-        std::string before;
-        Regex pattern;
-        /// Whether `before` is looked for in any letter case, which takes longer.
-        bool anyCase = true;
-    };
-    static const std::vector<Rule> rules = [] {
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 5> plain{
-            {{"/users/", R"((/(?i:Users)/)(?!Shared/|USER/)(?:[^/\s"',]+(?: [^/\s"',]+)*(?=/)|[^/\s"',]+))"},
-             {":users:", R"((:(?i:Users):)(?!Shared:|USER:)(?:[^:\s"',]+(?: [^:\s"',]+)*(?=:[^:\s])|[^:\s"',]+))"},
-             {"/home/", R"((/(?<![\w.-]/)home/)(?!USER/)[^/\s",]+)"},
-             {":home:", R"((:home:)(?!USER:)[^:\s",]+(?=:))"},
-             {"~", R"(((?<![\w~\\])~)(?!USER/)[A-Za-z_][\w.-]*(?=/))"}}};
-        // A path escaped in an address's query, one that Windows writes, and the user that an address names.
-        constexpr std::array<std::pair<std::string_view, std::string_view>, 3> elsewhere{
-            {{"%2",
-              R"((%2[Ff](?i:Users)%2[Ff])(?!Shared%2[Ff]|USER%2[Ff])(?:[^%/\s"',&?#]|%(?!2[Ff])[0-9A-Fa-f]{2})+)"},
-             {"\\", R"((\\(?i:Users)\\)(?!Public\\|USER\\)(?:[^\\\s"',]+(?: [^\\\s"',]+)*(?=\\)|[^\\\s"',]+))"},
-             {"://", R"(((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://)(?!USER@)[^/\s@"'<>]+(?=@))"}}};
-        std::vector<Rule> all;
-        for (const Slash& slash : slashes)
-            for (const auto& [before, pattern] : plain)
-                if (&slash == &slashes.front() || contains(before, "/") || before == "~")
-                    all.push_back({slash.inText(before), Regex(slash.inPattern(pattern))});
-        for (const auto& [before, pattern] : elsewhere)
-            all.push_back({std::string(before), Regex(pattern), false});
-        return all;
-    }();
-    for (const Rule& rule : rules)
-        if (rule.anyCase ? containsIgnoringAsciiCase(text, rule.before) : contains(text, rule.before))
-            text =
-                rule.pattern.replaceAll(text, [](const RegexMatch& found) { return found[1] + std::string(anyUser); });
-    return text;
-}
-
 /// A run of text as the pieces from one path's start to the next.
 std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart) {
     std::vector<std::string> pieces;
@@ -137,11 +113,12 @@ std::vector<std::string> splitRun(std::string_view run, const Regex& laterStart)
     return pieces;
 }
 
-/// A comma or " (" may begin a remark or belong to a name, "?" an address's query and a colon a line's number
-/// (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it ends like a
-/// file.
+/// A comma, " (", ": ", "; " or " - " may begin a remark or belong to a name, "?" and "#" an address's query and
+/// fragment, and a colon a
+/// line's number (`Main.swift:42:7`), so the piece is taken up to the first, and also up to each later one at which it
+/// ends like a file.
 std::vector<std::string> candidates(std::string_view piece) {
-    static const Regex softCut(R"( \(|,|\?|:(?=\d+(?::\d+)?$))");
+    static const Regex softCut(R"( \(|,|\?|#|[:;] (?=\S)| - |:(?=\d+(?::\d+)?$))");
     const auto upTo = [&](std::size_t end) {
         const std::string path = trimSpaces(piece.substr(0, end));
         return path.ends_with("..") ? path : withoutSuffix(path, ".");
@@ -159,6 +136,51 @@ std::vector<std::string> candidates(std::string_view piece) {
     return found;
 }
 
+/// What closes each mark that a path may follow.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> enclosing{{{"(", ")"},
+                                                                                   {"＂", "＂"},
+                                                                                   {"|", "|"},
+                                                                                   {"[", "]"},
+                                                                                   {"{", "}"},
+                                                                                   {"\"", "\""},
+                                                                                   {"'", "'"},
+                                                                                   {"“", "”"},
+                                                                                   {"‘", "’"},
+                                                                                   {"„", "“"},
+                                                                                   {"«", "»"},
+                                                                                   {"‹", "›"},
+                                                                                   {"「", "」"},
+                                                                                   {"『", "』"},
+                                                                                   {"`", "`"}}};
+
+/// A path can't go on past what closes the mark before it, a tag, or the next key of a list or a query
+/// (`, NSURL=`, `&next=`).
+std::string_view withoutWhatFollows(std::string_view piece, std::string_view before) {
+    static const Regex hardEnd(R"(<|(?:, |&)(?=[A-Za-z][\w.-]*=))");
+    if (const auto end = hardEnd.firstMatch(piece))
+        piece = piece.substr(0, end->begin);
+    const auto* mark =
+        firstWhere(enclosing, [&](const auto& pair) { return !before.empty() && before.ends_with(pair.first); });
+    if (!mark)
+        return piece;
+    const std::string_view open = mark->first;
+    const std::string_view close = mark->second;
+    // An apostrophe within a word ("Quokka's") closes nothing.
+    const auto withinWord = [&](std::size_t after) {
+        const auto next = static_cast<unsigned char>(after < piece.size() ? piece[after] : ' ');
+        return (close == "'" || close == "’") && (next >= 0x80 || std::isalnum(next) != 0);
+    };
+    int depth = 0;
+    for (std::size_t at = 0; at < piece.size(); ++at) {
+        const std::string_view rest = piece.substr(at);
+        if (open != close && rest.starts_with(open))
+            ++depth;
+        else if (rest.starts_with(close) && !withinWord(at + close.size()) && depth-- == 0)
+            return piece.substr(0, at);
+    }
+    return piece;
+}
+
 /// A run that may hold quote marks, within one line, ends before the one that closes a quote begun before it.
 std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern, const Regex& laterStart,
                                  bool mayHoldQuotes = false) {
@@ -167,8 +189,9 @@ std::vector<std::string> pathsBy(std::string_view text, const Regex& runPattern,
         std::string_view path = text.substr(run.begin, run.end - run.begin);
         if (mayHoldQuotes && std::ranges::count(text.substr(0, run.begin), '"') % 2 == 1)
             path = path.substr(0, path.rfind('"'));
-        for (const std::string& piece : splitRun(path, laterStart))
-            append(found, candidates(piece));
+        const std::vector<std::string> pieces = splitRun(path, laterStart);
+        for (std::size_t at = 0; at < pieces.size(); ++at)
+            append(found, candidates(withoutWhatFollows(pieces[at], at == 0 ? text.substr(0, run.begin) : " ")));
     }
     return found;
 }
@@ -201,21 +224,56 @@ std::string anonymous(std::string_view text, const Host& host) {
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
             result = replacingFolder(std::move(result), mounts / host.loginName, nameEnds, (mounts / anyUser).string());
-    return withoutUserFolders(std::move(result));
+    return result;
 }
 
 std::string withPlainSlashes(std::string_view text) {
-    if (!contains(text, slashes.back().text))
+    if (!contains(text, "\\"))
         return std::string(text);
+    const auto hexUnit = [&](std::size_t at) -> std::optional<char32_t> {
+        unsigned unit = 0;
+        if (at + 6 > text.size() || text.substr(at, 2) != "\\u")
+            return std::nullopt;
+        const auto* end = text.data() + at + 6;
+        return std::from_chars(text.data() + at + 2, end, unit, 16).ptr == end ? std::optional<char32_t>(unit)
+                                                                               : std::nullopt;
+    };
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        // An escaped backslash is kept whole, so that the slash after it stays as it was written.
-        if (text[at] == '\\' && at + 1 < text.size())
-            plain += text[++at] == '/' ? "/" : text.substr(at - 1, 2);
-        else
+        const auto unit = hexUnit(at);
+        const auto low = unit && *unit >= 0xD800 && *unit < 0xDC00 ? hexUnit(at + 6) : std::nullopt;
+        if (unit && (*unit == '/' || (*unit >= 0x80 && (*unit < 0xD800 || *unit >= 0xE000)))) {
+            // What JSON writes as a code unit beyond ASCII, and a slash.
+            const char32_t point = *unit;
+            plain += utf8({&point, 1});
+            at += 5;
+        } else if (low && *low >= 0xDC00 && *low < 0xE000) {
+            const char32_t point = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+            plain += utf8({&point, 1});
+            at += 11;
+        } else if (text[at] == '\\' && at + 1 < text.size()) {
+            // An escaped backslash is kept whole, so that the slash after it stays as it was written; a shell escapes
+            // a space in a path so.
+            plain += text[at + 1] == '/' || text[at + 1] == ' ' ? text.substr(++at, 1) : text.substr(at++, 2);
+        } else {
             plain += text[at];
+        }
     }
+    return plain;
+}
+
+std::string withOtherWaysAsPaths(std::string_view text) {
+    // A share of a file server is mounted under its name; Windows writes a path from the top of its disk.
+    static const Regex share(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/(?=[^/\s]))");
+    static const Regex windows(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
+                               {.anchorsMatchLines = true});
+    std::string plain(text);
+    if (contains(plain, "://"))
+        plain = share.replaceAll(plain, [](const RegexMatch&) { return std::string(" /Volumes/"); });
+    if (contains(plain, ":\\"))
+        plain = windows.replaceAll(plain,
+                                   [](const RegexMatch& found) { return replaceAll(found[0].substr(2), "\\", "/"); });
     return plain;
 }
 
@@ -223,33 +281,53 @@ std::optional<Rooted> Rooted::parse(std::string_view path) {
     const Root* root = firstWhere(roots, [&](const Root& each) { return beginsWith(path, each); });
     if (!root)
         return std::nullopt;
-    std::vector<std::string> pieces = split(path.substr(root->path.size()), "/");
+    const std::size_t rootEnd = root->namesUser ? path.find('/') + 1 : root->path.size();
+    std::vector<std::string> pieces = split(path.substr(rootEnd), "/");
     if (root->holdsDrives && pieces.size() > 1 && pieces.front() == anyUser)
         pieces.erase(pieces.begin());
     const std::size_t place = std::min(root->placePieces, pieces.size());
     if (!root->lastPlacePiece.empty() && (pieces.size() <= place || pieces[place - 1] != root->lastPlacePiece))
         return std::nullopt;
+    // A home's folder is named after its user.
+    const bool ofUser = !root->holdsDrives && root->lastPlacePiece.empty() && (root->namesUser || place == 1);
+    std::optional<std::string> user;
+    if (ofUser && root->namesUser)
+        user = std::string(path.substr(1, rootEnd - 2));
+    else if (ofUser && !pieces.empty())
+        user = pieces.front();
+    if (user && (user->empty() || *user == anyUser || lowercased(*user) == "shared"))
+        user.reset();
     return Rooted{.drive = root->holdsDrives ? std::optional(pieces.front()) : std::nullopt,
+                  .user = std::move(user),
                   .pieces = {pieces.begin() + static_cast<std::ptrdiff_t>(place), pieces.end()}};
 }
 
-std::vector<std::string> paths(std::string_view text) {
-    static const Regex runPattern(fmt::format(R"({}[^\n"\t]*?(?=(?: · |"|\t|$)))", rootPattern),
-                                  {.anchorsMatchLines = true});
-    if (std::ranges::none_of(roots, [&](const Root& root) {
-            return root.caseless ? containsIgnoringAsciiCase(text, root.path) : contains(text, root.path);
-        }))
-        return {};
-    return pathsBy(text, runPattern, laterRootStart());
+std::string withUserAsUSER(std::string_view path) {
+    const auto rooted = Rooted::parse(path);
+    if (!rooted || !rooted->user)
+        return std::string(path);
+    if (path.starts_with('~'))
+        return fmt::format("~{}{}", anyUser, path.substr(path.find('/')));
+    const std::size_t begin = path.find('/', 1) + 1;
+    const std::size_t end = path.find('/', begin);
+    return fmt::format("{}{}{}", path.substr(0, begin), anyUser, end == std::string_view::npos ? "" : path.substr(end));
 }
 
-std::vector<std::string> unquotedPaths(std::string_view line) {
-    static const Regex runPattern(R"(/(?<=[ (=]/)[^/\s].*?(?= · |\t|$))");
-    static const Regex laterStart(R"((?<= )/(?=[^/\s]))");
-    const bool anyPath = contains(line, " /") || contains(line, "(/") || contains(line, "=/");
-    return anyPath ? pathsBy(line, runPattern, laterStart, true) : std::vector<std::string>();
+namespace {
+
+/// The paths written with slashes: from a home's or a drive's root wherever it stands, and from any slash that
+/// follows a mark (a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=", a list's
+/// separator or a key's colon), wherever they lead and with any quote marks they hold.
+std::vector<std::string> slashPaths(std::string_view line) {
+    static const Regex runPattern(
+        fmt::format(R"((?:{}|/(?<=^/|[\s(\[{{>=,;|`"'“‘„«‹「『＂]/|\w:/)(?=[^/\s])).*?(?= · |\t|$))", rootPattern()));
+    static const Regex laterStart(fmt::format(
+        R"(/(?<=[\s(\[{{>=,;|`"'“‘„«‹「『＂]/)(?=[^/\s])|(?<=[\s(\[{{>=,;:|`"'“‘„«‹「『＂]){})", rootPattern()));
+    return contains(line, "/") || contains(line, "~") ? pathsBy(line, runPattern, laterStart, true)
+                                                      : std::vector<std::string>();
 }
 
+/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
 std::vector<std::string> colonPaths(std::string_view line) {
     // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
     // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
@@ -259,14 +337,26 @@ std::vector<std::string> colonPaths(std::string_view line) {
         R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
         {.anchorsMatchLines = true});
     std::vector<std::string> found;
-    if (!contains(line, ":"))
+    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
+    // time's.
+    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(line[at])) != 0; };
+    const auto joinsPieces = [&](std::size_t at) {
+        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':' &&
+               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
+    };
+    bool any = false;
+    for (std::size_t at = line.find(':'); at != std::string_view::npos && !any; at = line.find(':', at + 1))
+        any = joinsPieces(at);
+    if (!any)
         return found;
     for (const RegexMatch& run : runPattern.allMatches(line)) {
         std::vector<std::string> parts = split(run[0], ":");
         if (parts.size() < 3 && !endsInExtension(parts.back()))
             continue;
-        // Only a quote mark or the like says for sure where the volume's name begins.
-        if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
+        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
+        if (const std::size_t field = parts[0].rfind(" · "); field != std::string::npos)
+            parts[0] = volumeAtEnd(parts[0].substr(field + std::string_view(" · ").size()));
+        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
             parts[0] = volumeAtEnd(parts[0]);
         // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
         constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
@@ -278,23 +368,16 @@ std::vector<std::string> colonPaths(std::string_view line) {
     return found;
 }
 
-std::vector<std::string> windowsPaths(std::string_view line) {
-    static const Regex runPattern(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
-                                  {.anchorsMatchLines = true});
-    std::vector<std::string> found;
-    if (contains(line, ":\\"))
-        for (const RegexMatch& run : runPattern.allMatches(line))
-            append(found, candidates(replaceAll(run[0].substr(2), "\\", "/")));
-    return found;
-}
+} // namespace
 
-std::vector<std::string> sharedPaths(std::string_view line) {
-    static const Regex runPattern(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/[^/\s][^\n"\t]*?(?=(?: · |"|\t|$)))",
-                                  {.anchorsMatchLines = true});
-    if (!contains(line, "://"))
-        return {};
-    return mapped(pathsBy(line, runPattern, laterRootStart()),
-                  [](const std::string& path) { return "/Volumes" + path; });
+std::vector<std::string> scan(std::string_view line) {
+    std::vector<std::string> found = slashPaths(line);
+    append(found, colonPaths(line));
+    std::vector<std::string> once;
+    for (std::string& path : found)
+        if (!holds(once, path))
+            once.push_back(std::move(path));
+    return once;
 }
 
 bool isFixedPlace(std::string_view path) {

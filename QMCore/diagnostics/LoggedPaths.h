@@ -22,33 +22,38 @@ struct Host {
     Path bundle = {};
 };
 
-/// With "USER" for the name of every user's folder, and without the host's root; also where the slashes are escaped.
+/// With "/Users/USER" for this user's home wherever it is, and without the host's root; also where the slashes are
+/// escaped. The names of other users' folders are learned from the paths that hold them.
 std::string anonymous(std::string_view text, const Host& host);
-/// With each slash that is escaped ("\/"), as JSON may write them, written plainly.
+/// With each slash that is escaped ("\/") and each character beyond ASCII written as a code unit ("\u00e9"), as JSON
+/// may write them, and each space that a shell escapes ("\ "), written plainly.
 std::string withPlainSlashes(std::string_view text);
+
+/// With each path in a file server's address also as the path at which its share is mounted
+/// (`afp://nas.local /Volumes/Osprey Share/x.mov`), and each that Windows writes as a path from the top of its disk
+/// (`D:\Jobs\x.wav` as `/Jobs/x.wav`).
+std::string withOtherWaysAsPaths(std::string_view text);
 
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
     std::optional<std::string> drive;
+    /// The user whose home it is, but for the shared one.
+    std::optional<std::string> user;
     /// What follows the home's or the drive's name, empty pieces included.
     std::vector<std::string> pieces;
 
     static std::optional<Rooted> parse(std::string_view path);
 };
 
-/// The paths in homes and on drives. Where the end of one is in doubt, it comes once for each likely end.
-std::vector<std::string> paths(std::string_view text);
-/// Likewise for the paths that follow a space, a bracket or an equals sign in one line, wherever they lead and with any
-/// quote marks they hold.
-std::vector<std::string> unquotedPaths(std::string_view line);
-/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
-std::vector<std::string> colonPaths(std::string_view line);
-/// The paths written as Windows writes them (`D:\Jobs\x.wav`), as Pro Tools there does, each as a path from the top
-/// of its disk (`/Jobs/x.wav`).
-std::vector<std::string> windowsPaths(std::string_view line);
-/// The paths in the addresses of file servers (`afp://nas.local/Osprey Share/x.mov`, once decoded), each as the path at
-/// which the share is mounted (`/Volumes/Osprey Share/x.mov`).
-std::vector<std::string> sharedPaths(std::string_view line);
+/// With "USER" for the user whose home it leads into.
+std::string withUserAsUSER(std::string_view path);
+
+/// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
+/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
+/// file servers' addresses and those written with colons, volume first. Where the end of one is in doubt, it comes
+/// once for each likely end.
+std::vector<std::string> scan(std::string_view line);
+
 /// Whether it leads to what the system or another program has named.
 bool isFixedPlace(std::string_view path);
 bool endsInExtension(std::string_view text);

@@ -120,7 +120,12 @@ std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) con
             output.append(text, copied, offset - copied).append(found.name->replacement);
             copied = found.end;
         }
-        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\';
+        // Also a slash escaped in an address's query ("?path=%2FVolumes%2F"), once or twice.
+        const bool escapedSlash =
+            (text[offset] | 0x20) == 'f' && ((offset >= 2 && text.substr(offset - 2, 2) == "%2") ||
+                                             (offset >= 4 && text.substr(offset - 4, 4) == "%252"));
+        before.separator =
+            text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' || text[offset] == '~' || escapedSlash;
         before.word = reader.take(offset).inWord;
     }
     return output.append(text, copied);
@@ -140,9 +145,8 @@ NameMatcher::Match NameMatcher::longestAt(Reader& text, std::size_t start, Befor
     const auto fits = [&](const Name& name, std::size_t end) {
         const bool asText = name.scope == Scope::text || (name.scope >= Scope::crashReports && before.inCrashReport) ||
                             (name.scope == Scope::asWritten && text.holdsAt(start, end, name.forms));
-        if (!asText)
-            return (before.separator && !text.wordAt(end)) || (!before.word && text.colonPathAt(end));
-        return !(name.wholeWord && (before.word || text.wordAt(end)));
+        const bool inPath = (before.separator && !text.wordAt(end)) || (!before.word && text.colonPathAt(end));
+        return inPath || (asText && !(name.wholeWord && (before.word || text.wordAt(end))));
     };
     Match longest;
     const Node* node = &nodes.front();

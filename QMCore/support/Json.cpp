@@ -165,11 +165,19 @@ std::string encoded(const std::string& text, std::string_view like, const std::s
     // The characters that have an escape of their own, and those escapes' letters.
     constexpr std::string_view escaped = "\"\\\b\f\n\r\t";
     constexpr std::string_view letters = "\"\\bfnrt";
+    // One of them that the string wrote as a code unit ("\u0009") is written so again.
+    const auto asUnit = [&](char32_t point) -> std::optional<std::string> {
+        for (const std::string& unit : {fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point)),
+                                        fmt::format("\\u{:04X}", static_cast<std::uint32_t>(point))})
+            if (like.find(unit) != std::string_view::npos)
+                return unit;
+        return std::nullopt;
+    };
     std::string body;
     for (const char32_t point : codePoints(text)) {
         if (const std::size_t escape = point < 0x80 ? escaped.find(static_cast<char>(point)) : std::string_view::npos;
             escape != std::string_view::npos)
-            body += fmt::format("\\{}", letters[escape]);
+            body += asUnit(point).value_or(fmt::format("\\{}", letters[escape]));
         else if (point == '/')
             body += slash;
         else if (point < 0x20 || (asciiOnly && point >= 0x80 && point < 0x10000))

@@ -20,71 +20,101 @@ constexpr double day = 86'400;
 /// How old Pro Tools' and the video engine's logs may be.
 constexpr double avidLogDays = 2;
 
+/// The last lines of a Pro Tools log that Quillmar reads, or why it can't be read.
+Result<std::string> markedLines(const Path& log, std::size_t last, const host::FileSystem& files);
+
 /// A file of the pack. They are held in memory until they are scrubbed, so no copy of a real name reaches the disk.
 struct Entry {
     std::string path;
     std::string bytes;
+    /// Who wrote it, which says how far its names may be trusted to be the user's.
+    LogPrivacy::Source source = LogPrivacy::Source::ownLog;
 };
 
+/// A file that belongs in the pack but couldn't be read, by the path it would have had there.
+struct LeftOut {
+    std::string path;
+    Error reason;
+    LogPrivacy::Source source = LogPrivacy::Source::ownLog;
+};
+
+struct Gathered {
+    std::vector<Entry> entries;
+    std::vector<LeftOut> unread;
+};
+
+/// A file that can't be read costs only itself: it is left out and named, and the rest is packed.
 class Gathering {
 public:
     Gathering(const Order& order, const host::FileSystem& files) : order(order), files(files) {}
 
-    Result<std::vector<Entry>> all() && {
-        return eventLogs().and_then([this] { return readsTraces(); }).map([this] {
-            avidLog();
-            crashReports();
-            proToolsLog();
-            return std::move(entries);
-        });
+    Gathered all() && {
+        eventLogs();
+        readsTraces();
+        avidLog();
+        crashReports();
+        proToolsLog();
+        return std::move(gathered);
     }
 
 private:
-    Result<> eventLogs() {
+    void eventLogs() {
         for (const std::string_view name : {EventLog::fileName, EventLog::previousFileName})
             if (files.exists(order.logs / name))
-                if (auto taken = take(order.logs / name, ""); !taken)
-                    return taken;
-        return {};
+                take(order.logs / name, "", LogPrivacy::Source::ownLog);
     }
 
-    Result<> readsTraces() {
+    void readsTraces() {
         for (const Path& trace : recentFiles(order.logs / "Reads"))
-            if (auto taken = take(trace, "Reads/"); !taken)
-                return taken;
-        return {};
+            take(trace, "Reads/", LogPrivacy::Source::readsTrace);
     }
 
     void avidLog() {
         const auto log = AvidVideoEngine::newestLog(order.avid, files);
-        auto end = log && changedWithin(*log, avidLogDays) ? tail(*log, order.avidTail, files) : std::nullopt;
-        if (!end)
+        if (!log || !changedWithin(*log, avidLogDays))
             return;
+        auto end = files.readTail(*log, order.avidTail);
+        if (!end)
+            return leaveOut("Avid/" + log->name(), end.error(), LogPrivacy::Source::otherProgram);
         // The cut can fall inside a path, whose rest would no longer be known for one.
         if (order.privacy && std::ssize(*end) >= order.avidTail)
             end->erase(0, end->find('\n'));
-        entries.push_back({"Avid/" + log->name(), std::move(*end)});
+        gathered.entries.push_back({"Avid/" + log->name(), std::move(*end), LogPrivacy::Source::otherProgram});
     }
 
     void crashReports() {
         constexpr std::array<std::string_view, 4> extensions{"ips", "crash", "hang", "diag"};
         for (const Path& report : recentFiles(order.crashes))
             if (report.name().starts_with("Quillmar") && holds(extensions, report.extension()))
-                std::ignore = take(report, "Crashes/");
+                take(report, "Crashes/", LogPrivacy::Source::crashReport);
     }
 
+    /// The newest log that can be read: one that can't leaves the one before it to be packed.
     void proToolsLog() {
-        const auto log = ProToolsTraceWatcher::newest(order.proTools, files);
-        if (!log || !changedWithin(*log, avidLogDays))
+        for (const Path& log : ProToolsTraceWatcher::logs(order.proTools, files)) {
+            if (!changedWithin(log, avidLogDays))
+                return;
+            const std::string path = "ProTools/" + log.stem() + " (video track lines).txt";
+            auto lines = markedLines(log, order.traceLines, files);
+            if (!lines) {
+                leaveOut(path, lines.error(), LogPrivacy::Source::otherProgram);
+                continue;
+            }
+            if (!lines->empty())
+                gathered.entries.push_back({path, std::move(*lines), LogPrivacy::Source::otherProgram});
             return;
-        if (auto lines = videoLines(*log, order.traceLines, files); lines && !lines->empty())
-            entries.push_back({"ProTools/" + log->stem() + " (video track lines).txt", std::move(*lines)});
+        }
     }
 
-    Result<> take(const Path& file, const std::string& folder) {
-        return files.read(file).map([&](std::string bytes) {
-            entries.push_back({folder + file.name(), std::move(bytes)});
-        });
+    void take(const Path& file, const std::string& folder, LogPrivacy::Source source) {
+        if (auto bytes = files.read(file))
+            gathered.entries.push_back({folder + file.name(), std::move(*bytes), source});
+        else
+            leaveOut(folder + file.name(), bytes.error(), source);
+    }
+
+    void leaveOut(std::string path, Error reason, LogPrivacy::Source source) {
+        gathered.unread.push_back({std::move(path), std::move(reason), source});
     }
 
     bool changedWithin(const Path& file, double days) const {
@@ -100,41 +130,38 @@ private:
 
     const Order& order;
     const host::FileSystem& files;
-    std::vector<Entry> entries;
+    Gathered gathered;
 };
 
-/// Pro Tools' log and the video engine's, whose words are other programs'.
-bool isOthersLog(std::string_view path) {
-    return path.starts_with("ProTools/") || path.starts_with("Avid/");
+/// A file's path within the pack, with the names in its file name replaced.
+std::string scrubbedPath(const std::string& path, LogPrivacy::Source source, const LogPrivacy& privacy) {
+    const Path file(path);
+    return (file.parent() / privacy.scrubName(source, file.name())).string();
 }
 
-/// The first kind that a name is learned as stays, and our own log knows best what is what.
-void replaceNames(std::vector<Entry>& entries, LogPrivacy& privacy) {
-    for (Entry& entry : entries)
-        entry.bytes = repairedUtf8(entry.bytes);
-    for (const auto& [path, text] : entries)
-        if (path.ends_with(".log") && !path.starts_with("Avid/"))
-            privacy.learnLog(text);
-    for (const auto& [path, text] : entries)
-        if (isOthersLog(path))
-            privacy.learnTrace(text);
-    for (const auto& [path, text] : entries)
-        if (path.starts_with("Reads/"))
-            privacy.learnReads(text);
-    for (const auto& [path, text] : entries)
-        if (path.starts_with("Crashes/"))
-            privacy.learnCrash(Path(path).name(), text);
+/// Every text is read before any is scrubbed, so that a name learned from any of them is replaced in all.
+void replaceNames(Gathered& gathered, LogPrivacy& privacy) {
+    auto& entries = gathered.entries;
     for (Entry& entry : entries) {
-        const Path path(entry.path);
-        if (entry.path.starts_with("Crashes/")) {
-            entry.bytes = privacy.scrubCrash(entry.bytes);
-            entry.path = (path.parent() / privacy.scrubCrashName(path.name())).string();
-        } else {
-            entry.bytes = isOthersLog(entry.path) ? privacy.scrubTrace(entry.bytes) : privacy.scrub(entry.bytes);
-            entry.path = (path.parent() / privacy.scrub(path.name())).string();
-        }
+        entry.bytes = repairedUtf8(entry.bytes);
+        privacy.learn(entry.source, Path(entry.path).name(), entry.bytes);
     }
+    // An unread report's file name still names the computer.
+    for (const LeftOut& file : gathered.unread)
+        privacy.learn(file.source, Path(file.path).name(), "");
+    for (Entry& entry : entries) {
+        entry.bytes = privacy.scrub(entry.source, entry.bytes);
+        entry.path = scrubbedPath(entry.path, entry.source, privacy);
+    }
+    for (LeftOut& file : gathered.unread)
+        file.path = scrubbedPath(file.path, file.source, privacy);
     entries.push_back({"Names.txt", privacy.legend()});
+}
+
+/// Each file that couldn't be read, and why, one to a line.
+std::string unreadList(const std::vector<LeftOut>& unread) {
+    return join(mapped(unread, [](const LeftOut& file) { return file.path + ": " + file.reason.description + "\n"; }),
+                "");
 }
 
 Result<> write(const std::vector<Entry>& entries, const Path& folder, host::FileSystem& files) {
@@ -186,34 +213,44 @@ std::string description(const Failure& failure) {
 }
 
 Result<Made, Failure> make(Order order, const Services& services) {
-    auto entries = Gathering(order, services.files).all();
-    if (!entries)
-        return failWith(entries.error());
-    if (entries->empty())
+    auto gathered = Gathering(order, services.files).all();
+    auto& entries = gathered.entries;
+    // What couldn't be read is no pack on its own, and the reason for the first says why.
+    if (entries.empty() && !gathered.unread.empty())
+        return failWith(gathered.unread.front().reason);
+    if (entries.empty())
         return failWith(NothingToPack{});
     if (order.privacy)
-        replaceNames(*entries, *order.privacy);
+        replaceNames(gathered, *order.privacy);
+    if (!gathered.unread.empty())
+        entries.push_back({std::string(unreadFile), unreadList(gathered.unread)});
     if (const std::string note = trimSpacesAndNewlines(order.note); !note.empty())
-        entries->push_back({std::string(noteFile), note + "\n"});
+        entries.push_back({std::string(noteFile), note + "\n"});
 
-    auto paths = mapped(*entries, [](const Entry& entry) { return entry.path; });
+    auto paths = mapped(entries, [](const Entry& entry) { return entry.path; });
     std::ranges::stable_sort(paths, TextLess{});
-    return zipped(*entries, order, services).map([&](const Path& zip) { return Made{zip, std::move(paths)}; });
+    return zipped(entries, order, services).map([&](const Path& zip) { return Made{zip, std::move(paths)}; });
 }
 
-/// In blocks: the log can have hundreds of megabytes, and Pro Tools is still writing it.
 std::optional<std::string> videoLines(const Path& log, std::size_t last, const host::FileSystem& files) {
+    return toOptional(markedLines(log, last, files));
+}
+
+namespace {
+
+/// In blocks: the log can have hundreds of megabytes, and Pro Tools is still writing it.
+Result<std::string> markedLines(const Path& log, std::size_t last, const host::FileSystem& files) {
     constexpr std::size_t blockSize = 256 << 10;
     const auto file = files.openForReading(log);
     if (!file)
-        return std::nullopt;
+        return failWith(file.error());
     std::deque<std::string> lines;
     std::string unsearched;
     bool ended = false;
     for (std::int64_t offset = 0; !ended; offset += blockSize) {
         const auto block = (*file)->read(offset, blockSize);
         if (!block)
-            return std::nullopt;
+            return failWith(block.error());
         unsearched += *block;
         ended = block->size() < blockSize;
         const std::size_t whole = ended ? unsearched.size() : unsearched.rfind('\n') + 1;
@@ -226,6 +263,8 @@ std::optional<std::string> videoLines(const Path& log, std::size_t last, const h
     }
     return repairedUtf8(join(mapped(lines, [](const std::string& line) { return line + "\n"; }), ""));
 }
+
+} // namespace
 
 std::optional<std::string> tail(const Path& url, std::int64_t bytes, const host::FileSystem& files) {
     return toOptional(files.readTail(url, bytes));

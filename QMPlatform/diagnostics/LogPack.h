@@ -20,6 +20,8 @@
 namespace qm::LogPack {
 
 inline constexpr std::string_view noteFile = "Note.txt";
+/// Names the files that couldn't be read, and why.
+inline constexpr std::string_view unreadFile = "Unreadable.txt";
 
 Path crashFolder(const Path& home);
 Path proToolsFolder(const Path& home);

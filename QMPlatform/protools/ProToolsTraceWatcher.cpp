@@ -3,6 +3,7 @@
 #include "QMCore/support/Collections.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,12 +14,16 @@ ProToolsTraceWatcher::ProToolsTraceWatcher(const host::FileSystem& files, Path f
     : files(files), folder_(std::move(folder)) {}
 
 std::optional<Path> ProToolsTraceWatcher::newest(const Path& folder, const host::FileSystem& files) {
-    const auto logs = filtered(files.names(folder).value_or(std::vector<std::string>()), [](const std::string& name) {
+    const auto all = logs(folder, files);
+    return all.empty() ? std::nullopt : std::optional(all.front());
+}
+
+std::vector<Path> ProToolsTraceWatcher::logs(const Path& folder, const host::FileSystem& files) {
+    auto names = filtered(files.names(folder).value_or(std::vector<std::string>()), [](const std::string& name) {
         return name.starts_with("Pro_Tools_2") && name.ends_with(".txt");
     });
-    if (logs.empty())
-        return std::nullopt;
-    return folder / std::ranges::max(logs);
+    std::ranges::sort(names, std::greater<>());
+    return mapped(names, [&](const std::string& name) { return folder / name; });
 }
 
 ProToolsTraceReader ProToolsTraceWatcher::look() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -17,6 +18,8 @@ public:
 
     /// The log to follow: Pro Tools' log names begin with their date, so the greatest is the newest.
     static std::optional<Path> newest(const Path& folder, const host::FileSystem& files);
+    /// All of them, the newest first.
+    static std::vector<Path> logs(const Path& folder, const host::FileSystem& files);
 
     /// Reads the lines completed since the last look, starting over with a newer or a shortened log.
     ProToolsTraceReader look();

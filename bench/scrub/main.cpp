@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -44,12 +45,30 @@ std::string logWith(const std::vector<std::string>& names) {
 std::optional<double> measure(std::size_t count) {
     const std::string log = logWith(inventNames(count));
     LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
-    const double learning = bench::secondsTaken([&] { privacy.learnLog(log); });
+    const double learning = bench::secondsTaken([&] { privacy.learn(LogPrivacy::Source::ownLog, "", log); });
     std::string scrubbed;
-    const double scrubbing = bench::medianSeconds(15, [&] { scrubbed = privacy.scrub(log); });
+    const double scrubbing =
+        bench::medianSeconds(15, [&] { scrubbed = privacy.scrub(LogPrivacy::Source::ownLog, log); });
     bench::report(fmt::format("scrub.names{}.learn", count), learning * 1000, "ms");
     bench::report(fmt::format("scrub.names{}", count), scrubbing * 1000, "ms");
     return contains(scrubbed, mark) ? std::nullopt : std::optional(scrubbing);
+}
+
+/// As a pack reads crash reports: learning from them and scrubbing them, in seconds.
+double packReports(std::size_t size) {
+    const std::vector<std::string> names = inventNames(500);
+    std::string report;
+    for (std::size_t line = 0; report.size() < size; ++line)
+        report += fmt::format("{0} Quillmar 0x{1:x} open (/Users/sam/Movies/{2}/{2}.mov) + 12\n"
+                              "Failed to open '/Volumes/Raid {1}/{2}.wav': No such file or directory\n",
+                              line % 64, line, names[line % names.size()]);
+    std::string scrubbed;
+    const double seconds = bench::secondsTaken([&] {
+        LogPrivacy privacy(LogPrivacy::newSecret(), {.home = Path("/Users/sam"), .loginName = "sam"});
+        privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash", report);
+        scrubbed = privacy.scrub(LogPrivacy::Source::crashReport, report);
+    });
+    return contains(scrubbed, mark) ? std::nan("") : seconds;
 }
 
 } // namespace
@@ -62,5 +81,6 @@ int main() {
         return EXIT_FAILURE;
     }
     bench::report("scrub.growth", *many / *few, "x");
+    bench::report("scrub.reports5MiB", packReports(5 << 20), "s");
     return EXIT_SUCCESS;
 }

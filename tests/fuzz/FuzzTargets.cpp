@@ -231,8 +231,8 @@ std::vector<std::string> stringsOf(std::string_view json) {
 
 void crashReport(std::string_view bytes) {
     LogPrivacy privacy("secret", {.home = Path("/Users/kim")});
-    privacy.learnCrash("Quillmar_2026-03-14-090412_Kim.ips", bytes);
-    const std::string scrubbed = privacy.scrubCrash(bytes);
+    privacy.learn(LogPrivacy::Source::crashReport, "Quillmar_2026-03-14-090412_Kim.ips", bytes);
+    const std::string scrubbed = privacy.scrub(LogPrivacy::Source::crashReport, bytes);
 
     // As the pack has it.
     const std::string text = repairedUtf8(bytes);

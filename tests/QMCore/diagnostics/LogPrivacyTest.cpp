@@ -4,7 +4,13 @@
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <set>
 
 namespace qm {
 namespace {
@@ -37,8 +43,8 @@ void expectLines(const std::vector<Case>& lines, const LoggedPaths::Host& host =
     const std::string stamp = "2026-03-14 09:05:01.250  ";
     for (const auto& [line, scrubbed] : lines) {
         LogPrivacy privacy = fresh(host);
-        privacy.learnLog(stamp + line + "\n");
-        EXPECT_EQ(kinds(privacy.scrub(stamp + line)), stamp + scrubbed);
+        privacy.learn(LogPrivacy::Source::ownLog, "", stamp + line + "\n");
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, stamp + line)), stamp + scrubbed);
     }
 }
 
@@ -46,12 +52,12 @@ TEST(LogPrivacy, ACodeIsTheKeyedHashOfTheNameInAnyCaseFormOrPunctuation) {
     for (const std::string& name : {std::string("Zoë's Cut"), nfd("Zoë's Cut"), std::string("ZOË’S CUT")}) {
         LogPrivacy privacy = fresh();
         privacy.learnFile(name + ".MOV");
-        EXPECT_EQ(privacy.scrub(name), "MOVIE-83ca51");
-        EXPECT_EQ(privacy.scrub("zoë_s cut"), "MOVIE-83ca51");
+        EXPECT_EQ(privacy.scrub(LogPrivacy::Source::ownLog, name), "MOVIE-83ca51");
+        EXPECT_EQ(privacy.scrub(LogPrivacy::Source::ownLog, "zoë_s cut"), "MOVIE-83ca51");
     }
     LogPrivacy other(LogPrivacy::newSecret());
     other.learnFile("Zoë's Cut.mov");
-    EXPECT_NE(other.scrub("Zoë's Cut"), "MOVIE-83ca51");
+    EXPECT_NE(other.scrub(LogPrivacy::Source::ownLog, "Zoë's Cut"), "MOVIE-83ca51");
     EXPECT_NE(LogPrivacy::newSecret(), LogPrivacy::newSecret());
 }
 
@@ -60,16 +66,17 @@ TEST(LogPrivacy, ReplacesTheLeftmostLongestNameAndWordsOnlyWhole) {
     for (const char* name : {"Night.wav", "Night Train.mov", "Train Wreck.wav", "Straße.wav", "Café.wav", "ΟΔΟΣ.wav",
                              "Vie\u0301\u0316w.wav", "Night.mov"})
         privacy.learnFile(name);
-    const Case cases[]{{"Night, NIGHT; Night2 midNight Night_", "<FILE>, <FILE>; Night2 midNight Night_"},
+    // A name met as a sound and as a movie is the movie, whichever came first.
+    const Case cases[]{{"Night, NIGHT; Night2 midNight Night_", "<MOVIE>, <MOVIE>; Night2 midNight Night_"},
                        {"Night Train Wreck", "<MOVIE> Wreck"},
-                       {"Night Trai", "<FILE> Trai"},
+                       {"Night Trai", "<MOVIE> Trai"},
                        {"midNight Trains", "mid<MOVIE>s"},
                        {"STRASSE straße οδος", "<FILE> <FILE> <FILE>"},
                        {"Cafe\u0301 CAFÉ Cafe Cafés", "<FILE> <FILE> Cafe Cafés"},
                        {"Vi\u00e9\u0316w Vie\u0316\u0301w", "<FILE> <FILE>"},
-                       {"\xff·Night\xe2", "\xff·<FILE>\xe2"}};
+                       {"\xff·Night\xe2", "\xff·<MOVIE>\xe2"}};
     for (const auto& [text, scrubbed] : cases)
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
 }
 
 TEST(LogPrivacy, LearnsNothingShortGenericOrOutsideHomesAndDrives) {
@@ -99,12 +106,15 @@ TEST(LogPrivacy, TheLegendDescribesEachNameWithoutGivingIt) {
 }
 
 TEST(LoggedPaths, EndAtRemarksUnlessTheRestLooksLikeAFile) {
-    EXPECT_THAT(LoggedPaths::paths("at /Volumes/A/b.mov (offline), to=/Users/u/c. · /tmp/d\n\"/mnt/e\" f"),
+    EXPECT_THAT(LoggedPaths::scan("at /Volumes/A/b.mov (offline), to=/Users/u/c. · \"/mnt/e\" f"),
                 ElementsAre("/Volumes/A/b.mov", "/Users/u/c", "/mnt/e"));
-    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b, c/d (v2).mov (offline)"),
+    EXPECT_THAT(LoggedPaths::scan("/Volumes/A/b, c/d (v2).mov (offline)"),
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b, c/d (v2).mov"));
-    EXPECT_THAT(LoggedPaths::paths("/Volumes/A/b (old)/c, error 5"),
+    EXPECT_THAT(LoggedPaths::scan("/Volumes/A/b (old)/c, error 5"),
                 ElementsAre("/Volumes/A/b", "/Volumes/A/b (old)/c"));
+    // What closes the mark before a path, and the next key of a query, end it.
+    EXPECT_THAT(LoggedPaths::scan("x [/Volumes/A/b [2].mov] ?path=/Volumes/C/d.mov&next=/e"),
+                ElementsAre("/Volumes/A/b [2].mov", "/Volumes/C/d.mov", "/e"));
 }
 
 TEST(LogPrivacy, HidesUsersDrivesAndFoldersWhereverTheyAre) {
@@ -245,18 +255,17 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
         {"Host: Featherstone.local\nPath: /x", "Host: <FILE>.local\nPath: /x"}};
     for (const auto& [text, scrubbed] : reports) {
         LogPrivacy privacy = fresh({.home = Path("/srv/Jo Ann"), .loginName = "jo", .root = Path("/stage/root")});
-        privacy.learnCrash("Quillmar-2026-03-14-090503.ips", text);
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips", text);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
     // The names that the system and the programs give their own folders teach nothing.
     LogPrivacy images = fresh({.home = Path("/Users/al")});
-    images.learnCrash(
-        "Quillmar-2026-03-14-090503.crash",
-        "0x1 - 0x2 Gizmo <12ab> /Users/al/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
-        "0x3 - 0x4 Kit <34cd> /Volumes/Raid 5/Plug-Ins/Marzipan.vst3/Contents/Frameworks/Kit.framework/"
-        "Versions/A/Kit\n"
-        "Path: /Users/al/Library/Mobile Documents/com~apple~CloudDocs/Heist/x.wav\n");
+    images.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash",
+                 "0x1 - 0x2 Gizmo <12ab> /Users/al/Library/Audio/Plug-Ins/Components/Gizmo.component/Contents/Gizmo\n"
+                 "0x3 - 0x4 Kit <34cd> /Volumes/Raid 5/Plug-Ins/Marzipan.vst3/Contents/Frameworks/Kit.framework/"
+                 "Versions/A/Kit\n"
+                 "Path: /Users/al/Library/Mobile Documents/com~apple~CloudDocs/Heist/x.wav\n");
     for (const char* name : {"Marzipan", "Raid 5", "Heist"})
         EXPECT_THAT(images.names(), Contains(Key(name)));
     for (const char* name : {"Gizmo", "Components", "Kit", "Kit.framework", "Versions"})
@@ -264,8 +273,10 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
 
     // A percent-encoded name is the name.
     LogPrivacy encoded = fresh();
-    encoded.learnCrash("Quillmar-2026-03-14-090503.ips", R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
-    EXPECT_EQ(encoded.scrubCrash("Quokka%27s%20Vault"), encoded.scrubCrash("Quokka's Vault"));
+    encoded.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips",
+                  R"({"url" : "file:\/\/\/Volumes\/Quokka%27s%20Vault\/x"})");
+    EXPECT_EQ(encoded.scrub(LogPrivacy::Source::crashReport, "Quokka%27s%20Vault"),
+              encoded.scrub(LogPrivacy::Source::crashReport, "Quokka's Vault"));
     EXPECT_THAT(encoded.names(), SizeIs(2));
 
     LogPrivacy privacy = fresh();
@@ -273,25 +284,29 @@ TEST(LogPrivacy, SeesPathsWithTheirSlashesEscapedAsInACrashReport) {
          {"Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips",
           "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.cpu_resource.diag", "Quillmar_2026-03-14-090503_Mac.hang",
           "Quillmar-2026-03-14-090503.ips", "Quillmar_2026-03-14-090412-1_Ravenscroft.crash"})
-        privacy.learnCrash(name, "");
-    EXPECT_EQ(kinds(privacy.scrub("Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
+        privacy.learn(LogPrivacy::Source::crashReport, name, "");
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, "Quillmar_2026-03-14-090503_Brunhildes-MacBook-Pro.ips")),
               "Quillmar_2026-03-14-090503_<FILE>.ips");
-    EXPECT_EQ(kinds(privacy.scrubCrashName("Quillmar_2026-03-14-090412-1_Ravenscroft.crash")),
-              "Quillmar_2026-03-14-090412-1_<FILE>.crash");
-    EXPECT_EQ(kinds(privacy.scrub("on Ravenscroft.local, Mac.local and Brunhildes-MacBook-Pro.local · Ravenscroft")),
+    EXPECT_EQ(
+        kinds(privacy.scrubName(LogPrivacy::Source::crashReport, "Quillmar_2026-03-14-090412-1_Ravenscroft.crash")),
+        "Quillmar_2026-03-14-090412-1_<FILE>.crash");
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog,
+                                  "on Ravenscroft.local, Mac.local and Brunhildes-MacBook-Pro.local · Ravenscroft")),
               "on <FILE>.local, <FILE>.local and <FILE>.local · Ravenscroft");
     EXPECT_THAT(privacy.names(), SizeIs(2));
 }
 
 TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrInTheSystemsFolders) {
     LogPrivacy apart = fresh({.home = Path("/home/jo"), .bundle = Path("/work/main/build/Quillmar.app")});
-    apart.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
-                   "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
-                   "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
-                   "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
-    apart.learnCrash("Quillmar-2026-03-14-090503.ips",
-                     R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
-    EXPECT_EQ(kinds(apart.scrub("Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
+    apart.learn(LogPrivacy::Source::ownLog, "",
+                "t  LAUNCH · Quillmar build 1 (1.0.0) · Debian 12 · x86_64 · /work/main/build/Quillmar.app\n"
+                "t  PROXY · made with /work/main/build/Quillmar.app/Contents/Helpers/ffmpeg (x)\n"
+                "t  MOVIE · /work/main/Heist/Cut 3.mov\n"
+                "t  X · /private/var/folders/zq/T8xk2/T/x.wav · /opt/local/bin/ffmpeg · /etc/hosts\n");
+    apart.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.ips",
+                R"({"procPath" : "\/work\/main\/build\/Quillmar.app\/Contents\/MacOS\/Quillmar"})");
+    EXPECT_EQ(kinds(apart.scrub(LogPrivacy::Source::ownLog,
+                                "Quillmar build 1 on the main queue · /work/main/Heist/Cut 3.mov · "
                                 "\\/work\\/main\\/build\\/Quillmar.app\\/Contents\\/Helpers\\/ffmpeg · "
                                 "/work/main/builds/x")),
               "Quillmar build 1 on the main queue · /work/<FOLDER>/<FOLDER>/<MOVIE>.mov · "
@@ -300,20 +315,25 @@ TEST(LogPrivacy, ReplacesTheFoldersToQuillmarOnlyInPathsAndLearnsNothingInItOrIn
     EXPECT_THAT(apart.names(), SizeIs(4));
 
     LogPrivacy inHome = fresh({.home = Path("/home/jo"), .bundle = Path("/home/jo/Downloads/build 1/Quillmar.app")});
-    inHome.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
-                    "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
-    inHome.learnCrash("Quillmar-2026-03-14-090503.crash", "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
+    inHome.learn(LogPrivacy::Source::ownLog, "",
+                 "t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /home/jo/Downloads/build 1/Quillmar.app\n"
+                 "t  X · at /Users/USER/Downloads/build 1/Quillmar.app/Contents/MacOS/Quillmar\n");
+    inHome.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash",
+                 "Path: /home/jo/Downloads/build 1/Quillmar.app/Contents\n");
+    EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog,
+                                 "Quillmar build 1 (1.0.0) · /home/jo/Downloads/build 1/Quillmar.app")),
               "Quillmar build 1 (1.0.0) · /Users/USER/Downloads/<FOLDER>/Quillmar.app");
     EXPECT_THAT(inHome.names(), SizeIs(1));
     // Where the user has also given the name to something of theirs, it is replaced wherever it stands.
     inHome.learnFile("build 1.wav");
-    EXPECT_EQ(kinds(inHome.scrub("Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
+    EXPECT_EQ(kinds(inHome.scrub(LogPrivacy::Source::ownLog, "Quillmar build 1 (1.0.0)")), "Quillmar <FOLDER> (1.0.0)");
 
     LogPrivacy inSystem = fresh({.bundle = Path("/opt/Ambrosine Ferncastle/Quillmar.app")});
-    inSystem.learnLog("t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
-                      "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
-    EXPECT_EQ(kinds(inSystem.scrub("/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
+    inSystem.learn(LogPrivacy::Source::ownLog, "",
+                   "t  LAUNCH · Quillmar build 1 (1.0.0) · x86_64 · /opt/Ambrosine Ferncastle/Quillmar.app\n"
+                   "t  X · /opt/Ambrosine Ferncastle/Thing/x.wav\n");
+    EXPECT_EQ(kinds(inSystem.scrub(LogPrivacy::Source::ownLog,
+                                   "/opt/Ambrosine Ferncastle/Quillmar.app · /opt/Ambrosine Ferncastle/Thing/x.wav")),
               "/opt/<FOLDER>/Quillmar.app · /opt/<FOLDER>/Thing/x.wav");
 }
 
@@ -342,12 +362,104 @@ TEST(LogPrivacy, ReplacesANameThatMayBeAWordOfTheLogInItOnlyAsAPathOrAsItWasWrit
                {"launch failed on TABS", "<SESSION> failed on <FOLDER>"}}};
     for (const auto& [log, trace, own, others] : cases) {
         LogPrivacy privacy = fresh();
-        privacy.learnLog(log);
-        privacy.learnTrace(trace);
-        EXPECT_EQ(kinds(privacy.scrub(own.text)), own.scrubbed);
-        EXPECT_EQ(kinds(privacy.scrubCrash(others.text)), others.scrubbed);
-        EXPECT_EQ(kinds(privacy.scrubTrace(others.text)), others.scrubbed);
+        privacy.learn(LogPrivacy::Source::ownLog, "", log);
+        privacy.learn(LogPrivacy::Source::otherProgram, "", trace);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, own.text)), own.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, others.text)), others.scrubbed);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::otherProgram, others.text)), others.scrubbed);
     }
+}
+
+/// A text of the pack by who wrote it, as the pack hands it over.
+struct Taught {
+    LogPrivacy::Source source;
+    std::string text;
+};
+
+void learn(LogPrivacy& privacy, const Taught& taught) {
+    privacy.learn(taught.source, "Quillmar-2026-03-14-090503.crash", taught.text);
+}
+
+TEST(LogPrivacy, ANameHasOneStandInWhicheverTextTeachesItFirst) {
+    using enum LogPrivacy::Source;
+    const struct {
+        std::string name;
+        std::vector<Taught> texts;
+        /// Where each spelling met must be replaced, by the kind's code.
+        std::string probe;
+        std::string scrubbed;
+    } cases[]{// One spelling in a path of another program's, another as a tab.
+              {"Zoë",
+               {{otherProgram, "14:03:07.250000 opening /private/tmp/Zoë's Cut/x.wav\n"},
+                {readsTrace, "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5\n"}},
+               "0.1\t0\t1.0\tZoë_s Cut.wav\t2.5 · Zoë's Cut",
+               "0.1\t0\t1.0\t<FOLDER>.wav\t2.5 · <FOLDER>"},
+              // A session's folder, met by one rule as the session and by another as a folder.
+              {"Harrowby",
+               {{ownLog, "t  PRO TOOLS session opened · Harrowby Mix · its rate and movie read again\n"},
+                {ownLog, "t  SENDS · Acoustica's send folder · /Volumes/Raid/Harrowby Mix/Bounced\n"},
+                {crashReport, "Path: /Volumes/Raid/HARROWBY MIX/x.wav\n"}},
+               "Harrowby Mix · /Volumes/Raid/harrowby mix/x",
+               "<FOLDER> · /Volumes/<DRIVE>/<FOLDER>/x"}};
+    for (const auto& [name, texts, probe, scrubbed] : cases) {
+        std::vector<std::size_t> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::optional<std::string> first;
+        do {
+            LogPrivacy privacy = fresh();
+            for (const std::size_t text : order)
+                learn(privacy, texts[text]);
+            const std::string out = privacy.scrub(LogPrivacy::Source::ownLog, probe);
+            EXPECT_EQ(kinds(out), scrubbed) << name << " first taught by text " << order.front();
+            EXPECT_EQ(out, first.value_or(out)) << name;
+            first = out;
+        } while (std::ranges::next_permutation(order).found);
+    }
+}
+
+TEST(LogPrivacy, LearnsAPathOrAFileInQuoteMarksOfAnyKind) {
+    using enum LogPrivacy::Source;
+    const std::pair<std::string, std::string> marks[]{{"„", "“"},   {"«", "»"}, {"‹", "›"}, {"「", "」"},
+                                                      {"『", "』"}, {",", ""},  {";", ""},  {"|", ""}};
+    for (const LogPrivacy::Source source : {ownLog, otherProgram, crashReport})
+        for (const auto& [open, close] : marks)
+            for (const std::string named : {"/Volumes/Raid/Harrowby Cut/x.wav", "Harrowby Take.mov"}) {
+                if (close.empty() && !named.starts_with('/'))
+                    continue;
+                const std::string text = "t  PROXY · cannot open x" + open + named + close + " · done\n";
+                LogPrivacy privacy = fresh();
+                privacy.learn(source, "Quillmar-2026-03-14-090503.crash", text);
+                const std::string out = privacy.scrub(source, text);
+                EXPECT_FALSE(contains(out, "Harrowby")) << out;
+                EXPECT_TRUE(contains(out, close + " · done")) << out;
+            }
+}
+
+TEST(LogPrivacy, LearnsAProgramsSourceFileOnlyAsAPath) {
+    // Its name is often a word of the report's own.
+    const std::string report = "3 Quillmar 0x1 (/Users/al/src/Open.cpp:42)\nFailed to open the file.\n";
+    LogPrivacy privacy = fresh({.home = Path("/Users/al"), .loginName = "al"});
+    privacy.learn(LogPrivacy::Source::crashReport, "Quillmar-2026-03-14-090503.crash", report);
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::crashReport, report)),
+              "3 Quillmar 0x1 (/Users/USER/src/<FILE>.cpp:42)\nFailed to open the file.\n");
+}
+
+TEST(LogPrivacy, NoTwoNamesOfAPackShareACode) {
+    // Six digits are shared by some pairs among so many.
+    constexpr int count = 30'000;
+    LogPrivacy privacy = fresh();
+    for (int take = 0; take < count; ++take)
+        privacy.learnFile(fmt::format("Harrowby Take {}.wav", take));
+    std::set<std::string> codes;
+    std::size_t lengthened = 0;
+    for (const auto& [name, code] : privacy.names()) {
+        codes.insert(code);
+        lengthened += code.size() > std::string_view("FILE-123456").size() ? 1 : 0;
+    }
+    EXPECT_EQ(codes.size(), count);
+    EXPECT_GT(lengthened, 0);
+    EXPECT_LT(lengthened, count / 100);
+    EXPECT_THAT(kinds(privacy.scrub(LogPrivacy::Source::ownLog, "Harrowby Take 7.wav")), "<FILE>.wav");
 }
 
 TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
@@ -375,16 +487,17 @@ TEST(LogPrivacy, LearnsFromProToolsLogAndFromReadsTraces) {
          "UME_RequestLinkFileSource path: file:///Volumes/<DRIVE>/<FOLDER>/x.mov\nno transfer\n"}};
     for (const auto& [text, scrubbed] : traces) {
         LogPrivacy privacy = fresh();
-        privacy.learnTrace(text);
-        EXPECT_EQ(kinds(privacy.scrub(text)), scrubbed);
+        privacy.learn(LogPrivacy::Source::otherProgram, "", text);
+        EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, text)), scrubbed);
     }
 
     ReadTrace reads({"a header"}, 100);
     reads.add({.tab = "Interview Zoë.wav*"});
     reads.event(1, "button down", {});
     LogPrivacy privacy = fresh();
-    privacy.learnReads(reads.text());
-    EXPECT_EQ(kinds(privacy.scrub(reads.text())), replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
+    privacy.learn(LogPrivacy::Source::readsTrace, "", reads.text());
+    EXPECT_EQ(kinds(privacy.scrub(LogPrivacy::Source::ownLog, reads.text())),
+              replaceAll(reads.text(), "Interview Zoë", "<FILE>"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QMPlatform/diagnostics/LogPack.h"
 
+#include "QMCore/follow/ReadTrace.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
+#include <tuple>
 
 namespace qm::testing {
 namespace {
@@ -96,9 +99,9 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     const auto made = make().value();
     EXPECT_EQ(made.zip, order.to / "Quillmar log 2025-03-01 12.00.zip");
-    EXPECT_THAT(made.files,
-                ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt", proToolsLines,
-                            "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv", "Reads/future.tsv"));
+    EXPECT_THAT(made.files, ElementsAre("Avid/Pro_Tools_Video_1.LOG", "Crashes/Quillmar_1.ips", "Note.txt",
+                                        proToolsLines, "Quillmar.log", "Quillmar.previous.log", "Reads/edge.tsv",
+                                        "Reads/future.tsv", "Unreadable.txt"));
     EXPECT_EQ(packed(made, "Quillmar.log"), scratch.read("logs/Quillmar.log"));
     EXPECT_EQ(packed(made, "Avid/Pro_Tools_Video_1.LOG"), "t\nsecond\n");
     EXPECT_EQ(packed(made, proToolsLines), "1: Timecode Rate: 25 Frame\n");
@@ -107,8 +110,8 @@ TEST_F(LogPackTest, TakesWhatIsOursAndRecentByteForByte) {
 
     order.now = order.now + 1;
     order.note = " \n";
-    EXPECT_THAT(make()->files,
-                ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log", "Reads/future.tsv"));
+    EXPECT_THAT(make()->files, ElementsAre("Crashes/Quillmar_1.ips", "Quillmar.log", "Quillmar.previous.log",
+                                           "Reads/future.tsv", "Unreadable.txt"));
 }
 
 TEST_F(LogPackTest, ANameLearnedFromAnyFileIsReplacedInAllButTheNote) {
@@ -178,7 +181,8 @@ struct Seeded {
     std::map<std::string, std::string> crashes;
     /// Quillmar's own lines, and how they must read once packed, with "<>" for each code.
     std::string log = {};
-    std::string packedLog = log;
+    /// Absent where what the pack makes of them is free, so long as no name leaves.
+    std::optional<std::string> packedLog = log;
     std::vector<std::string> hidden = {};
     /// The video lines of Pro Tools' own log, which writes paths with colons.
     std::string proTools = {};
@@ -187,16 +191,29 @@ struct Seeded {
     std::string videoEngine = {};
     /// What the pack can't know for a name, which each crash report that holds it still holds.
     std::vector<std::string> kept = {};
+    /// A reads trace.
+    std::string reads = {};
+    /// Files of the zip, by the end of their paths, as they must read once packed, with "<>" for each code.
+    std::map<std::string, std::string> packedAs = {};
 };
 
+/// A kind and hexadecimal digits, six or more where six would be shared.
+const Regex& codePattern() {
+    static const Regex code("(?:SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6,}");
+    return code;
+}
+
 std::string withCodesMarked(std::string_view text) {
-    static const Regex code("(?:SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6}");
-    return code.replaceAll(text, [](const RegexMatch&) { return "<>"; });
+    return codePattern().replaceAll(text, [](const RegexMatch&) { return "<>"; });
+}
+
+/// In the order they stand in.
+std::vector<std::string> codesAlong(std::string_view text) {
+    return mapped(codePattern().allMatches(text), [](const RegexMatch& found) { return found[0]; });
 }
 
 std::set<std::string> codesIn(std::string_view text) {
-    static const Regex code("(?:SESSION|CLIP|MOVIE|FILE|FOLDER|DRIVE)-[0-9a-f]{6}");
-    const auto codes = mapped(code.allMatches(text), [](const RegexMatch& found) { return found[0]; });
+    const auto codes = codesAlong(text);
     return {codes.begin(), codes.end()};
 }
 
@@ -461,18 +478,260 @@ std::vector<Seeded> everySpellingOfEveryName() {
     return rows;
 }
 
-TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
+const std::string stamp = "2026-03-14 09:04:12.250  ";
+/// Quillmar's own words, which every form must leave as they are.
+const std::string ownLines = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
+                             "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
+                             "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
+                             "LOG · at packing · sends seen since launch: 0 · editors open: none · "
+                             "Connect folders: no RX Session Data folder · "
+                             "Pro Tools' own log: no transfer to an editor this launch of Pro Tools · "
+                             "RX Connect plug-ins Pro Tools loaded: none in its log\n";
+const std::string readsTrace = "Reads/2026-03-14 09.04.12 RX.tsv";
+const std::string readsColumns =
+    join(std::vector<std::string>(ReadTrace::columns.begin(), ReadTrace::columns.end()), "\t") + "\n";
+
+/// Every file of a zip by its path within it.
+using Zipped = std::map<std::string, std::string>;
+
+/// Each program that writes what goes into a pack, as it writes a line of its own words.
+enum class Source { ownLog, readsTrace, proTools, videoEngine, crash, ips };
+constexpr std::array sources{Source::ownLog,      Source::readsTrace, Source::proTools,
+                             Source::videoEngine, Source::crash,      Source::ips};
+
+std::string_view rawValue(Source source) {
+    constexpr std::array<std::string_view, 6> words{"in Quillmar's own log", "in a reads trace",
+                                                    "in Pro Tools' log",     "in the video engine's log",
+                                                    "in a .crash",           "in an .ips"};
+    return rowOf(words, source);
+}
+
+/// Words that hold the user's names, with "{0}", "{1}", ... for each as it is, and "{0%}" for one percent-encoded.
+struct Named {
+    std::string words;
+    std::vector<std::string> names;
+
+    std::string with(const std::vector<std::string>& stand) const {
+        std::string text = words;
+        for (std::size_t at = 0; at < names.size(); ++at) {
+            text = replaceAll(text, fmt::format("{{{}}}", at), stand[at]);
+            text = replaceAll(text, fmt::format("{{{}%}}", at),
+                              stand[at] == "<>" ? stand[at]
+                                                : withoutPrefix(FileURL::address(Path("/" + stand[at])), "file:///"));
+        }
+        return text;
+    }
+    std::string planted() const { return with(names); }
+    /// As the pack must write them: each name a code, the user's folder `USER`.
+    std::string packed() const {
+        return replaceAll(
+            replaceAll(with(std::vector<std::string>(names.size(), "<>")), "/Users/brunhilde/", "/Users/USER/"),
+            "~brunhilde/", "~USER/");
+    }
+    /// The names in the order in which their codes stand.
+    std::vector<std::string> alongTheWords() const {
+        static const Regex slot(R"(\{(\d)%?\})");
+        return mapped(slot.allMatches(words),
+                      [&](const RegexMatch& found) { return names.at(std::stoul(std::string(found[1]))); });
+    }
+};
+
+/// The words in a line of the source, and where the pack writes that file; `packed` false where what the pack
+/// makes of them is free, so long as no name leaves.
+Seeded seededIn(Source source, const Named& named, std::vector<std::string> hidden, bool packed = true) {
+    const auto line = [&](const std::string& words) {
+        switch (source) {
+        case Source::ownLog:
+            return stamp + "PROXY · cannot open " + words + "\n";
+        case Source::readsTrace:
+            return readsColumns + "1.250" + std::string(ReadTrace::columns.size() - 1, '\t') + "cannot open " + words +
+                   "\n";
+        case Source::proTools:
+            return "UME_RequestLinkFileSource path: " + words + "\n";
+        case Source::videoEngine:
+            return "14:03:07.250000 cannot open " + words + "\n";
+        case Source::crash:
+            return "Reason: cannot open " + words + "\n";
+        case Source::ips:
+            return "{\"bug_type\":\"309\"}\n{\n  \"reason\" : " + jsonString("cannot open " + words, false) + "\n}\n";
+        }
+        return std::string();
+    };
+    const std::string planted = line(named.planted());
+    Seeded row{.what = fmt::format("{} {}", named.planted(), rawValue(source)),
+               .host = {.home = Path("/Users/brunhilde"), .loginName = "brunhilde"},
+               .crashes = {},
+               .hidden = std::move(hidden)};
+    const std::string zipped = packed ? line(named.packed()) : "";
+    const auto packedAs = [&](const std::string& path) {
+        if (packed)
+            row.packedAs[path] = zipped;
+    };
+    switch (source) {
+    case Source::ownLog:
+        row.log = planted;
+        row.packedLog = packed ? std::optional(zipped) : std::nullopt;
+        break;
+    case Source::readsTrace:
+        row.reads = planted;
+        packedAs(readsTrace);
+        break;
+    case Source::proTools:
+        row.proTools = planted;
+        packedAs("ProTools/Pro_Tools_2026_03_14 (video track lines).txt");
+        break;
+    case Source::videoEngine:
+        row.videoEngine = planted;
+        packedAs("Avid/Pro_Tools_Video_1.LOG");
+        break;
+    case Source::crash:
+        row.crashes["Quillmar_2026-03-14-090412_Mac.crash"] = planted;
+        packedAs(".crash");
+        break;
+    case Source::ips:
+        row.crashes["Quillmar-2026-03-14-090413.ips"] = planted;
+        packedAs(".ips");
+        break;
+    }
+    return row;
+}
+
+/// Where each name's code stands in a packed file that holds the words as they must read.
+/// A name as a row plants it, with the escapes of its spelling read: one name, however the row writes it.
+std::string plainName(std::string_view planted) {
+    std::string name = replaceAll(planted, "\\ ", " ");
+    for (int depth = 0; depth < 3 && contains(name, "%"); ++depth)
+        name = FileURL::percentDecoded(name).value_or(name);
+    return name;
+}
+
+std::map<std::string, std::set<std::string>> codesOfNames(const Seeded& row, const Named& named, const Zipped& zipped) {
+    auto wanted = row.packedAs;
+    if (row.packedLog && !row.log.empty())
+        wanted["/Quillmar.log"] = *row.packedLog + ownLines;
+    std::map<std::string, std::set<std::string>> codes;
+    for (const auto& [path, text] : zipped)
+        for (const auto& [end, words] : wanted)
+            if (path.ends_with(end) && withCodesMarked(text) == words) {
+                const auto found = codesAlong(text);
+                const auto names = named.alongTheWords();
+                for (std::size_t at = 0; at < std::min(found.size(), names.size()); ++at)
+                    codes[plainName(names[at])].insert(found[at]);
+            }
+    return codes;
+}
+
+/// Each name has one code in every file and every pack, and no two names share one.
+std::vector<std::string> codeFaults(const std::map<std::string, std::set<std::string>>& codes) {
+    std::vector<std::string> faults;
+    std::map<std::string, std::string> owners;
+    for (const auto& [name, theirs] : codes) {
+        if (theirs.size() > 1)
+            faults.push_back(fmt::format("{} has the codes {}", name, fmt::join(theirs, " ")));
+        for (const std::string& code : theirs)
+            if (const auto [owner, fresh] = owners.emplace(code, name); !fresh && owner->second != name)
+                faults.push_back(fmt::format("{} and {} share {}", owner->second, name, code));
+    }
+    return faults;
+}
+
+/// Packs what a row plants, and judges the zip.
+struct LogPackTableTest : LogPackTest {
+    Zipped planted(const Seeded& form) {
+        const ScratchFolder seeded;
+        order.crashes = seeded / "crashes";
+        order.logs = seeded / "logs";
+        order.proTools = seeded / "proTools";
+        order.avid = seeded / "avid";
+        for (const auto& [name, text] : form.crashes)
+            must(files.setModified(seeded.write("crashes/" + name, text), order.now));
+        seeded.write("logs/Quillmar.log", form.log + ownLines);
+        if (!form.reads.empty())
+            must(files.setModified(seeded.write("logs/" + readsTrace, form.reads), order.now));
+        if (!form.proTools.empty())
+            must(files.setModified(seeded.write("proTools/Pro_Tools_2026_03_14.txt", form.proTools), order.now));
+        if (!form.videoEngine.empty())
+            must(files.setModified(seeded.write("avid/Pro_Tools_Video_1.LOG", form.videoEngine), order.now));
+        order.privacy = LogPrivacy("secret", form.host);
+        return unpacked(make().value());
+    }
+
+    /// Packs the row and judges it, and gathers the codes that the names got.
+    void expectSound(const Seeded& row, std::map<std::string, std::set<std::string>>& codes, const Named& named) {
+        SCOPED_TRACE(row.what);
+        const Zipped zipped = planted(row);
+        EXPECT_THAT(faultsOf(row, zipped), IsEmpty());
+        if (!row.packedAs.empty() || !row.log.empty())
+            for (auto& [name, theirs] : codesOfNames(row, named, zipped))
+                codes[name].merge(theirs);
+    }
+
+    static std::vector<std::string> faultsOf(const Seeded& form, const Zipped& zipped) {
+        std::vector<std::string> faults;
+        std::set<std::string> plainCodes;
+        std::set<std::string> jsonCodes;
+        std::vector<std::string> packedCrashes;
+        std::size_t reports = 0;
+        for (const auto& [path, text] : zipped) {
+            for (const std::string& name : form.hidden)
+                for (const auto& [where, words] : {std::pair("the name of ", path), std::pair("", text)})
+                    if (containsIgnoringCase(words, name) || contains(searchable(words), searchable(name)))
+                        faults.push_back(fmt::format("{}{} holds {}:\n{}", where, path, name, words));
+            if (contains(path, "/Crashes/"))
+                packedCrashes.push_back(text);
+            if (path.ends_with(".ips")) {
+                reports += parsesAsReport(text);
+                jsonCodes.merge(codesIn(text));
+            } else if (path.ends_with(".crash")) {
+                plainCodes.merge(codesIn(text));
+            } else if (path.ends_with("/Quillmar.log") &&
+                       (form.packedLog ? withCodesMarked(text) != *form.packedLog + ownLines
+                                       : !withCodesMarked(text).ends_with(ownLines))) {
+                faults.push_back("Quillmar's own words changed:\n" + text);
+            } else if (path.ends_with("/Names.txt") && contains(text, "a colon or slash") &&
+                       std::ranges::none_of(form.hidden, [](const std::string& name) {
+                           return name.find_first_of(":/") != std::string::npos;
+                       })) {
+                faults.push_back("a name with a colon or slash is learned:\n" + text);
+            }
+            if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
+                faults.push_back("a reason lost its quote marks:\n" + text);
+        }
+        for (const auto& [end, wanted] : form.packedAs) {
+            const auto file = std::ranges::find_if(zipped, [&](const auto& each) { return each.first.ends_with(end); });
+            if (file == zipped.end())
+                faults.push_back(end + " isn't in the zip");
+            else if (withCodesMarked(file->second) != wanted)
+                faults.push_back(fmt::format("{} reads\n{}\nin place of\n{}", end, file->second, wanted));
+        }
+        // Reports in JSON write a slash as "\/", so words are looked for as a reader would see them.
+        const auto holding = [](const auto& texts, const std::string& word) {
+            return std::ranges::count_if(texts, [&](const std::string& text) {
+                return contains(text.starts_with("{") ? jsonUnescaped(text) : text, word);
+            });
+        };
+        const auto seededCrashes = mapped(form.crashes, [](const auto& each) { return each.second; });
+        for (const std::string& word : form.kept)
+            if (holding(packedCrashes, word) != holding(seededCrashes, word))
+                faults.push_back(word + " is taken for a name");
+        if (packedCrashes.size() != form.crashes.size())
+            faults.push_back(
+                fmt::format("{} crash reports of {} in the zip", packedCrashes.size(), form.crashes.size()));
+        if (const auto whole = std::ranges::count_if(
+                form.crashes,
+                [](const auto& each) { return each.first.ends_with(".ips") && parsesAsReport(each.second); });
+            reports != static_cast<std::size_t>(whole))
+            faults.push_back("a report in JSON is no longer JSON");
+        if (form.sameInBoth && (plainCodes.empty() || plainCodes != jsonCodes))
+            faults.push_back(fmt::format("the .crash has the codes {} and the .ips {}", fmt::join(plainCodes, " "),
+                                         fmt::join(jsonCodes, " ")));
+        return faults;
+    }
+};
+
+TEST_F(LogPackTableTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
     const LoggedPaths::Host home{.home = Path("/Users/brunhilde"), .loginName = "brunhilde"};
-    const std::string stamp = "2026-03-14 09:04:12.250  ";
     const std::string launch = stamp + "LAUNCH · Quillmar build 1 (1.0) · macOS 14.5 (23F79) · Mac14,2 · arm64 · ";
-    // Quillmar's own words, which every form must leave as they are.
-    const std::string ownLines = stamp + "SEND · RX · 2 tab(s) · frames 0–9 · stamp(s) [1]\n" + stamp +
-                                 "SEND-BACK · tab 1 · a send of 2 tab(s)\n" + stamp +
-                                 "PROXY · waits 10 s before it is made · a send starts it at once\n" + stamp +
-                                 "LOG · at packing · sends seen since launch: 0 · editors open: none · "
-                                 "Connect folders: no RX Session Data folder · "
-                                 "Pro Tools' own log: no transfer to an editor this launch of Pro Tools · "
-                                 "RX Connect plug-ins Pro Tools loaded: none in its log\n";
     const std::string ips = R"({"app_name":"Quillmar","bug_type":"309"}
 {
   "procPath" : "\/Users\/brunhilde\/Applications\/Quillmar.app\/Contents\/MacOS\/Quillmar"
@@ -819,75 +1078,204 @@ TEST_F(LogPackTest, NoNameLeavesInAnyFormThatACrashReportOrAFolderGivesIt) {
          .packedLog = stamp + "MOVIE · /Volumes/<>/<>/<>.mov · online\n",
          .hidden = {"/Transfer", "Transfer:"},
          .proTools = "Closing session: Transfer:Jobs:Heist.ptx\n",
-         .sameInBoth = true}};
+         .sameInBoth = true},
+        {.what = "a drive's name outside a path in the other programs' logs",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", "File:   /Volumes/Kestrel SSD/Reels/x.mov\n"}},
+         .hidden = {"Kestrel"},
+         .proTools = "1: Timecode Rate: 25 Frame · disk Kestrel SSD\n",
+         .videoEngine = "14:03:07.250000 volume Kestrel SSD is slow\n"},
+        {.what = "a tab that the video engine's log names with an apostrophe, as a reads trace writes it",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Zoë"},
+         .videoEngine = "14:03:07.250000 opening /private/tmp/Zoë's Cut/x.wav\n",
+         .reads = readsColumns + "0.100\t0\t1.0\tZoë_s Cut.wav\t2.5\n"},
+        {.what = "a source file of a backtrace named like a word of the report",
+         .host = home,
+         .crashes =
+             {{"Quillmar_2026-03-14-090412_Mac.crash",
+               "0   Quillmar   0x1 qm::open() + 12 (/Users/brunhilde/Code/Quill/Open.cpp:42)\n"
+               "Reason: \"cannot open the session\"\n"},
+              {"Quillmar-2026-03-14-090412.ips",
+               "{\"bug_type\":\"309\"}\n{\n"
+               R"(  "frames" : [{"sourceFile" : "\/Users\/brunhilde\/Code\/Quill\/Open.cpp", "sourceLine" : 42}],)"
+               "\n  \"reason\" : \"cannot open the session\"\n}\n"}},
+         .hidden = {"brunhilde"},
+         .kept = {"cannot open the session"}},
+        {.what = "homes written in lower case in Quillmar's own log",
+         .host = {.home = Path("/Users/Brunhilde Mösbach"), .loginName = "brunhilde"},
+         .crashes = {},
+         .log = stamp + "MOVIE · /users/Brunhilde Mösbach/Movies/Ferncombe Cut.mov · online\n" + stamp +
+                "MOVIE · /users/brunhilde/Movies/Ferncombe Cut.mov · online\n",
+         .packedLog = stamp + "MOVIE · /users/USER/Movies/<>.mov · online\n" + stamp +
+                      "MOVIE · /users/USER/Movies/<>.mov · online\n",
+         .hidden = {"brunhilde", "Mösbach", "Ferncombe"}},
+        {.what = "a home with a tilde in JSON quoted in Quillmar's own log",
+         .host = home,
+         .crashes = {},
+         .log = stamp +
+                R"(RX · reply {"folder":"~brunhilde\/Music\/Ferncombe Cut","file":"~\/Music\/Pochard Mix.wav"})" + "\n",
+         .packedLog = stamp + R"(RX · reply {"folder":"~USER\/Music\/<>","file":"~\/Music\/<>.wav"})" + "\n",
+         .hidden = {"brunhilde", "Ferncombe", "Pochard"}},
+        {.what = "a report cut off just after an escape",
+         .host = home,
+         .crashes = {{"Quillmar-2026-03-14-090412.ips", "{\"bug_type\":\"309\"}\n{\n"
+                                                        R"(  "a" : "\/Volumes\/Wigeon SSD\/Pochard Caf\u00e9)"}},
+         .hidden = {"Wigeon", "Pochard"}},
+        {.what = "a tab named only in a reads trace's header",
+         .host = home,
+         .crashes = {},
+         .hidden = {"Harrowby"},
+         .reads = "# tabs (start in s, the clip inside the tab in s): Harrowby Export.wav: 0.000 [0.000–1.000]\n" +
+                  readsColumns},
+        {.what = "a folder escaped in JSON quoted in Quillmar's own log, and plain in a crash report",
+         .host = home,
+         .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", "Path: /Users/brunhilde/Movies/Zoë Harrowby/x.mov\n"}},
+         .log = stamp + R"(RX · reply {"folder":"\/Users\/brunhilde\/Movies\/Zo\u00eb Harrowby"})" + "\n",
+         .packedLog = stamp + R"(RX · reply {"folder":"\/Users\/USER\/Movies\/<>"})" + "\n",
+         .hidden = {"Harrowby"},
+         .sameInBoth = false}};
     std::vector<Seeded> forms(std::begin(written), std::end(written));
     append(forms, everySpellingOfEveryName());
-    const auto faultsOf = [&](const Seeded& form) {
-        const ScratchFolder seeded;
-        order.crashes = seeded / "crashes";
-        order.logs = seeded / "logs";
-        order.proTools = seeded / "proTools";
-        order.avid = seeded / "avid";
-        for (const auto& [name, text] : form.crashes)
-            must(files.setModified(seeded.write("crashes/" + name, text), order.now));
-        seeded.write("logs/Quillmar.log", form.log + ownLines);
-        if (!form.proTools.empty())
-            must(files.setModified(seeded.write("proTools/Pro_Tools_2026_03_14.txt", form.proTools), order.now));
-        if (!form.videoEngine.empty())
-            must(files.setModified(seeded.write("avid/Pro_Tools_Video_1.LOG", form.videoEngine), order.now));
-        order.privacy = LogPrivacy("secret", form.host);
-
-        std::vector<std::string> faults;
-        const auto zipped = unpacked(make().value());
-        std::set<std::string> plainCodes;
-        std::set<std::string> jsonCodes;
-        std::vector<std::string> packedCrashes;
-        std::size_t reports = 0;
-        for (const auto& [path, text] : zipped) {
-            for (const std::string& name : form.hidden)
-                for (const auto& [where, words] : {std::pair("the name of ", path), std::pair("", text)})
-                    if (containsIgnoringCase(words, name) || contains(searchable(words), searchable(name)))
-                        faults.push_back(fmt::format("{}{} holds {}:\n{}", where, path, name, words));
-            if (contains(path, "/Crashes/"))
-                packedCrashes.push_back(text);
-            if (path.ends_with(".ips")) {
-                reports += parsesAsReport(text);
-                jsonCodes.merge(codesIn(text));
-            } else if (path.ends_with(".crash")) {
-                plainCodes.merge(codesIn(text));
-            } else if (path.ends_with("/Quillmar.log") && withCodesMarked(text) != form.packedLog + ownLines) {
-                faults.push_back("Quillmar's own words changed:\n" + text);
-            } else if (path.ends_with("/Names.txt") && !contains(form.what, "slash") &&
-                       contains(text, "a colon or slash")) {
-                faults.push_back("a name with a colon or slash is learned:\n" + text);
-            }
-            if (contains(text, "Reason: \"") && !Regex("Reason: \"[^\n]*\"\n").firstMatch(text))
-                faults.push_back("a reason lost its quote marks:\n" + text);
-        }
-        const auto holding = [](const auto& texts, const std::string& word) {
-            return std::ranges::count_if(texts, [&](const std::string& text) { return contains(text, word); });
-        };
-        const auto seededCrashes = mapped(form.crashes, [](const auto& each) { return each.second; });
-        for (const std::string& word : form.kept)
-            if (holding(packedCrashes, word) != holding(seededCrashes, word))
-                faults.push_back(word + " is taken for a name");
-        if (packedCrashes.size() != form.crashes.size())
-            faults.push_back(
-                fmt::format("{} crash reports of {} in the zip", packedCrashes.size(), form.crashes.size()));
-        if (const auto whole = std::ranges::count_if(
-                form.crashes,
-                [](const auto& each) { return each.first.ends_with(".ips") && parsesAsReport(each.second); });
-            reports != static_cast<std::size_t>(whole))
-            faults.push_back("a report in JSON is no longer JSON");
-        if (form.sameInBoth && (plainCodes.empty() || plainCodes != jsonCodes))
-            faults.push_back(fmt::format("the .crash has the codes {} and the .ips {}", fmt::join(plainCodes, " "),
-                                         fmt::join(jsonCodes, " ")));
-        return faults;
-    };
     for (const Seeded& form : forms) {
         SCOPED_TRACE(form.what);
-        EXPECT_THAT(faultsOf(form), IsEmpty());
+        EXPECT_THAT(faultsOf(form, planted(form)), IsEmpty());
     }
+}
+
+TEST_F(LogPackTableTest, APathIsOneCodeBetweenAnyMarksAndKeepsTheWordsAroundIt) {
+    // The marks before a path and those that close it.
+    const std::pair<std::string, std::string> marks[]{{"", ""},
+                                                      {"'", "'"},
+                                                      {"\"", "\""},
+                                                      {"“", "”"},
+                                                      {"‘", "’"},
+                                                      {"`", "`"},
+                                                      {"[", "]"},
+                                                      {"{", "}"},
+                                                      {"(", ")"},
+                                                      {"\t", "\t"},
+                                                      {"path:", ""},
+                                                      {"NSFilePath=", ""},
+                                                      {"<string>", "</string>"},
+                                                      {"„", "“"},
+                                                      {"「", "」"},
+                                                      {"＂", "＂"},
+                                                      {"|", "|"},
+                                                      {"a,", ""},
+                                                      {"<key>path</key><string>", "</string>"}};
+    // What a program writes after a file's name: on its extension, and after the path.
+    const std::pair<std::string, std::string> tails[]{{"", ""},
+                                                      {"", ": No such file or directory"},
+                                                      {"", "; retrying"},
+                                                      {"", " - skipped"},
+                                                      {"", ", NSURL=file:///Volumes/{0%}/Reels/{1%}.mov"},
+                                                      {".tmp", ""}};
+    // A path on a drive, and one outside the homes and drives, with the tails that it is met with.
+    const struct {
+        Named path;
+        std::vector<std::string> hidden;
+        std::span<const std::pair<std::string, std::string>> tails;
+    } paths[]{{{"/Volumes/{0}/Reels/{1}.mov", {"Kestrel SSD", "Hawksmoor Take"}}, {"Kestrel", "Hawksmoor"}, tails},
+              {{"/private/tmp/{0}/Mix.wav", {"Harrowby Export"}}, {"Harrowby"}, std::span(tails).first(2)}};
+    std::map<std::string, std::set<std::string>> codes;
+    for (const auto& [path, hidden, theirTails] : paths)
+        for (const Source source : sources)
+            for (const auto& [before, after] : marks)
+                for (const auto& [extension, words] : theirTails) {
+                    const Named named{before + path.words + extension + after + words, path.names};
+                    expectSound(seededIn(source, named, hidden), codes, named);
+                }
+    EXPECT_THAT(codeFaults(codes), IsEmpty());
+}
+
+TEST_F(LogPackTableTest, NamesOfEveryClassAreLearnedInEverySource) {
+    const Named paths[]{
+        {"/Volumes/{0}/Reels/x.mov", {"Quillmarsh Farm"}},
+        {"/Users/brunhilde/Movies/{0}/{1}.mov", {"佐藤", "鈴木"}},
+        {"/Users/brunhilde/Movies/{0}/{1}.mov", {"Cue 12:30 Final", "Hawksmoor Take"}},
+        {"/var/root/Movies/{0}.mov", {"Ferncombe Cut"}},
+        {"https://drop.example.com/up?path=%2fVolumes%2f{0%}%2fReels%2f{1%}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"https://drop.example.com/up?path=%252FVolumes%252F{0}%252F{1}.mov",
+         {"Kestrel%2520SSD", "Hawksmoor%2520Take"}},
+        {"file:///Volumes/{0%}/Reels/{1%}.mov#t=10", {"Kestrel SSD", "Hawksmoor Take"}},
+        {"{0}:Reels:{1}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
+        {R"(/Volumes/{0}/Reels/{1}.mov)", {R"(Kestrel\ SSD)", R"(Hawksmoor\ Take)"}},
+        {"file://~/Movies/{0%}.mov", {"Ferncombe Cut"}},
+        {"file://~brunhilde/Movies/{0%}.mov", {"Ferncombe Cut"}},
+        {"'{0}.MOV'", {"Hawksmoor Take"}},
+        {"\"{0}.MOV\"", {"Hawksmoor Take"}},
+        {"“{0}.wav”", {"Pochard Mix"}},
+        {"‘{0}.aif’", {"Pochard Mix"}},
+        {"«{0}.mp4»", {"Hawksmoor Take"}},
+        {"`{0}.wav`", {"Pochard Mix"}}};
+    // Where the pack may write what it likes of the system's own folders, so long as the name goes.
+    const Named elsewhere[]{
+        {"/Users/brunhilde/Library/Containers/com.apple.mail/Data/Library/Mail Downloads/"
+         "5C1D2E3F-0A1B-4C5D-8E9F-0123456789AB/{0}.wav",
+         {"Ferncombe Notes"}},
+        {"/Users/brunhilde/Library/Messages/Attachments/4a/10/5C1D2E3F-0A1B-4C5D-8E9F-0123456789AB/{0}.mov",
+         {"Ferncombe Notes"}}};
+    std::map<std::string, std::set<std::string>> codes;
+    // A name's first word, where that is no word of the log's.
+    const auto hiddenOf = [](const Named& named) {
+        return mapped(named.names, [](const std::string& name) {
+            const std::string word = split(name, " ").front();
+            return word.size() < 4 ? name : word;
+        });
+    };
+    for (const Source source : sources) {
+        for (const Named& named : paths)
+            expectSound(seededIn(source, named, hiddenOf(named)), codes, named);
+        for (const Named& named : elsewhere)
+            expectSound(seededIn(source, named, hiddenOf(named), false), codes, named);
+    }
+    // The user's login name, which the home gives, stands in other programs' words too.
+    for (const Source source : {Source::proTools, Source::videoEngine, Source::crash, Source::ips})
+        for (const char* login : {"login {0}@studio-mac", "client {0}@render-3", R"(\\NAS\homes\{0}\Jobs\x.mov)"}) {
+            const Named named{login, {"brunhilde"}};
+            expectSound(seededIn(source, named, {"brunhilde"}, false), codes, named);
+        }
+    EXPECT_THAT(codeFaults(codes), IsEmpty());
+}
+
+TEST_F(LogPackTableTest, AFolderHasOneCodeInEveryPackWhicheverFileNamesItSo) {
+    const std::string crash = "Reason: cannot open /Volumes/Kestrel SSD/Tamsin Job/Mix.wav\n";
+    const std::string session = stamp + "PRO TOOLS session opened · Tamsin Job · its rate and movie read again\n";
+    const Seeded packs[]{{.what = "a folder in a crash report",
+                          .host = {},
+                          .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", crash}}},
+                         {.what = "the session of that name in Quillmar's log",
+                          .host = {},
+                          .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", crash}},
+                          .log = session,
+                          .packedLog = stamp + "PRO TOOLS session opened · <> · its rate and movie read again\n"},
+                         {.what = "the session of that name in Pro Tools' log",
+                          .host = {},
+                          .crashes = {{"Quillmar_2026-03-14-090412_Mac.crash", crash}},
+                          .proTools = "Closing session: Kestrel SSD:Tamsin Job:Tamsin Job.ptx\n"}};
+    std::set<std::string> codes;
+    for (const Seeded& pack : packs) {
+        const Zipped zipped = planted(pack);
+        EXPECT_THAT(faultsOf(pack, zipped), IsEmpty()) << pack.what;
+        for (const auto& [path, text] : zipped)
+            if (path.ends_with(".crash"))
+                codes.insert(codesAlong(text).at(1));
+    }
+    EXPECT_EQ(codes.size(), 1) << fmt::format("{}", fmt::join(codes, " "));
+}
+
+TEST_F(LogPackTableTest, ThousandsOfNamesEachHaveACodeOfTheirOwn) {
+    Seeded many{.what = "many tabs", .host = {}, .crashes = {}};
+    many.reads = readsColumns;
+    constexpr int tabs = 12'000;
+    for (int tab = 0; tab < tabs; ++tab)
+        many.reads += fmt::format("{}.000\t0\t1.0\tTake {:05d} Hawksmoor.wav\t2.5\n", tab, tab);
+    const Zipped zipped = planted(many);
+    const auto trace = std::ranges::find_if(zipped, [](const auto& file) { return file.first.ends_with(readsTrace); });
+    ASSERT_NE(trace, zipped.end());
+    EXPECT_EQ(codesIn(trace->second).size(), tabs);
 }
 
 TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
@@ -908,6 +1296,57 @@ TEST_F(LogPackTest, AFailureLeavesNothingBehindAndSparesAnEarlierZip) {
 
     EXPECT_EQ(scratch.read(earlier), bytes);
     EXPECT_THAT(must(files.names(temporary)), IsEmpty());
+}
+
+TEST_F(LogPackTest, AnUnreadableFileIsLeftOutAndNamedAndNothingElseIsLost) {
+    // Each file that may be packed, and where it lands in the pack.
+    const std::tuple<std::string, std::string, std::string> packable[]{
+        {"logs/Quillmar.log", "MOVIE · /Volumes/Kestrel SSD/Reels/x.mov · online\n", "Quillmar.log"},
+        {"logs/Quillmar.previous.log", "older\n", "Quillmar.previous.log"},
+        {"logs/Reads/2025-03-01 11.00.00 RX.tsv", "0.1\t0\t1.0\tHawksmoor Take.wav\t2.5\n",
+         "Reads/2025-03-01 11.00.00 RX.tsv"},
+        {"crashes/Quillmar_2026-03-14-090412_Ravenscroft.crash", "Path: /tmp/x\n",
+         "Crashes/Quillmar_2026-03-14-090412_Ravenscroft.crash"},
+        {"avid/Pro_Tools_Video_1.LOG", "14:03:07.250000 opening /tmp/x.mov\n", "Avid/Pro_Tools_Video_1.LOG"},
+        {"avid/Pro_Tools_2025_03_01.txt", "1: Timecode Rate: 25 Frame\n",
+         "ProTools/Pro_Tools_2025_03_01 (video track lines).txt"}};
+    for (const auto& [file, text, inPack] : packable)
+        put(file, text);
+    // Packed only when the newer one can't be read.
+    put("avid/Pro_Tools_2025_02_28.txt", "1: Timecode Rate: 24 Frame\n", day);
+
+    for (const auto& [unreadable, _, unreadInPack] : packable)
+        for (const int error : {posix::notPermitted, posix::permissionDenied, posix::inputOutput})
+            for (const bool coded : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", unreadable, posix::words(error), coded ? "coded" : "real"));
+                files.unreadable = {{scratch / unreadable, error}};
+                order.privacy = coded ? std::optional(LogPrivacy("secret")) : std::nullopt;
+                const auto made = make();
+                if (!made) {
+                    ADD_FAILURE() << LogPack::description(made.error());
+                    continue;
+                }
+                std::map<std::string, std::string> wanted;
+                for (const auto& [file, text, inPack] : packable)
+                    if (file != unreadable)
+                        wanted[inPack] = text;
+                if (contains(unreadable, "Pro_Tools_2"))
+                    wanted["ProTools/Pro_Tools_2025_02_28 (video track lines).txt"] = "1: Timecode Rate: 24 Frame\n";
+                auto zipped = unpacked(*made);
+                const std::string top = made->zip.stem() + "/";
+                for (const auto& [inPack, text] : wanted) {
+                    EXPECT_TRUE(coded || zipped[top + inPack] == text) << inPack;
+                }
+                EXPECT_EQ(made->files.size(), wanted.size() + 1 + (coded ? 1 : 0));
+                // Named as the pack would have named it, the computer's name in it replaced too.
+                EXPECT_EQ(withCodesMarked(zipped[top + "Unreadable.txt"]),
+                          (coded ? replaceAll(unreadInPack, "Ravenscroft", "<>") : unreadInPack) + ": " +
+                              posix::words(error) + "\n");
+                for (const auto& [path, text] : zipped) {
+                    EXPECT_FALSE(coded && (contains(path + text, "Ravenscroft") || contains(path + text, "Kestrel")))
+                        << path;
+                }
+            }
 }
 
 TEST_F(LogPackTest, VideoLinesAreTheLastMarkedOnesOfALogOfManyBlocks) {
