@@ -251,14 +251,17 @@ TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWitho
                        {"Picture",
                         "Pro Tools' video",
                         {"Pro Tools' video", "Playback", "Pro Tools' video window", "Handle cue in the menu bar"}}};
-    // A press shows the button pressed for a moment before it acts.
-    const auto popover = [] {
+    // A press shows the button pressed for a moment before it acts. Escape closes the popover, and the focus is on
+    // its button then, however it was opened.
+    const auto popover = [](const InfoButton* info) {
         EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() != nullptr; }));
         QWidget* shown = QApplication::activePopupWidget();
         const FormText* text = shown ? shown->findChild<FormText*>() : nullptr;
         std::string words = text ? text->text().toStdString() : "";
         if (shown)
-            shown->close();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == info; }));
         return words;
     };
     startUnplaced({addMovie("/Volumes/Media/Cut v1.mov"), addMovie("/Volumes/Media/Cut v2.mov")});
@@ -278,11 +281,15 @@ TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWitho
             EXPECT_EQ(info->toolTip(), "More about this");
             EXPECT_TRUE(element.state().focusable);
 
+            settings->activateWindow();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == settings.get(); }));
+            button(test.tab).setFocus(Qt::TabFocusReason);
             element.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            EXPECT_EQ(popover(), info->explanation());
+            EXPECT_EQ(popover(info), info->explanation());
+            button(test.tab).setFocus(Qt::TabFocusReason);
             info->setFocus(Qt::TabFocusReason);
             QTest::keyClick(info, Qt::Key_Space);
-            EXPECT_EQ(popover(), info->explanation());
+            EXPECT_EQ(popover(info), info->explanation());
         }
     }
 }
