@@ -33,6 +33,9 @@ public:
     }
 
 private:
+    /// The focus goes back to the button, however the popover was opened.
+    void closeEvent(QCloseEvent*) override { parentWidget()->setFocus(Qt::PopupFocusReason); }
+
     /// Gives the part of it that isn't the arrow.
     QRect placeBeside(const QWidget& button) {
         const QRect anchor(button.mapToGlobal(QPoint()), button.size());

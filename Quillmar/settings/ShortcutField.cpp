@@ -129,6 +129,16 @@ void ShortcutField::refresh() {
     else
         button->setText(stored ? "Change" : "Record");
     clear->setVisible(!recording && stored);
+    nameAfterRow();
+}
+
+void ShortcutField::nameAfterRow() {
+    // Every row has the same buttons; its title is this field's name.
+    const QString row = accessibleName();
+    const QString task = recording ? "Cancel recording" : button->text();
+    button->setAccessibleName(QString("%1 the shortcut for %2").arg(task, row));
+    clear->setAccessibleName(QString("Clear the shortcut for %1").arg(row));
+    clear->setAccessibleDescription(clear->toolTip());
 }
 
 void ShortcutField::start() {

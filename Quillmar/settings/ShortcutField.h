@@ -39,6 +39,8 @@ private:
     void modifiersChanged();
     void keyDown(const QKeyEvent& event);
     std::string prompt() const;
+    /// So that a screen reader tells one row's buttons from another's.
+    void nameAfterRow();
 
     /// Sees the whole application's keys, while recording.
     bool eventFilter(QObject* receiver, QEvent* event) override;

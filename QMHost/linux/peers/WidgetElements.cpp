@@ -2,6 +2,7 @@
 
 #include "QMCore/support/Collections.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QTimer>
@@ -72,8 +73,12 @@ std::string roleOf(const Interface& element) {
     return lookUp(roles, element.role()).value_or(widget && widget->isWindow() ? "AXWindow" : "AXGroup");
 }
 
-/// A menu row's name is its title and its shortcut, parted by a tab.
+/// A menu row's name is its title and its shortcut, parted by a tab. A button's title is the words it shows, also where
+/// a screen reader hears a longer name, as a Mac keeps a button's title apart from its label.
 std::string namePart(const Interface& element, int part) {
+    const auto* button = qobject_cast<const QAbstractButton*>(element.object());
+    if (button && !button->text().isEmpty() && part == 0)
+        return button->text().replace("&&", "&").toStdString();
     const QString name = element.text(QAccessible::Name);
     if (element.role() == QAccessible::MenuItem)
         return name.section('\t', part, part).toStdString();

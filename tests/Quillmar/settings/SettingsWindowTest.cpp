@@ -251,14 +251,17 @@ TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWitho
                        {"Picture",
                         "Pro Tools' video",
                         {"Pro Tools' video", "Playback", "Pro Tools' video window", "Handle cue in the menu bar"}}};
-    // A press shows the button pressed for a moment before it acts.
-    const auto popover = [] {
+    // A press shows the button pressed for a moment before it acts. Escape closes the popover, and the focus is on
+    // its button then, however it was opened.
+    const auto popover = [](const InfoButton* info) {
         EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() != nullptr; }));
         QWidget* shown = QApplication::activePopupWidget();
         const FormText* text = shown ? shown->findChild<FormText*>() : nullptr;
         std::string words = text ? text->text().toStdString() : "";
         if (shown)
-            shown->close();
+            QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == info; }));
         return words;
     };
     startUnplaced({addMovie("/Volumes/Media/Cut v1.mov"), addMovie("/Volumes/Media/Cut v2.mov")});
@@ -278,11 +281,15 @@ TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWitho
             EXPECT_EQ(info->toolTip(), "More about this");
             EXPECT_TRUE(element.state().focusable);
 
+            settings->activateWindow();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == settings.get(); }));
+            button(test.tab).setFocus(Qt::TabFocusReason);
             element.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            EXPECT_EQ(popover(), info->explanation());
+            EXPECT_EQ(popover(info), info->explanation());
+            button(test.tab).setFocus(Qt::TabFocusReason);
             info->setFocus(Qt::TabFocusReason);
             QTest::keyClick(info, Qt::Key_Space);
-            EXPECT_EQ(popover(), info->explanation());
+            EXPECT_EQ(popover(info), info->explanation());
         }
     }
 }
@@ -499,6 +506,42 @@ TEST_F(SettingsWindowTest, RecordsOnlyKeysThatMakeAShortcut) {
     }
 }
 
+/// Every row has the same buttons, so a screen reader tells them apart by the row they stand in, whatever they show.
+TEST_F(SettingsWindowTest, EachShortcutRowsButtonsAreHeardByTheirRow) {
+    set(&AppSettings::shortcuts, {{"bypass", {11, Shortcut::command, "B"}}});
+    open("Shortcuts");
+    const auto heard = [](QWidget& control) {
+        QAccessibleInterface& element = *QAccessible::queryAccessibleInterface(&control);
+        EXPECT_TRUE(element.state().focusable) << element.text(QAccessible::Name).toStdString();
+        return element.text(QAccessible::Name).toStdString() + " | " +
+               element.text(QAccessible::Description).toStdString();
+    };
+    struct Case {
+        const char* action;
+        const char* row;
+        /// Clear is there only while the row has a shortcut.
+        bool stored;
+    };
+    const Case cases[]{{"bypass", "Bypass", true},
+                       {"videoPlacement", "Video in front / behind", false},
+                       {"hidePicture", "Hide / Show video windows", false},
+                       {"clearSend", "Clear this send's picture", false},
+                       {"openSettings", "Open Settings", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.row);
+        QAbstractButton& record = button(test.action);
+        const std::string verb = test.stored ? "Change" : "Record";
+        EXPECT_EQ(heard(record), verb + " the shortcut for " + test.row + " | ");
+        if (test.stored) {
+            const std::string clear = std::string("Clear the shortcut for ") + test.row;
+            EXPECT_EQ(heard(button(clear)), clear + " | Clear this shortcut");
+        }
+        click(test.action);
+        EXPECT_EQ(heard(record), std::string("Cancel recording the shortcut for ") + test.row + " | ");
+        click(test.action);
+    }
+}
+
 TEST_F(SettingsWindowTest, HotKeysStayReleasedForAsLongAsAnyRowRecords) {
     const Shortcut commandB(11, Shortcut::command, "B");
     set(&AppSettings::shortcuts, {{"bypass", commandB},
@@ -530,7 +573,7 @@ TEST_F(SettingsWindowTest, HotKeysStayReleasedForAsLongAsAnyRowRecords) {
     keys.taken.at(40)();
     EXPECT_THAT(fired, ElementsAre(HotKeyAction::clearSend, HotKeyAction::bypass));
 
-    click("Clear this shortcut");
+    click("Clear the shortcut for Bypass");
     EXPECT_FALSE(engine().settings().shortcuts.contains("bypass"));
     click("bypass");
     settings->close();
