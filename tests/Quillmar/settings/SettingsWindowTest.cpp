@@ -258,6 +258,9 @@ TEST_F(SettingsWindowTest, EveryInfoButtonIsHeardWithoutItsPopoverAndWorkedWitho
         QWidget* shown = QApplication::activePopupWidget();
         const FormText* text = shown ? shown->findChild<FormText*>() : nullptr;
         std::string words = text ? text->text().toStdString() : "";
+        // The window system's word that it shows comes after it, and a person's Escape after that; had the Escape
+        // come first, that word would make the closed popover the active window.
+        QCoreApplication::processEvents();
         if (shown)
             QTest::keyClick(shown, Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
