@@ -7,9 +7,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -71,34 +71,20 @@ bool beginsWith(std::string_view path, const Root& root) {
                          : path.starts_with(root.path);
 }
 
-std::string replacing(const Regex& pattern, std::string_view text, std::string_view with) {
-    return pattern.replaceAll(text, [&](const RegexMatch&) { return std::string(with); });
-}
-
-/// How a path's slashes are written: plainly, or escaped as JSON may have them ("\/Users\/al").
-struct Slash {
-    std::string_view text;
-    std::string_view pattern;
-
-    std::string inText(std::string_view plain) const { return replaceAll(plain, "/", text); }
-    /// For a pattern whose every slash stands for a path's separator.
-    std::string inPattern(std::string_view plain) const { return replaceAll(plain, "/", pattern); }
-};
-
-constexpr std::array<Slash, 2> slashes{{{"/", "/"}, {R"(\/)", R"(\\/)"}}};
-
-/// Where a path begins with this folder, in either normal form and either way of writing slashes, and `ahead` follows.
-std::string replacingFolder(std::string text, const Path& folder, std::string_view ahead, std::string_view with) {
+/// Where a path begins with this folder, in either normal form, and `ahead` follows: with `with` for it, or with
+/// `user` for its last piece where the folder is a home in /Users.
+void replacingFolder(std::vector<DecodedText::Edit>& edits, std::string_view text, const Path& folder,
+                     std::string_view ahead, std::string_view with) {
     if (!folder.isAbsolute() || folder == Path("/"))
-        return text;
-    for (const Slash& slash : slashes)
-        for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
-            if (contains(text, slash.inText(form)))
-                text =
-                    replacing(Regex(fmt::format(R"({}{}{})", slash.inPattern(R"(/(?<![\w.-]/))"),
-                                                Regex::escaped(slash.inText(form.substr(1))), slash.inPattern(ahead))),
-                              text, slash.inText(with));
-    return text;
+        return;
+    const bool inUsers = folder.parent() == Path("/Users") && with == fmt::format("/Users/{}", anyUser);
+    for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
+        if (contains(text, form))
+            for (const RegexMatch& found :
+                 Regex(fmt::format(R"(/(?<![\w.-]/){}{})", Regex::escaped(form.substr(1)), ahead)).allMatches(text))
+                edits.push_back(
+                    inUsers ? DecodedText::Edit{{text.rfind('/', found.end - 1) + 1, found.end}, std::string(anyUser)}
+                            : DecodedText::Edit{{found.begin, found.end}, std::string(with)});
 }
 
 /// A run of text as the pieces from one path's start to the next.
@@ -212,69 +198,26 @@ std::string volumeAtEnd(std::string_view words) {
 
 } // namespace
 
-std::string anonymous(std::string_view text, const Host& host) {
+std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host) {
     constexpr std::string_view nameEnds = R"((?![\w-]|\.\w))";
     const std::string home = fmt::format("/Users/{}", anyUser);
-    // First, as it may lie under the root.
-    std::string result = replacingFolder(std::string(text), host.resolvedHome, nameEnds, home);
-    result =
-        replacingFolder(std::move(result), host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
-    result = replacingFolder(std::move(result), host.home, nameEnds, home);
+    std::vector<DecodedText::Edit> edits;
+    replacingFolder(edits, text, host.resolvedHome, nameEnds, home);
+    replacingFolder(edits, text, host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
+    replacingFolder(edits, text, host.home, nameEnds, home);
     // The desktop mounts a user's drives in a folder named after them.
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
-            result = replacingFolder(std::move(result), mounts / host.loginName, nameEnds, (mounts / anyUser).string());
-    return result;
-}
-
-std::string withPlainSlashes(std::string_view text) {
-    if (!contains(text, "\\"))
-        return std::string(text);
-    const auto hexUnit = [&](std::size_t at) -> std::optional<char32_t> {
-        unsigned unit = 0;
-        if (at + 6 > text.size() || text.substr(at, 2) != "\\u")
-            return std::nullopt;
-        const auto* end = text.data() + at + 6;
-        return std::from_chars(text.data() + at + 2, end, unit, 16).ptr == end ? std::optional<char32_t>(unit)
-                                                                               : std::nullopt;
-    };
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto unit = hexUnit(at);
-        const auto low = unit && *unit >= 0xD800 && *unit < 0xDC00 ? hexUnit(at + 6) : std::nullopt;
-        if (unit && (*unit == '/' || (*unit >= 0x80 && (*unit < 0xD800 || *unit >= 0xE000)))) {
-            // What JSON writes as a code unit beyond ASCII, and a slash.
-            const char32_t point = *unit;
-            plain += utf8({&point, 1});
-            at += 5;
-        } else if (low && *low >= 0xDC00 && *low < 0xE000) {
-            const char32_t point = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
-            plain += utf8({&point, 1});
-            at += 11;
-        } else if (text[at] == '\\' && at + 1 < text.size()) {
-            // An escaped backslash is kept whole, so that the slash after it stays as it was written; a shell escapes
-            // a space in a path so.
-            plain += text[at + 1] == '/' || text[at + 1] == ' ' ? text.substr(++at, 1) : text.substr(at++, 2);
-        } else {
-            plain += text[at];
-        }
-    }
-    return plain;
-}
-
-std::string withOtherWaysAsPaths(std::string_view text) {
-    // A share of a file server is mounted under its name; Windows writes a path from the top of its disk.
-    static const Regex share(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/(?=[^/\s]))");
-    static const Regex windows(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
-                               {.anchorsMatchLines = true});
-    std::string plain(text);
-    if (contains(plain, "://"))
-        plain = share.replaceAll(plain, [](const RegexMatch&) { return std::string(" /Volumes/"); });
-    if (contains(plain, ":\\"))
-        plain = windows.replaceAll(plain,
-                                   [](const RegexMatch& found) { return replaceAll(found[0].substr(2), "\\", "/"); });
-    return plain;
+            replacingFolder(edits, text, mounts / host.loginName, nameEnds, (mounts / anyUser).string());
+    // Of those that meet, the first and then the longest.
+    std::ranges::sort(edits, [](const DecodedText::Edit& a, const DecodedText::Edit& b) {
+        return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end > b.span.end;
+    });
+    std::vector<DecodedText::Edit> apart;
+    for (DecodedText::Edit& edit : edits)
+        if (apart.empty() || edit.span.begin >= apart.back().span.end)
+            apart.push_back(std::move(edit));
+    return apart;
 }
 
 std::optional<Rooted> Rooted::parse(std::string_view path) {

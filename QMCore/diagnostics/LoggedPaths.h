@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/diagnostics/DecodedText.h"
 #include "QMCore/support/Path.h"
 
 #include <optional>
@@ -22,17 +23,9 @@ struct Host {
     Path bundle = {};
 };
 
-/// With "/Users/USER" for this user's home wherever it is, and without the host's root; also where the slashes are
-/// escaped. The names of other users' folders are learned from the paths that hold them.
-std::string anonymous(std::string_view text, const Host& host);
-/// With each slash that is escaped ("\/") and each character beyond ASCII written as a code unit ("\u00e9"), as JSON
-/// may write them, and each space that a shell escapes ("\ "), written plainly.
-std::string withPlainSlashes(std::string_view text);
-
-/// With each path in a file server's address also as the path at which its share is mounted
-/// (`afp://nas.local /Volumes/Osprey Share/x.mov`), and each that Windows writes as a path from the top of its disk
-/// (`D:\Jobs\x.wav` as `/Jobs/x.wav`).
-std::string withOtherWaysAsPaths(std::string_view text);
+/// The edits that write "/Users/USER" for this user's home wherever a path begins with it, and leave out the host's
+/// root, none overlapping. The names of other users' folders are learned from the paths that hold them.
+std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host);
 
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
