@@ -118,8 +118,19 @@ std::vector<Edit> otherWaysOfPaths(std::string_view text) {
             for (std::size_t at = text.find('\\', found.begin + 3); at < found.end; at = text.find('\\', at + 1))
                 edits.push_back({{at, at + 1}, "/"});
         }
-    std::ranges::sort(edits, {}, [](const Edit& edit) { return edit.span.begin; });
     return edits;
+}
+
+/// In order, of edits that meet the first and then the longest.
+std::vector<Edit> apart(std::vector<Edit> edits) {
+    std::ranges::sort(edits, [](const Edit& a, const Edit& b) {
+        return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end > b.span.end;
+    });
+    std::vector<Edit> kept;
+    for (Edit& edit : edits)
+        if (kept.empty() || edit.span.begin >= kept.back().span.end)
+            kept.push_back(std::move(edit));
+    return kept;
 }
 
 } // namespace
@@ -151,8 +162,8 @@ DecodedText DecodedText::slice(Span span) const {
     return part;
 }
 
-DecodedText DecodedText::rewritten(const std::vector<Edit>& edits) const {
-    if (edits.empty())
+DecodedText DecodedText::rewritten(const std::vector<Edit>& unordered) const {
+    if (unordered.empty())
         return *this;
     DecodedText result;
     result.offset = offset;
@@ -166,7 +177,7 @@ DecodedText DecodedText::rewritten(const std::vector<Edit>& edits) const {
             result.toRaw.push_back(rawOf(copied));
         }
     };
-    for (const Edit& edit : edits) {
+    for (const Edit& edit : apart(unordered)) {
         copy(edit.span.begin);
         const Span from = raw(edit.span);
         result.plain += edit.with;
@@ -192,15 +203,11 @@ DecodedText DecodedText::plainly() const {
 }
 
 std::string DecodedText::rewrite(std::string_view raw, std::vector<Edit> edits) {
-    // Of edits that meet, the first and then the longest wins.
-    std::ranges::sort(edits, [](const Edit& a, const Edit& b) {
-        return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end > b.span.end;
-    });
     std::string text;
     text.reserve(raw.size());
     std::size_t copied = 0;
-    for (const Edit& edit : edits)
-        if (edit.span.begin >= copied && edit.span.end > edit.span.begin) {
+    for (const Edit& edit : apart(std::move(edits)))
+        if (edit.span.end > edit.span.begin) {
             text.append(raw, copied, edit.span.begin - copied).append(edit.with);
             copied = edit.span.end;
         }

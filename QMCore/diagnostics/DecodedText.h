@@ -29,8 +29,9 @@ public:
     Span raw(Span span) const;
     /// The bytes of a span, each with where it came from.
     DecodedText slice(Span span) const;
-    /// With each edit's span (in order, none overlapping) replaced; what replaces a span came from all its raw bytes.
-    DecodedText rewritten(const std::vector<Edit>& edits) const;
+    /// With each edit's span replaced, of edits that meet the first and then the longest; what replaces a span came
+    /// from all its raw bytes.
+    DecodedText rewritten(const std::vector<Edit>& unordered) const;
 
     /// The escapes that JSON writes in a string (`\"`, `\n`, `\u00e9`, ...), read.
     DecodedText withJsonEscapesRead() const;
@@ -40,7 +41,7 @@ public:
     /// from the top of its disk (`D:\Jobs\x.wav` as `/Jobs/x.wav`).
     DecodedText plainly() const;
 
-    /// The raw text with each edit's raw span (in order, none overlapping) replaced.
+    /// The raw text with each edit's raw span replaced, as `rewritten` replaces them.
     static std::string rewrite(std::string_view raw, std::vector<Edit> edits);
 
 private:

@@ -317,20 +317,16 @@ void LogPrivacy::learnQuotedFiles(std::string_view line) {
             learnFile(name);
 }
 
-/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows ("D:\Jobs\x.ptx")
-/// has its path learned as the others that Windows writes.
+/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows is a plain path
+/// in the view.
 void LogPrivacy::learnClosedSession(std::string_view colonPath) {
     constexpr std::string_view extension = ".ptx";
     const std::vector<std::string> parts = split(colonPath, ":");
     if (parts.size() < 2)
         return;
-    const bool onWindows = parts.size() == 2 && parts[1].starts_with('\\');
-    const std::string file = onWindows ? parts[1].substr(parts[1].rfind('\\') + 1) : parts.back();
-    if (lowercased(file).ends_with(extension))
-        add(file.substr(0, file.size() - extension.size()), Kind::session);
-    if (!onWindows)
-        learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/")
-                                      : "/Volumes/" + join(parts, "/"));
+    if (lowercased(parts.back()).ends_with(extension))
+        add(parts.back().substr(0, parts.back().size() - extension.size()), Kind::session);
+    learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {

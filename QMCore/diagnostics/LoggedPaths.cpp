@@ -7,7 +7,6 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -209,15 +208,7 @@ std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& ho
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
             replacingFolder(edits, text, mounts / host.loginName, nameEnds, (mounts / anyUser).string());
-    // Of those that meet, the first and then the longest.
-    std::ranges::sort(edits, [](const DecodedText::Edit& a, const DecodedText::Edit& b) {
-        return a.span.begin != b.span.begin ? a.span.begin < b.span.begin : a.span.end > b.span.end;
-    });
-    std::vector<DecodedText::Edit> apart;
-    for (DecodedText::Edit& edit : edits)
-        if (apart.empty() || edit.span.begin >= apart.back().span.end)
-            apart.push_back(std::move(edit));
-    return apart;
+    return edits;
 }
 
 std::optional<Rooted> Rooted::parse(std::string_view path) {

@@ -24,7 +24,7 @@ struct Host {
 };
 
 /// The edits that write "/Users/USER" for this user's home wherever a path begins with it, and leave out the host's
-/// root, none overlapping. The names of other users' folders are learned from the paths that hold them.
+/// root. The names of other users' folders are learned from the paths that hold them.
 std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host);
 
 /// A path below one of the folders that hold homes or drives.
