@@ -66,7 +66,7 @@ std::string LogPrivacy::newSecret() {
 }
 
 LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
-    // This user's own, which the views write as "USER" but an address may escape.
+    // This user's own, which the views write as "USER" where a path begins at the home, but other paths hold too.
     for (const std::string& user : {this->host.home.name(), this->host.resolvedHome.name(), this->host.loginName})
         if (!user.empty() && user != "/")
             users.insert(user);

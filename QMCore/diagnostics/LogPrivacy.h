@@ -34,10 +34,9 @@ public:
 
     /// A text of the pack by who wrote it, and its file's name.
     void learn(Source source, std::string_view fileName, std::string_view text);
-    /// The text with every name replaced. What other programs wrote has the names that only they teach replaced
-    /// wherever they stand. A crash report in JSON has each of its strings, keys too, decoded and scrubbed as text,
-    /// and stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that
-    /// JSON doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
+    /// The text with every name that its views show replaced in the raw bytes it was written in, so that JSON stays
+    /// JSON and every other byte keeps its place. What other programs wrote has the names that only they teach
+    /// replaced wherever they stand.
     std::string scrub(Source source, std::string_view text) const;
     /// A file's name, of which a crash report's may end in the computer's.
     std::string scrubName(Source source, std::string_view fileName) const;
