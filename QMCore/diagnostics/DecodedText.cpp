@@ -172,10 +172,9 @@ DecodedText DecodedText::rewritten(const std::vector<Edit>& unordered) const {
     result.toRaw.reserve(plain.size());
     std::size_t copied = 0;
     const auto copy = [&](std::size_t end) {
-        for (; copied < end; ++copied) {
-            result.plain += plain[copied];
+        result.plain.append(plain, copied, end - copied);
+        for (; copied < end; ++copied)
             result.toRaw.push_back(rawOf(copied));
-        }
     };
     for (const Edit& edit : apart(unordered)) {
         copy(edit.span.begin);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cctype>
+#include <set>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -77,7 +78,7 @@ void replacingFolder(std::vector<DecodedText::Edit>& edits, std::string_view tex
     if (!folder.isAbsolute() || folder == Path("/"))
         return;
     const bool inUsers = folder.parent() == Path("/Users") && with == fmt::format("/Users/{}", anyUser);
-    for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
+    for (const std::string& form : std::set{nfc(folder.string()), nfd(folder.string())})
         if (contains(text, form))
             for (const RegexMatch& found :
                  Regex(fmt::format(R"(/(?<![\w.-]/){}{})", Regex::escaped(form.substr(1)), ahead)).allMatches(text))
