@@ -108,7 +108,6 @@ private:
     void learnLine(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
-    void learnClosedSession(std::string_view colonPath);
     void learnProToolsSessions(std::string_view trace);
     void learnTabs(std::string_view trace);
     /// Each path that the scanner finds, as its source's paths are learned: what only a path outside the homes and

@@ -4,7 +4,6 @@
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
 #include "QMCore/follow/ReadTrace.h"
-#include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Json.h"
 #include "QMCore/support/Lifetime.h"
@@ -111,14 +110,6 @@ std::vector<std::string> quoted(std::string_view text) {
     return found;
 }
 
-/// A movie that Pro Tools links, where it writes the path with colons, volume first, whose start is known here. Any
-/// other way of writing it is scanned as those of every line are.
-std::string linkedPath(const std::string& written) {
-    if (contains(written, "/") || contains(written, "\\") || !contains(written, ":"))
-        return {};
-    return MovieFile{.path = written}.posixPath();
-}
-
 } // namespace
 
 class LogPrivacy::Reading {
@@ -135,14 +126,16 @@ private:
 std::vector<LogPrivacy::View> LogPrivacy::views(Source source, std::string_view text) const {
     std::vector<View> found;
     const auto add = [&](const DecodedText& decoded, bool wholeString) {
-        const DecodedText plain = decoded.plainly();
+        const DecodedText plainly = decoded.plainly();
+        const DecodedText plain = plainly.rewritten(LoggedPaths::colonsAsSlashes(plainly.text()));
         const auto homes = LoggedPaths::homesAsUser(plain.text(), host);
         View view{plain.rewritten(homes), {}, wholeString};
         for (const auto& [span, with] : homes) {
             // Written with slashes as the home's first is.
             const auto slash = plain.raw({span.begin, span.begin + 1});
-            const std::string_view spelled =
-                plain.text()[span.begin] == '/' ? text.substr(slash.begin, slash.end - slash.begin) : "/";
+            const std::string_view written = text.substr(slash.begin, slash.end - slash.begin);
+            const bool escaped = written.starts_with('%') || written.starts_with('\\');
+            const std::string_view spelled = plain.text()[span.begin] == '/' && escaped ? written : "/";
             view.homes.push_back({plain.raw(span), replaceAll(with, "/", spelled)});
         }
         found.push_back(std::move(view));
@@ -199,18 +192,11 @@ void LogPrivacy::learn(Source source, std::string_view fileName, std::string_vie
     }
 }
 
-/// Pro Tools names the sessions it opens and closes, and the movies it links.
+/// Pro Tools names the sessions it opens; the paths of those it closes and the movies it links are the scanner's.
 void LogPrivacy::learnProToolsSessions(std::string_view trace) {
     static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
-    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
-    static const Regex closePattern(R"(Closing session: ([^\n]+))");
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
-    for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
-            learnAnyPath(path);
-    for (const RegexMatch& closed : closePattern.allMatches(trace))
-        learnClosedSession(trimSpacesAndNewlines(closed[1]));
 }
 
 /// A reads trace names each tab it read, which can outlive the log lines that named it.
@@ -315,18 +301,6 @@ void LogPrivacy::learnQuotedFiles(std::string_view line) {
     for (const std::string& name : quoted(line))
         if (media.firstMatch(name))
             learnFile(name);
-}
-
-/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows is a plain path
-/// in the view.
-void LogPrivacy::learnClosedSession(std::string_view colonPath) {
-    constexpr std::string_view extension = ".ptx";
-    const std::vector<std::string> parts = split(colonPath, ":");
-    if (parts.size() < 2)
-        return;
-    if (lowercased(parts.back()).ends_with(extension))
-        add(parts.back().substr(0, parts.back().size() - extension.size()), Kind::session);
-    learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/") : "/Volumes/" + join(parts, "/"));
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {

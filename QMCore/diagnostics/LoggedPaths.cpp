@@ -212,6 +212,46 @@ std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& ho
     return edits;
 }
 
+std::vector<DecodedText::Edit> colonsAsSlashes(std::string_view text) {
+    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
+    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
+    // within a word ("Quokka's Vault") is no quote mark.
+    static const Regex runPattern(
+        R"re((?:^|(?<=[\s"(=])|(?<!\w')(?<='))[^\s:"'()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)re"
+        R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
+        {.anchorsMatchLines = true});
+    // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
+    constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
+                                                         "usr",   "opt",          "var",     "tmp"};
+    constexpr std::string_view field = " · ";
+    std::vector<DecodedText::Edit> edits;
+    if (!contains(text, ":"))
+        return edits;
+    for (const RegexMatch& run : runPattern.allMatches(text)) {
+        std::vector<std::size_t> colons;
+        for (std::size_t at = text.find(':', run.begin); at < run.end; at = text.find(':', at + 1))
+            colons.push_back(at);
+        const std::size_t first = colons.front();
+        if (colons.size() < 2 && !endsInExtension(text.substr(first + 1, run.end - first - 1)))
+            continue;
+        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
+        const std::string_view before = text.substr(run.begin, first - run.begin);
+        std::size_t volume = run.begin;
+        if (const std::size_t end = before.rfind(field); end != std::string_view::npos)
+            volume = first - volumeAtEnd(before.substr(end + field.size())).size();
+        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(text[run.begin - 1])))
+            volume = first - volumeAtEnd(before).size();
+        const std::size_t second = colons.size() > 1 ? colons[1] : run.end;
+        const bool startUp = holds(topFolders, lowercased(text.substr(first + 1, second - first - 1)));
+        edits.push_back(startUp ? DecodedText::Edit{{volume, first + 1}, "/"}
+                                : DecodedText::Edit{{volume, volume}, "/Volumes/"});
+        for (const std::size_t colon : colons)
+            if (colon != first || !startUp)
+                edits.push_back({{colon, colon + 1}, "/"});
+    }
+    return edits;
+}
+
 std::optional<Rooted> Rooted::parse(std::string_view path) {
     const Root* root = firstWhere(roots, [&](const Root& each) { return beginsWith(path, each); });
     if (!root)
@@ -262,52 +302,10 @@ std::vector<std::string> slashPaths(std::string_view line) {
                                                       : std::vector<std::string>();
 }
 
-/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
-std::vector<std::string> colonPaths(std::string_view line) {
-    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
-    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
-    // within a word ("Quokka's Vault") is no quote mark.
-    static const Regex runPattern(
-        R"re((?:^|(?<=[\s"(=])|(?<!\w')(?<='))[^\s:"'()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)re"
-        R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
-        {.anchorsMatchLines = true});
-    std::vector<std::string> found;
-    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
-    // time's.
-    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(line[at])) != 0; };
-    const auto joinsPieces = [&](std::size_t at) {
-        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':' &&
-               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
-    };
-    bool any = false;
-    for (std::size_t at = line.find(':'); at != std::string_view::npos && !any; at = line.find(':', at + 1))
-        any = joinsPieces(at);
-    if (!any)
-        return found;
-    for (const RegexMatch& run : runPattern.allMatches(line)) {
-        std::vector<std::string> parts = split(run[0], ":");
-        if (parts.size() < 3 && !endsInExtension(parts.back()))
-            continue;
-        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
-        if (const std::size_t field = parts[0].rfind(" · "); field != std::string::npos)
-            parts[0] = volumeAtEnd(parts[0].substr(field + std::string_view(" · ").size()));
-        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
-            parts[0] = volumeAtEnd(parts[0]);
-        // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
-        constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
-                                                             "usr",   "opt",          "var",     "tmp"};
-        append(found,
-               candidates(holds(topFolders, lowercased(parts[1])) ? "/" + join({parts.begin() + 1, parts.end()}, "/")
-                                                                  : "/Volumes/" + join(parts, "/")));
-    }
-    return found;
-}
-
 } // namespace
 
 std::vector<std::string> scan(std::string_view line) {
     std::vector<std::string> found = slashPaths(line);
-    append(found, colonPaths(line));
     std::vector<std::string> once;
     for (std::string& path : found)
         if (!holds(once, path))

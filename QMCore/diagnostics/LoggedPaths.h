@@ -27,6 +27,10 @@ struct Host {
 /// root. The names of other users' folders are learned from the paths that hold them.
 std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host);
 
+/// The edits that write each path written with colons, volume first (`Macintosh HD:Users:al:x.wav`), as the path it
+/// stands for.
+std::vector<DecodedText::Edit> colonsAsSlashes(std::string_view text);
+
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
     std::optional<std::string> drive;
@@ -42,9 +46,8 @@ struct Rooted {
 std::string withUserAsUSER(std::string_view path);
 
 /// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
-/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
-/// file servers' addresses and those written with colons, volume first. Where the end of one is in doubt, it comes
-/// once for each likely end.
+/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon. Where the
+/// end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> scan(std::string_view line);
 
 /// Whether it leads to what the system or another program has named.
