@@ -224,30 +224,45 @@ std::vector<DecodedText::Edit> colonsAsSlashes(std::string_view text) {
     constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
                                                          "usr",   "opt",          "var",     "tmp"};
     constexpr std::string_view field = " · ";
+    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
+    // time's.
+    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(text[at])) != 0; };
+    const auto joinsPieces = [&](std::size_t at) {
+        return at + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[at + 1])) && text[at + 1] != ':' &&
+               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
+    };
     std::vector<DecodedText::Edit> edits;
-    if (!contains(text, ":"))
-        return edits;
-    for (const RegexMatch& run : runPattern.allMatches(text)) {
-        std::vector<std::size_t> colons;
-        for (std::size_t at = text.find(':', run.begin); at < run.end; at = text.find(':', at + 1))
-            colons.push_back(at);
-        const std::size_t first = colons.front();
-        if (colons.size() < 2 && !endsInExtension(text.substr(first + 1, run.end - first - 1)))
+    for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        if (!joinsPieces(at))
             continue;
-        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
-        const std::string_view before = text.substr(run.begin, first - run.begin);
-        std::size_t volume = run.begin;
-        if (const std::size_t end = before.rfind(field); end != std::string_view::npos)
-            volume = first - volumeAtEnd(before.substr(end + field.size())).size();
-        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(text[run.begin - 1])))
-            volume = first - volumeAtEnd(before).size();
-        const std::size_t second = colons.size() > 1 ? colons[1] : run.end;
-        const bool startUp = holds(topFolders, lowercased(text.substr(first + 1, second - first - 1)));
-        edits.push_back(startUp ? DecodedText::Edit{{volume, first + 1}, "/"}
-                                : DecodedText::Edit{{volume, volume}, "/Volumes/"});
-        for (const std::size_t colon : colons)
-            if (colon != first || !startUp)
-                edits.push_back({{colon, colon + 1}, "/"});
+        // Only the lines that hold such a colon.
+        const std::size_t line = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+        const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+        for (RegexMatch run : runPattern.allMatches(text.substr(line, lineEnd - line))) {
+            run.begin += line;
+            run.end += line;
+            std::vector<std::size_t> colons;
+            for (std::size_t colon = text.find(':', run.begin); colon < run.end; colon = text.find(':', colon + 1))
+                colons.push_back(colon);
+            const std::size_t first = colons.front();
+            if (colons.size() < 2 && !endsInExtension(text.substr(first + 1, run.end - first - 1)))
+                continue;
+            // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
+            const std::string_view before = text.substr(run.begin, first - run.begin);
+            std::size_t volume = run.begin;
+            if (const std::size_t end = before.rfind(field); end != std::string_view::npos)
+                volume = first - volumeAtEnd(before.substr(end + field.size())).size();
+            else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(text[run.begin - 1])))
+                volume = first - volumeAtEnd(before).size();
+            const std::size_t second = colons.size() > 1 ? colons[1] : run.end;
+            const bool startUp = holds(topFolders, lowercased(text.substr(first + 1, second - first - 1)));
+            edits.push_back(startUp ? DecodedText::Edit{{volume, first + 1}, "/"}
+                                    : DecodedText::Edit{{volume, volume}, "/Volumes/"});
+            for (const std::size_t colon : colons)
+                if (colon != first || !startUp)
+                    edits.push_back({{colon, colon + 1}, "/"});
+        }
+        at = lineEnd;
     }
     return edits;
 }
