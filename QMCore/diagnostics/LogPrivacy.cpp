@@ -2,7 +2,7 @@
 
 #include "QMCore/diagnostics/CrashReports.h"
 #include "QMCore/diagnostics/GenericNames.h"
-#include "QMCore/support/Json.h"
+#include "QMCore/support/Collections.h"
 #include "QMCore/support/RawValue.h"
 #include "QMCore/support/Regex.h"
 #include "QMCore/support/Text.h"
@@ -52,31 +52,6 @@ std::string hmacSHA256(std::string_view key, std::string_view message) {
     return {digest.begin(), digest.end()};
 }
 
-/// Every byte but letters, digits, "-._~" and those kept as "%" and two hexadecimal digits.
-std::string percentEncoded(std::string_view text, std::string_view kept) {
-    std::string escaped;
-    for (const char c : text)
-        escaped += isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || contains("-._~", {&c, 1}) ||
-                           contains(kept, {&c, 1})
-                       ? std::string(1, c)
-                       : fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    return escaped;
-}
-
-/// Each character beyond ASCII as JSON writes it, a code unit in "\\u" and four hexadecimal digits.
-std::string asCodeUnits(std::string_view text) {
-    std::string escaped;
-    for (const char32_t point : codePoints(text))
-        if (point < 0x80)
-            escaped += static_cast<char>(point);
-        else if (point < 0x10000)
-            escaped += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
-        else
-            escaped += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
-                                   0xDC00 + ((point - 0x10000) & 0x3FF));
-    return escaped;
-}
-
 } // namespace
 
 std::string_view rawValue(LogPrivacy::Kind kind) {
@@ -91,21 +66,26 @@ std::string LogPrivacy::newSecret() {
 }
 
 LogPrivacy::LogPrivacy(std::string secret, LoggedPaths::Host host) : key(std::move(secret)), host(std::move(host)) {
-    // This user's own, which the views write as "USER" but an address may escape.
+    // This user's own, which the views write as "USER" where a path begins at the home, but other paths hold too.
     for (const std::string& user : {this->host.home.name(), this->host.resolvedHome.name(), this->host.loginName})
         if (!user.empty() && user != "/")
             users.insert(user);
     if (this->host.bundle.isAbsolute())
-        bundlePieces = split(nfc(LoggedPaths::withUserAsUSER(plain(this->host.bundle.string()))), "/");
+        bundlePieces = split(
+            nfc(LoggedPaths::withUserAsUSER(views(Source::ownLog, this->host.bundle.string()).front().decoded.text())),
+            "/");
 }
 
 std::string LogPrivacy::scrub(Source source, std::string_view text) const {
-    if (source != Source::crashReport)
-        return replaced(text, source);
-    std::string scrubbed;
-    for (const auto& [part, inJson] : CrashReports::parts(text))
-        scrubbed += inJson ? replacedInJson(part) : replaced(part, source);
-    return scrubbed;
+    const bool others = source == Source::otherProgram || source == Source::crashReport;
+    std::vector<DecodedText::Edit> edits;
+    for (View& view : views(source, text)) {
+        for (const auto& [begin, end, code] : settled().matcher.found(view.decoded.text(), others))
+            edits.push_back({view.decoded.raw({begin, end}), *code});
+        append(edits, std::move(view.homes));
+    }
+    // Codes are plain ASCII, which every spelling writes as it is.
+    return DecodedText::rewrite(text, std::move(edits));
 }
 
 std::string LogPrivacy::scrubName(Source source, std::string_view fileName) const {
@@ -113,23 +93,8 @@ std::string LogPrivacy::scrubName(Source source, std::string_view fileName) cons
     const auto named = source == Source::crashReport ? CrashReports::computerIn(fileName) : std::nullopt;
     const auto code = named ? codes.find(named->computer) : codes.end();
     if (code == codes.end())
-        return replaced(fileName, Source::ownLog);
-    return replaced(named->before, Source::ownLog) + code->second + replaced(named->after, Source::ownLog);
-}
-
-std::string LogPrivacy::replaced(std::string_view text, Source source) const {
-    const bool others = source == Source::otherProgram || source == Source::crashReport;
-    return settled().matcher.replaced(LoggedPaths::anonymous(text, host), others);
-}
-
-std::string LogPrivacy::replacedInJson(std::string_view json) const {
-    const auto scrubbed = [this](const std::string& string) {
-        return CrashReports::isJsonWithin(string) ? replacedInJson(string) : replaced(string, Source::crashReport);
-    };
-    if (Json::parse(json))
-        return withStringsRewritten(json, scrubbed);
-    return withStringsRewritten(json, scrubbed,
-                                [this](std::string_view rest) { return replaced(rest, Source::crashReport); });
+        return scrub(Source::ownLog, fileName);
+    return scrub(Source::ownLog, named->before) + code->second + scrub(Source::ownLog, named->after);
 }
 
 std::string LogPrivacy::legend() const {
@@ -213,26 +178,6 @@ bool LogPrivacy::isLongEnough(std::string_view name) {
     return width >= shortestName;
 }
 
-void LogPrivacy::match(NameMatcher& matcher, const std::string& form, const std::string& code, Scope scope) {
-    matcher.add(form, code, scope);
-    // As JSON may write it.
-    if (contains(form, "/"))
-        matcher.add(replaceAll(form, "/", "\\/"), code, scope);
-    // As JSON writes what is beyond ASCII, and a shell a space.
-    if (std::ranges::any_of(form, [](char byte) { return (byte & 0x80) != 0; }))
-        matcher.add(asCodeUnits(form), code, scope);
-    if (contains(form, " "))
-        matcher.add(replaceAll(form, " ", "\\ "), code, scope);
-    // As a file's address writes it, with more or fewer characters escaped, from either normal form, and as another
-    // address's query holds that once more.
-    for (const std::string& composed : {nfc(form), nfd(form)})
-        for (const std::string_view kept : {"", "!$&'()*+,;=:@"})
-            if (const std::string escaped = percentEncoded(composed, kept); escaped != form) {
-                matcher.add(escaped, code, scope);
-                matcher.add(replaceAll(escaped, "%", "%25"), code, scope);
-            }
-}
-
 std::string LogPrivacy::standIn(std::string_view canonical, Kind kind, std::size_t bytes) const {
     const std::string digest = hmacSHA256(key, fmt::format("{}:{}", rawValue(kind), canonical));
     return fmt::format("{}-{}", rawValue(kind), hexText(digest.substr(0, bytes)));
@@ -261,14 +206,14 @@ LogPrivacy::Settled LogPrivacy::settle() const {
         // Wherever other programs name the user, as a login or in a share's path.
         settled.matcher.add(host.loginName, "USER", Scope::crashReports);
     for (const std::string& user : users)
-        match(settled.matcher, user, "USER", Scope::path);
+        settled.matcher.add(user, "USER", Scope::path);
     for (const auto& [name, entry] : lexicon) {
         const std::string& code = codes.at(name);
         settled.notes.emplace(code, describe(*entry.written.begin()));
         if (entry.searched)
             for (const std::string& spelling : entry.spellings) {
                 settled.names.emplace(spelling, code);
-                match(settled.matcher, spelling, code, entry.scope);
+                settled.matcher.add(spelling, code, entry.scope);
             }
         if (entry.computer)
             for (const std::string& written : entry.written)

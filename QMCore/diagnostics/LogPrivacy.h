@@ -34,10 +34,9 @@ public:
 
     /// A text of the pack by who wrote it, and its file's name.
     void learn(Source source, std::string_view fileName, std::string_view text);
-    /// The text with every name replaced. What other programs wrote has the names that only they teach replaced
-    /// wherever they stand. A crash report in JSON has each of its strings, keys too, decoded and scrubbed as text,
-    /// and stays JSON; so does a JSON text within a string, at its own depth. JSON cut off, or with an escape that
-    /// JSON doesn't allow, is read as far as it goes, and what lies between its strings is scrubbed as text too.
+    /// The text with every name that its views show replaced in the raw bytes it was written in, so that JSON stays
+    /// JSON and every other byte keeps its place. What other programs wrote has the names that only they teach
+    /// replaced wherever they stand.
     std::string scrub(Source source, std::string_view text) const;
     /// A file's name, of which a crash report's may end in the computer's.
     std::string scrubName(Source source, std::string_view fileName) const;
@@ -90,26 +89,25 @@ private:
     static bool isOneWord(std::string_view name);
     /// Long enough not to be found all over the log's own words.
     static bool isLongEnough(std::string_view name);
-    static void match(NameMatcher& matcher, const std::string& form, const std::string& code, Scope scope);
     std::string standIn(std::string_view canonical, Kind kind, std::size_t bytes) const;
     const Settled& settled() const;
     Settled settle() const;
 
-    std::string replaced(std::string_view text, Source source) const;
-    std::string replacedInJson(std::string_view json) const;
-    /// A text as it is read, of which a string of a crash report in JSON is one whole.
+    /// A text as it is read: decoded once, each byte with the raw bytes it came from, with this user's home as
+    /// "/Users/USER". A crash report in JSON is read string by string, keys too, and a JSON text within a string at
+    /// its own depth; what lies between the strings of JSON that doesn't parse is read as text too.
     struct View {
-        std::string text;
+        DecodedText decoded;
+        /// In the raw text, which write this user's home as "USER"'s in the spelling of its slashes.
+        std::vector<DecodedText::Edit> homes;
+        /// A string of a crash report in JSON.
         bool wholeString = false;
     };
     std::vector<View> views(Source source, std::string_view text) const;
-    /// With JSON's, a shell's and addresses' escapes read, and this user's home as "/Users/USER" wherever it is.
-    std::string plain(std::string_view text) const;
     /// Its paths, the names that Quillmar's own lines carry, and the files named in quote marks.
     void learnLine(std::string_view line);
     void learnMentions(std::string_view line);
     void learnOtherName(std::string_view item);
-    void learnClosedSession(std::string_view colonPath);
     void learnProToolsSessions(std::string_view trace);
     void learnTabs(std::string_view trace);
     /// Each path that the scanner finds, as its source's paths are learned: what only a path outside the homes and

@@ -4,9 +4,7 @@
 #include "QMCore/diagnostics/GenericNames.h"
 #include "QMCore/diagnostics/LogPrivacy.h"
 #include "QMCore/follow/ReadTrace.h"
-#include "QMCore/session/MovieFile.h"
 #include "QMCore/support/Collections.h"
-#include "QMCore/support/FileURL.h"
 #include "QMCore/support/Json.h"
 #include "QMCore/support/Lifetime.h"
 #include "QMCore/support/Regex.h"
@@ -96,27 +94,6 @@ std::string without(const Regex& pattern, std::string_view text) {
     return pattern.replaceAll(text, [](const RegexMatch&) { return ""; });
 }
 
-/// With each address (`file:///Volumes/Quokka%27s%20Vault`, `afp://nas/Osprey%20Share`) and each path escaped so in
-/// another's query (`?path=%2FVolumes%2FHeron%20Disk`) decoded, so that a name in it is learned as it is, not as its
-/// escapes.
-std::string withAddressesDecoded(std::string_view text) {
-    static const Regex escaped(R"([^\s"'<>]*%[0-9A-Fa-f]{2}[^\s"'<>]*)");
-    const auto isAddress = [](std::string_view word) {
-        return contains(word, "://") || containsIgnoringAsciiCase(word, "%2F");
-    };
-    if (!isAddress(text))
-        return std::string(text);
-    return escaped.replaceAll(text, [&](const RegexMatch& found) {
-        if (!isAddress(found[0]))
-            return std::string(found[0]);
-        // An address within another's query is escaped twice.
-        std::string address(found[0]);
-        for (int depth = 0; depth < 3 && contains(address, "%"); ++depth)
-            address = FileURL::percentDecoded(address).value_or(address);
-        return address;
-    });
-}
-
 /// What stands within quote marks of any kind, of which an apostrophe within a word ("Serval's") is none.
 std::vector<std::string> quoted(std::string_view text) {
     static const Regex quotes(
@@ -133,20 +110,7 @@ std::vector<std::string> quoted(std::string_view text) {
     return found;
 }
 
-/// A movie that Pro Tools links, where it writes the path with colons, volume first, whose start is known here. Any
-/// other way of writing it is scanned as those of every line are.
-std::string linkedPath(const std::string& written) {
-    if (contains(written, "/") || contains(written, "\\") || !contains(written, ":"))
-        return {};
-    return MovieFile{.path = written}.posixPath();
-}
-
 } // namespace
-
-std::string LogPrivacy::plain(std::string_view text) const {
-    return LoggedPaths::anonymous(
-        LoggedPaths::withOtherWaysAsPaths(withAddressesDecoded(LoggedPaths::withPlainSlashes(text))), host);
-}
 
 class LogPrivacy::Reading {
 public:
@@ -159,19 +123,43 @@ private:
     LogPrivacy& privacy;
 };
 
-/// A text as it is read: decoded once, plainly written, with the user's folders left out. A crash report in JSON
-/// is read string by string, keys too, and a JSON text within a string at its own depth.
 std::vector<LogPrivacy::View> LogPrivacy::views(Source source, std::string_view text) const {
     std::vector<View> found;
-    if (source != Source::crashReport)
-        return {{plain(text)}};
-    const std::function<void(std::string_view)> strings = [&](std::string_view json) {
-        forEachString(json, [&](const std::string& string) {
-            CrashReports::isJsonWithin(string) ? strings(string) : found.push_back({plain(string), true});
-        });
+    const auto add = [&](const DecodedText& decoded, bool wholeString) {
+        const DecodedText plainly = decoded.plainly();
+        const DecodedText plain = plainly.rewritten(LoggedPaths::colonsAsSlashes(plainly.text()));
+        const auto homes = LoggedPaths::homesAsUser(plain.text(), host);
+        View view{plain.rewritten(homes), {}, wholeString};
+        for (const auto& [span, with] : homes) {
+            // Written with slashes as the home's first is.
+            const auto slash = plain.raw({span.begin, span.begin + 1});
+            const std::string_view written = text.substr(slash.begin, slash.end - slash.begin);
+            const bool escaped = written.starts_with('%') || written.starts_with('\\');
+            const std::string_view spelled = plain.text()[span.begin] == '/' && escaped ? written : "/";
+            view.homes.push_back({plain.raw(span), replaceAll(with, "/", spelled)});
+        }
+        found.push_back(std::move(view));
     };
-    for (const auto& [part, inJson] : CrashReports::parts(text))
-        inJson ? strings(part) : found.push_back({plain(part)});
+    const std::function<void(const DecodedText&)> strings = [&](const DecodedText& json) {
+        std::size_t between = 0;
+        const bool whole = Json::parse(json.text()).has_value();
+        forEachStringAsWritten(json.text(), [&](std::size_t begin, std::string_view body) {
+            if (!whole)
+                add(json.slice({between, begin}), false);
+            between = begin + body.size();
+            const DecodedText string = json.slice({begin, between}).withJsonEscapesRead();
+            CrashReports::isJsonWithin(string.text()) ? strings(string) : add(string, true);
+        });
+        if (!whole)
+            add(json.slice({between, json.text().size()}), false);
+    };
+    if (source != Source::crashReport)
+        add(DecodedText(text), false);
+    else
+        for (const auto& [part, inJson] : CrashReports::parts(text)) {
+            const DecodedText decoded(part, static_cast<std::size_t>(part.data() - text.data()));
+            inJson ? strings(decoded) : add(decoded, false);
+        }
     return found;
 }
 
@@ -183,38 +171,32 @@ void LogPrivacy::learn(Source source, std::string_view fileName, std::string_vie
     // The user that an address names (`vnc://al@studio`).
     static const Regex addressUser(R"((?<![\w.+-])[A-Za-z][A-Za-z0-9+.-]*://([^/\s@"'<>:]+)(?::[^/\s@"'<>]*)?@)");
     for (const View& view : views(source, text)) {
-        if (contains(view.text, "@"))
-            for (const RegexMatch& found : addressUser.allMatches(view.text))
+        const std::string& plain = view.decoded.text();
+        if (contains(plain, "@"))
+            for (const RegexMatch& found : addressUser.allMatches(plain))
                 if (found[1] != "USER") {
                     users.insert(std::string(found[1]));
                     settledEntries.reset();
                 }
-        learnComputers(view.text);
-        for (const std::string& line : splitDroppingEmpty(view.text, "\n"))
+        learnComputers(plain);
+        for (const std::string& line : splitDroppingEmpty(plain, "\n"))
             learnLine(line);
         if (source == Source::otherProgram)
-            learnProToolsSessions(view.text);
+            learnProToolsSessions(plain);
         if (source == Source::readsTrace)
-            learnTabs(view.text);
+            learnTabs(plain);
         // A string that is a path is one whole, wherever it leads, but for a line's number after it.
         static const Regex lineNumber(R"(:\d+(?::\d+)?$)");
-        if (view.wholeString && view.text.starts_with('/') && !contains(view.text, "\n"))
-            learnCrashPath(without(lineNumber, view.text));
+        if (view.wholeString && plain.starts_with('/') && !contains(plain, "\n"))
+            learnCrashPath(without(lineNumber, plain));
     }
 }
 
-/// Pro Tools names the sessions it opens and closes, and the movies it links.
+/// Pro Tools names the sessions it opens; the paths of those it closes and the movies it links are the scanner's.
 void LogPrivacy::learnProToolsSessions(std::string_view trace) {
     static const Regex openPattern(R"re(ODocCommand - "([^"\n]+)")re");
-    static const Regex linkPattern(R"(UME_RequestLinkFileSource path:([^\n]+))");
-    static const Regex closePattern(R"(Closing session: ([^\n]+))");
     for (const RegexMatch& opened : openPattern.allMatches(trace))
         add(opened[1], Kind::session);
-    for (const RegexMatch& linked : linkPattern.allMatches(trace))
-        if (const std::string path = linkedPath(trimSpacesAndNewlines(linked[1])); !path.empty())
-            learnAnyPath(path);
-    for (const RegexMatch& closed : closePattern.allMatches(trace))
-        learnClosedSession(trimSpacesAndNewlines(closed[1]));
 }
 
 /// A reads trace names each tab it read, which can outlive the log lines that named it.
@@ -319,22 +301,6 @@ void LogPrivacy::learnQuotedFiles(std::string_view line) {
     for (const std::string& name : quoted(line))
         if (media.firstMatch(name))
             learnFile(name);
-}
-
-/// "Volume:folder:name.ptx"; a volume that holds "Users" is the start-up disk. One closed on Windows ("D:\Jobs\x.ptx")
-/// has its path learned as the others that Windows writes.
-void LogPrivacy::learnClosedSession(std::string_view colonPath) {
-    constexpr std::string_view extension = ".ptx";
-    const std::vector<std::string> parts = split(colonPath, ":");
-    if (parts.size() < 2)
-        return;
-    const bool onWindows = parts.size() == 2 && parts[1].starts_with('\\');
-    const std::string file = onWindows ? parts[1].substr(parts[1].rfind('\\') + 1) : parts.back();
-    if (lowercased(file).ends_with(extension))
-        add(file.substr(0, file.size() - extension.size()), Kind::session);
-    if (!onWindows)
-        learnPath(parts[1] == "Users" ? "/" + join({parts.begin() + 1, parts.end()}, "/")
-                                      : "/Volumes/" + join(parts, "/"));
 }
 
 void LogPrivacy::learnComputer(std::string_view computer) {

@@ -9,7 +9,7 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
+#include <set>
 
 namespace qm::LoggedPaths {
 namespace {
@@ -71,34 +71,20 @@ bool beginsWith(std::string_view path, const Root& root) {
                          : path.starts_with(root.path);
 }
 
-std::string replacing(const Regex& pattern, std::string_view text, std::string_view with) {
-    return pattern.replaceAll(text, [&](const RegexMatch&) { return std::string(with); });
-}
-
-/// How a path's slashes are written: plainly, or escaped as JSON may have them ("\/Users\/al").
-struct Slash {
-    std::string_view text;
-    std::string_view pattern;
-
-    std::string inText(std::string_view plain) const { return replaceAll(plain, "/", text); }
-    /// For a pattern whose every slash stands for a path's separator.
-    std::string inPattern(std::string_view plain) const { return replaceAll(plain, "/", pattern); }
-};
-
-constexpr std::array<Slash, 2> slashes{{{"/", "/"}, {R"(\/)", R"(\\/)"}}};
-
-/// Where a path begins with this folder, in either normal form and either way of writing slashes, and `ahead` follows.
-std::string replacingFolder(std::string text, const Path& folder, std::string_view ahead, std::string_view with) {
+/// Where a path begins with this folder, in either normal form, and `ahead` follows: with `with` for it, or with
+/// `user` for its last piece where the folder is a home in /Users.
+void replacingFolder(std::vector<DecodedText::Edit>& edits, std::string_view text, const Path& folder,
+                     std::string_view ahead, std::string_view with) {
     if (!folder.isAbsolute() || folder == Path("/"))
-        return text;
-    for (const Slash& slash : slashes)
-        for (const std::string& form : {nfc(folder.string()), nfd(folder.string())})
-            if (contains(text, slash.inText(form)))
-                text =
-                    replacing(Regex(fmt::format(R"({}{}{})", slash.inPattern(R"(/(?<![\w.-]/))"),
-                                                Regex::escaped(slash.inText(form.substr(1))), slash.inPattern(ahead))),
-                              text, slash.inText(with));
-    return text;
+        return;
+    const bool inUsers = folder.parent() == Path("/Users") && with == fmt::format("/Users/{}", anyUser);
+    for (const std::string& form : std::set{nfc(folder.string()), nfd(folder.string())})
+        if (contains(text, form))
+            for (const RegexMatch& found :
+                 Regex(fmt::format(R"(/(?<![\w.-]/){}{})", Regex::escaped(form.substr(1)), ahead)).allMatches(text))
+                edits.push_back(
+                    inUsers ? DecodedText::Edit{{text.rfind('/', found.end - 1) + 1, found.end}, std::string(anyUser)}
+                            : DecodedText::Edit{{found.begin, found.end}, std::string(with)});
 }
 
 /// A run of text as the pieces from one path's start to the next.
@@ -212,69 +198,73 @@ std::string volumeAtEnd(std::string_view words) {
 
 } // namespace
 
-std::string anonymous(std::string_view text, const Host& host) {
+std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host) {
     constexpr std::string_view nameEnds = R"((?![\w-]|\.\w))";
     const std::string home = fmt::format("/Users/{}", anyUser);
-    // First, as it may lie under the root.
-    std::string result = replacingFolder(std::string(text), host.resolvedHome, nameEnds, home);
-    result =
-        replacingFolder(std::move(result), host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
-    result = replacingFolder(std::move(result), host.home, nameEnds, home);
+    std::vector<DecodedText::Edit> edits;
+    replacingFolder(edits, text, host.resolvedHome, nameEnds, home);
+    replacingFolder(edits, text, host.root, "(?=/(?:Applications|Volumes|private/tmp|Users/Shared))", "");
+    replacingFolder(edits, text, host.home, nameEnds, home);
     // The desktop mounts a user's drives in a folder named after them.
     if (!host.loginName.empty())
         for (const Path& mounts : {Path("/media"), Path("/run/media")})
-            result = replacingFolder(std::move(result), mounts / host.loginName, nameEnds, (mounts / anyUser).string());
-    return result;
+            replacingFolder(edits, text, mounts / host.loginName, nameEnds, (mounts / anyUser).string());
+    return edits;
 }
 
-std::string withPlainSlashes(std::string_view text) {
-    if (!contains(text, "\\"))
-        return std::string(text);
-    const auto hexUnit = [&](std::size_t at) -> std::optional<char32_t> {
-        unsigned unit = 0;
-        if (at + 6 > text.size() || text.substr(at, 2) != "\\u")
-            return std::nullopt;
-        const auto* end = text.data() + at + 6;
-        return std::from_chars(text.data() + at + 2, end, unit, 16).ptr == end ? std::optional<char32_t>(unit)
-                                                                               : std::nullopt;
+std::vector<DecodedText::Edit> colonsAsSlashes(std::string_view text) {
+    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
+    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
+    // within a word ("Quokka's Vault") is no quote mark.
+    static const Regex runPattern(
+        R"re((?:^|(?<=[\s"(=])|(?<!\w')(?<='))[^\s:"'()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)re"
+        R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
+        {.anchorsMatchLines = true});
+    // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
+    constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
+                                                         "usr",   "opt",          "var",     "tmp"};
+    constexpr std::string_view field = " · ";
+    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
+    // time's.
+    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(text[at])) != 0; };
+    const auto joinsPieces = [&](std::size_t at) {
+        return at + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[at + 1])) && text[at + 1] != ':' &&
+               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
     };
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto unit = hexUnit(at);
-        const auto low = unit && *unit >= 0xD800 && *unit < 0xDC00 ? hexUnit(at + 6) : std::nullopt;
-        if (unit && (*unit == '/' || (*unit >= 0x80 && (*unit < 0xD800 || *unit >= 0xE000)))) {
-            // What JSON writes as a code unit beyond ASCII, and a slash.
-            const char32_t point = *unit;
-            plain += utf8({&point, 1});
-            at += 5;
-        } else if (low && *low >= 0xDC00 && *low < 0xE000) {
-            const char32_t point = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
-            plain += utf8({&point, 1});
-            at += 11;
-        } else if (text[at] == '\\' && at + 1 < text.size()) {
-            // An escaped backslash is kept whole, so that the slash after it stays as it was written; a shell escapes
-            // a space in a path so.
-            plain += text[at + 1] == '/' || text[at + 1] == ' ' ? text.substr(++at, 1) : text.substr(at++, 2);
-        } else {
-            plain += text[at];
+    std::vector<DecodedText::Edit> edits;
+    for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        if (!joinsPieces(at))
+            continue;
+        // Only the lines that hold such a colon.
+        const std::size_t line = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+        const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+        for (RegexMatch run : runPattern.allMatches(text.substr(line, lineEnd - line))) {
+            run.begin += line;
+            run.end += line;
+            std::vector<std::size_t> colons;
+            for (std::size_t colon = text.find(':', run.begin); colon < run.end; colon = text.find(':', colon + 1))
+                colons.push_back(colon);
+            const std::size_t first = colons.front();
+            if (colons.size() < 2 && !endsInExtension(text.substr(first + 1, run.end - first - 1)))
+                continue;
+            // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
+            const std::string_view before = text.substr(run.begin, first - run.begin);
+            std::size_t volume = run.begin;
+            if (const std::size_t end = before.rfind(field); end != std::string_view::npos)
+                volume = first - volumeAtEnd(before.substr(end + field.size())).size();
+            else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(text[run.begin - 1])))
+                volume = first - volumeAtEnd(before).size();
+            const std::size_t second = colons.size() > 1 ? colons[1] : run.end;
+            const bool startUp = holds(topFolders, lowercased(text.substr(first + 1, second - first - 1)));
+            edits.push_back(startUp ? DecodedText::Edit{{volume, first + 1}, "/"}
+                                    : DecodedText::Edit{{volume, volume}, "/Volumes/"});
+            for (const std::size_t colon : colons)
+                if (colon != first || !startUp)
+                    edits.push_back({{colon, colon + 1}, "/"});
         }
+        at = lineEnd;
     }
-    return plain;
-}
-
-std::string withOtherWaysAsPaths(std::string_view text) {
-    // A share of a file server is mounted under its name; Windows writes a path from the top of its disk.
-    static const Regex share(R"((?<=(?i:afp|smb|cifs|nfs)://[^/\s"']{1,255})/(?=[^/\s]))");
-    static const Regex windows(R"re((?:^|(?<=[\s"'=(]))[A-Za-z]:\\[^\\\s][^\n"\t]*?(?= · |["\t]|$))re",
-                               {.anchorsMatchLines = true});
-    std::string plain(text);
-    if (contains(plain, "://"))
-        plain = share.replaceAll(plain, [](const RegexMatch&) { return std::string(" /Volumes/"); });
-    if (contains(plain, ":\\"))
-        plain = windows.replaceAll(plain,
-                                   [](const RegexMatch& found) { return replaceAll(found[0].substr(2), "\\", "/"); });
-    return plain;
+    return edits;
 }
 
 std::optional<Rooted> Rooted::parse(std::string_view path) {
@@ -327,52 +317,10 @@ std::vector<std::string> slashPaths(std::string_view line) {
                                                       : std::vector<std::string>();
 }
 
-/// The paths written with colons, volume first (`Macintosh HD:Users:al:x.wav`), each as the path it stands for.
-std::vector<std::string> colonPaths(std::string_view line) {
-    // A piece never begins with a space, and neither does the volume: "Reason: x" and "Crashed:: x" are words, a
-    // method's name ("-[Thing do:with:]") ends in a bracket, and a time has digits about its colons. An apostrophe
-    // within a word ("Quokka's Vault") is no quote mark.
-    static const Regex runPattern(
-        R"re((?:^|(?<=[\s"(=])|(?<!\w')(?<='))[^\s:"'()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)re"
-        R"re((?:(?:(?<![0-9]):|:(?![0-9]))[^\s:"'/\\()\[\]](?:[^:\n"'\t]|(?<=\w)'(?=\w))*?)+(?= · |["\t]|'(?!\w)|$))re",
-        {.anchorsMatchLines = true});
-    std::vector<std::string> found;
-    // Which takes a colon between pieces, none of which begins with a space or another colon; one between digits is a
-    // time's.
-    const auto isDigit = [&](std::size_t at) { return std::isdigit(static_cast<unsigned char>(line[at])) != 0; };
-    const auto joinsPieces = [&](std::size_t at) {
-        return at + 1 < line.size() && !std::isspace(static_cast<unsigned char>(line[at + 1])) && line[at + 1] != ':' &&
-               !(at > 0 && isDigit(at - 1) && isDigit(at + 1));
-    };
-    bool any = false;
-    for (std::size_t at = line.find(':'); at != std::string_view::npos && !any; at = line.find(':', at + 1))
-        any = joinsPieces(at);
-    if (!any)
-        return found;
-    for (const RegexMatch& run : runPattern.allMatches(line)) {
-        std::vector<std::string> parts = split(run[0], ":");
-        if (parts.size() < 3 && !endsInExtension(parts.back()))
-            continue;
-        // Only a quote mark or the like says for sure where the volume's name begins; never before a field's end.
-        if (const std::size_t field = parts[0].rfind(" · "); field != std::string::npos)
-            parts[0] = volumeAtEnd(parts[0].substr(field + std::string_view(" · ").size()));
-        else if (run.begin == 0 || std::isspace(static_cast<unsigned char>(line[run.begin - 1])))
-            parts[0] = volumeAtEnd(parts[0]);
-        // Where the second folder is one of those that the system keeps at the top, the volume is the start-up disk.
-        constexpr std::array<std::string_view, 9> topFolders{"users", "applications", "library", "system", "private",
-                                                             "usr",   "opt",          "var",     "tmp"};
-        append(found,
-               candidates(holds(topFolders, lowercased(parts[1])) ? "/" + join({parts.begin() + 1, parts.end()}, "/")
-                                                                  : "/Volumes/" + join(parts, "/")));
-    }
-    return found;
-}
-
 } // namespace
 
 std::vector<std::string> scan(std::string_view line) {
     std::vector<std::string> found = slashPaths(line);
-    append(found, colonPaths(line));
     std::vector<std::string> once;
     for (std::string& path : found)
         if (!holds(once, path))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QMCore/diagnostics/DecodedText.h"
 #include "QMCore/support/Path.h"
 
 #include <optional>
@@ -22,17 +23,13 @@ struct Host {
     Path bundle = {};
 };
 
-/// With "/Users/USER" for this user's home wherever it is, and without the host's root; also where the slashes are
-/// escaped. The names of other users' folders are learned from the paths that hold them.
-std::string anonymous(std::string_view text, const Host& host);
-/// With each slash that is escaped ("\/") and each character beyond ASCII written as a code unit ("\u00e9"), as JSON
-/// may write them, and each space that a shell escapes ("\ "), written plainly.
-std::string withPlainSlashes(std::string_view text);
+/// The edits that write "/Users/USER" for this user's home wherever a path begins with it, and leave out the host's
+/// root. The names of other users' folders are learned from the paths that hold them.
+std::vector<DecodedText::Edit> homesAsUser(std::string_view text, const Host& host);
 
-/// With each path in a file server's address also as the path at which its share is mounted
-/// (`afp://nas.local /Volumes/Osprey Share/x.mov`), and each that Windows writes as a path from the top of its disk
-/// (`D:\Jobs\x.wav` as `/Jobs/x.wav`).
-std::string withOtherWaysAsPaths(std::string_view text);
+/// The edits that write each path written with colons, volume first (`Macintosh HD:Users:al:x.wav`), as the path it
+/// stands for.
+std::vector<DecodedText::Edit> colonsAsSlashes(std::string_view text);
 
 /// A path below one of the folders that hold homes or drives.
 struct Rooted {
@@ -49,9 +46,8 @@ struct Rooted {
 std::string withUserAsUSER(std::string_view path);
 
 /// Every path that a line holds, each once, as a plain path: in homes and on drives wherever they begin, any other
-/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon, those in
-/// file servers' addresses and those written with colons, volume first. Where the end of one is in doubt, it comes
-/// once for each likely end.
+/// after a line's start, a space, a tab, a bracket or a quote mark of any kind, a tag, "=" or a key's colon. Where the
+/// end of one is in doubt, it comes once for each likely end.
 std::vector<std::string> scan(std::string_view line);
 
 /// Whether it leads to what the system or another program has named.

@@ -109,26 +109,20 @@ void NameMatcher::add(std::string_view name, const std::string& replacement, Sco
     }
 }
 
-std::string NameMatcher::replaced(std::string_view text, bool inCrashReport) const {
-    std::string output;
-    output.reserve(text.size());
+std::vector<NameMatcher::Found> NameMatcher::found(std::string_view text, bool inCrashReport) const {
+    std::vector<Found> all;
     Reader reader(text);
-    std::size_t copied = 0;
+    std::size_t after = 0;
     Before before{.inCrashReport = inCrashReport};
     for (std::size_t offset = 0; !reader.endsAt(offset);) {
-        if (const Match found = offset < copied ? Match{} : longestAt(reader, offset, before); found.name) {
-            output.append(text, copied, offset - copied).append(found.name->replacement);
-            copied = found.end;
+        if (const Match match = offset < after ? Match{} : longestAt(reader, offset, before); match.name) {
+            all.push_back({offset, match.end, &match.name->replacement});
+            after = match.end;
         }
-        // Also a slash escaped in an address's query ("?path=%2FVolumes%2F"), once or twice.
-        const bool escapedSlash =
-            (text[offset] | 0x20) == 'f' && ((offset >= 2 && text.substr(offset - 2, 2) == "%2") ||
-                                             (offset >= 4 && text.substr(offset - 4, 4) == "%252"));
-        before.separator =
-            text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' || text[offset] == '~' || escapedSlash;
+        before.separator = text[offset] == '/' || text[offset] == ':' || text[offset] == '\\' || text[offset] == '~';
         before.word = reader.take(offset).inWord;
     }
-    return output.append(text, copied);
+    return all;
 }
 
 const NameMatcher::Node* NameMatcher::descend(const Node* node, std::string_view bytes) const {

@@ -32,8 +32,15 @@ public:
 
     /// Of names that differ only in case or form, the first keeps its replacement; the widest scope counts.
     void add(std::string_view name, const std::string& replacement, Scope scope = Scope::text);
-    /// A crash report here stands for any text that another program wrote.
-    std::string replaced(std::string_view text, bool inCrashReport = false) const;
+    /// Where a name stands in a text, and what replaces it.
+    struct Found {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        const std::string* replacement = nullptr;
+    };
+    /// Each name in the text, none overlapping, in one pass. A crash report here stands for any text that another
+    /// program wrote.
+    std::vector<Found> found(std::string_view text, bool inCrashReport = false) const;
 
 private:
     struct Name {

@@ -251,6 +251,10 @@ void forEachString(std::string_view json, const std::function<void(const std::st
     forEachLiteral(json, [&](const Literal& literal) { visit(decoded(literal.body)); });
 }
 
+void forEachStringAsWritten(std::string_view json, const std::function<void(std::size_t, std::string_view)>& visit) {
+    forEachLiteral(json, [&](const Literal& literal) { visit(literal.begin, literal.body); });
+}
+
 Result<Json> Json::parse(std::string_view text) {
     Builder builder;
     if (!nlohmann::json::sax_parse(text, &builder))

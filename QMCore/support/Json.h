@@ -75,6 +75,9 @@ std::string withStringsRewritten(std::string_view json, const std::function<std:
                                  const std::function<std::string(std::string_view)>& rewriteRest = {});
 /// Hands each string of a JSON text, keys too, to `visit`, decoded, read as `withStringsRewritten` reads them.
 void forEachString(std::string_view json, const std::function<void(const std::string&)>& visit);
+/// Hands each string of a JSON text, keys too, to `visit` as it is written, with where it begins past its quote mark,
+/// read as `withStringsRewritten` reads them.
+void forEachStringAsWritten(std::string_view json, const std::function<void(std::size_t, std::string_view)>& visit);
 
 /// Decodes an object strictly, field by field, and remembers the first fault, so that a decoder reads as a list of
 /// its fields followed by one check. The object must outlive it. T is one of Json::as's types.

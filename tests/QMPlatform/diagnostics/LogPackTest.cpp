@@ -599,7 +599,7 @@ Seeded seededIn(Source source, const Named& named, std::vector<std::string> hidd
 /// Where each name's code stands in a packed file that holds the words as they must read.
 /// A name as a row plants it, with the escapes of its spelling read: one name, however the row writes it.
 std::string plainName(std::string_view planted) {
-    std::string name = replaceAll(planted, "\\ ", " ");
+    std::string name = replaceAll(jsonUnescaped(planted), "\\ ", " ");
     for (int depth = 0; depth < 3 && contains(name, "%"); ++depth)
         name = FileURL::percentDecoded(name).value_or(name);
     return name;
@@ -1202,6 +1202,12 @@ TEST_F(LogPackTableTest, NamesOfEveryClassAreLearnedInEverySource) {
         {"file:///Volumes/{0%}/Reels/{1%}.mov#t=10", {"Kestrel SSD", "Hawksmoor Take"}},
         {"{0}:Reels:{1}.mov", {"Kestrel SSD", "Hawksmoor Take"}},
         {R"(/Volumes/{0}/Reels/{1}.mov)", {R"(Kestrel\ SSD)", R"(Hawksmoor\ Take)"}},
+        // Escapes that nothing lists, which a name is read through as any other.
+        {"/Volumes/{0}/Reels/{1}.mov", {R"(Kestrel\u0020SSD)", R"(\u0048awksm\u00f6or Take)"}},
+        {"https://drop.example.com/up?path=%2FVolumes%2F{0}%2FReels%2F{1}.mov",
+         {"Kestrel%20SSD", "Hawks%6Door%20Take"}},
+        {"https://drop.example.com/up?path=%2fVolumes%2F{0}%252f{1}.mov", {"Kestrel%2520SSD", "Hawksmoor%2520Take"}},
+        {"file:///Volumes/{0}/Reels/{1}.mov", {"Kestrel%20%53SD", "%48awksmoor%20Take"}},
         {"file://~/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"file://~brunhilde/Movies/{0%}.mov", {"Ferncombe Cut"}},
         {"'{0}.MOV'", {"Hawksmoor Take"}},
