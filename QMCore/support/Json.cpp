@@ -107,90 +107,6 @@ std::size_t closingQuote(std::string_view json, std::size_t open) {
     return std::string_view::npos;
 }
 
-std::optional<char32_t> hexUnit(std::string_view body, std::size_t at) {
-    if (at + 6 > body.size() || body.substr(at, 2) != "\\u")
-        return std::nullopt;
-    constexpr std::string_view digits = "0123456789abcdef";
-    char32_t unit = 0;
-    for (const char digit : body.substr(at + 2, 4)) {
-        const std::size_t value = digits.find(digit >= 'A' && digit <= 'F' ? static_cast<char>(digit | 0x20) : digit);
-        if (value == std::string_view::npos)
-            return std::nullopt;
-        unit = unit * 16 + static_cast<char32_t>(value);
-    }
-    return unit;
-}
-
-/// What stands between a string's quote marks, as the text it stands for. An escape that isn't one stays as it is.
-std::string decoded(std::string_view body) {
-    constexpr std::string_view escapes = "\"\\/bfnrt";
-    constexpr std::string_view meanings = "\"\\/\b\f\n\r\t";
-    std::string text;
-    for (std::size_t at = 0; at < body.size(); ++at) {
-        const std::size_t escape =
-            body[at] == '\\' && at + 1 < body.size() ? escapes.find(body[at + 1]) : std::string_view::npos;
-        if (escape != std::string_view::npos) {
-            text += meanings[escape];
-            ++at;
-        } else if (const auto unit = hexUnit(body, at)) {
-            char32_t point = *unit;
-            at += 5;
-            if (const auto low = hexUnit(body, at + 1);
-                point >= 0xD800 && point < 0xDC00 && low && *low >= 0xDC00 && *low < 0xE000) {
-                point = 0x10000 + ((point - 0xD800) << 10) + (*low - 0xDC00);
-                at += 6;
-            } else if (point >= 0xD800 && point < 0xE000) {
-                point = 0xFFFD;
-            }
-            text += utf8({&point, 1});
-        } else {
-            text += body[at];
-        }
-    }
-    return text;
-}
-
-/// What stands between a string's quote marks, written in the manner of another string's, `like`, which stands for
-/// `likeText`.
-std::string encoded(const std::string& text, std::string_view like, const std::string& likeText) {
-    // A slash escaped as "\/" or as a code unit ("\u002f") is written so again.
-    std::size_t unitSlash = like.find("\\u002");
-    while (unitSlash != std::string_view::npos && (unitSlash + 6 > like.size() || (like[unitSlash + 5] | 0x20) != 'f'))
-        unitSlash = like.find("\\u002", unitSlash + 1);
-    const std::string slash = like.find("\\/") != std::string_view::npos ? "\\/"
-                              : unitSlash != std::string_view::npos      ? std::string(like.substr(unitSlash, 6))
-                                                                         : "/";
-    const bool asciiOnly = std::ranges::any_of(likeText, [](char byte) { return (byte & 0x80) != 0; }) &&
-                           std::ranges::none_of(like, [](char byte) { return (byte & 0x80) != 0; });
-    // The characters that have an escape of their own, and those escapes' letters.
-    constexpr std::string_view escaped = "\"\\\b\f\n\r\t";
-    constexpr std::string_view letters = "\"\\bfnrt";
-    // One of them that the string wrote as a code unit ("\u0009") is written so again.
-    const auto asUnit = [&](char32_t point) -> std::optional<std::string> {
-        for (const std::string& unit : {fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point)),
-                                        fmt::format("\\u{:04X}", static_cast<std::uint32_t>(point))})
-            if (like.find(unit) != std::string_view::npos)
-                return unit;
-        return std::nullopt;
-    };
-    std::string body;
-    for (const char32_t point : codePoints(text)) {
-        if (const std::size_t escape = point < 0x80 ? escaped.find(static_cast<char>(point)) : std::string_view::npos;
-            escape != std::string_view::npos)
-            body += asUnit(point).value_or(fmt::format("\\{}", letters[escape]));
-        else if (point == '/')
-            body += slash;
-        else if (point < 0x20 || (asciiOnly && point >= 0x80 && point < 0x10000))
-            body += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(point));
-        else if (asciiOnly && point >= 0x10000)
-            body += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + ((point - 0x10000) >> 10),
-                                0xDC00 + ((point - 0x10000) & 0x3FF));
-        else
-            body += utf8({&point, 1});
-    }
-    return body;
-}
-
 /// A string of a text in JSON, keys too: where it begins, and what stands between its quote marks. A string that the
 /// text breaks off in runs to its end.
 struct Literal {
@@ -225,31 +141,6 @@ void forEachLiteral(std::string_view json, Each each) {
 }
 
 } // namespace
-
-std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite,
-                                 const std::function<std::string(std::string_view)>& rewriteRest) {
-    std::string output;
-    output.reserve(json.size());
-    std::size_t copied = 0;
-    const auto copy = [&](std::size_t end) {
-        const std::string_view rest = json.substr(copied, end - copied);
-        rewriteRest ? output.append(rewriteRest(rest)) : output.append(rest);
-    };
-    forEachLiteral(json, [&](const Literal& literal) {
-        const std::string text = decoded(literal.body);
-        if (std::string rewritten = rewrite(text); rewritten != text || rewriteRest) {
-            copy(literal.begin);
-            output.append(rewritten != text ? encoded(rewritten, literal.body, text) : std::string(literal.body));
-            copied = literal.begin + literal.body.size();
-        }
-    });
-    copy(json.size());
-    return output;
-}
-
-void forEachString(std::string_view json, const std::function<void(const std::string&)>& visit) {
-    forEachLiteral(json, [&](const Literal& literal) { visit(decoded(literal.body)); });
-}
 
 void forEachStringAsWritten(std::string_view json, const std::function<void(std::size_t, std::string_view)>& visit) {
     forEachLiteral(json, [&](const Literal& literal) { visit(literal.begin, literal.body); });

@@ -65,18 +65,10 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Object> value;
 };
 
-/// Hands each string of a JSON text, keys too, to `rewrite`, decoded, and writes what it gives back in its place,
-/// escaped as that string was: slashes escaped or not, characters beyond ASCII as they are or as "\u" escapes. Every
-/// other byte, and each string that comes back unchanged, stays as it was. The strings are read from quote mark to
-/// quote mark, so a text that is cut off, or that holds an escape JSON doesn't allow, is read as far as it goes: a
-/// string that it breaks off in runs to its end, and stays without its closing quote mark. For a text that may not be
-/// JSON throughout, `rewriteRest` is handed what lies between the strings.
-std::string withStringsRewritten(std::string_view json, const std::function<std::string(const std::string&)>& rewrite,
-                                 const std::function<std::string(std::string_view)>& rewriteRest = {});
-/// Hands each string of a JSON text, keys too, to `visit`, decoded, read as `withStringsRewritten` reads them.
-void forEachString(std::string_view json, const std::function<void(const std::string&)>& visit);
-/// Hands each string of a JSON text, keys too, to `visit` as it is written, with where it begins past its quote mark,
-/// read as `withStringsRewritten` reads them.
+/// Hands each string of a JSON text, keys too, to `visit` as it is written, with where it begins past its quote mark.
+/// The strings are read from quote mark to quote mark, so a text that is cut off, or that holds an escape JSON doesn't
+/// allow, is read as far as it goes: a string that it breaks off in runs to its end, without the escape it breaks off
+/// in.
 void forEachStringAsWritten(std::string_view json, const std::function<void(std::size_t, std::string_view)>& visit);
 
 /// Decodes an object strictly, field by field, and remembers the first fault, so that a decoder reads as a list of

@@ -223,34 +223,13 @@ void storedJson(std::string_view bytes) {
         expect(TabMapFile::fromJson(file->toJson()) == *file, "a tab map survives being saved");
 }
 
-std::vector<std::string> stringsOf(std::string_view json) {
-    std::vector<std::string> strings;
-    forEachString(json, [&](const std::string& text) { strings.push_back(text); });
-    return strings;
-}
-
 void crashReport(std::string_view bytes) {
     LogPrivacy privacy("secret", {.home = Path("/Users/kim")});
     privacy.learn(LogPrivacy::Source::crashReport, "Quillmar_2026-03-14-090412_Kim.ips", bytes);
     const std::string scrubbed = privacy.scrub(LogPrivacy::Source::crashReport, bytes);
-
-    // As the pack has it.
-    const std::string text = repairedUtf8(bytes);
-    const auto marked = [](const std::string& string) { return string + "\"\\/\u00e9\U0001F3AC\n\x01"; };
-    const auto everyOther = [&marked, index = std::size_t{0}](const std::string& string) mutable {
-        return index++ % 2 == 0 ? marked(string) : string;
-    };
-    const auto strings = stringsOf(text);
-    const std::string all = withStringsRewritten(text, marked);
-    expect(stringsOf(all) == mapped(strings, marked), "each string reads back as it was written");
-    expect(stringsOf(withStringsRewritten(text, everyOther)) == mapped(strings, everyOther),
-           "strings that don't change read as they did between those that do");
-    expect(withStringsRewritten(text, [](const std::string& string) { return string; }) == text,
-           "strings that don't change keep their bytes");
     if (!CrashReports::isJson(bytes))
         return;
     expect(CrashReports::isJson(scrubbed), "a report in JSON stays JSON");
-    expect(CrashReports::isJson(all), "any string can be written back");
 }
 
 void ffmpegOutput(std::string_view bytes) {

@@ -132,32 +132,6 @@ TEST(Json, FieldsAreStrict) {
         EXPECT_FALSE(decode(bad)) << bad;
 }
 
-TEST(Json, RewritesEveryStringInItsOwnEscapesAsFarAsTheTextGoes) {
-    const auto upper = [](const std::string& text) {
-        return text == "same" ? text : "«" + uppercased(text) + "»/\"\n";
-    };
-    const struct {
-        std::string json;
-        std::string rewritten;
-    } cases[]{
-        {R"({"k\/ey" : "\/a", "same" : "s\u0061me", "n" : [1, "\u00e9\ud83c\udfac\"\\"]})",
-         R"({"«K\/EY»\/\"\n" : "«\/A»\/\"\n", "same" : "s\u0061me", "«N»/\"\n" : [1, "\u00ab\u00c9\ud83c\udfac\"\\\u00bb/\"\n"]})"},
-        {"[\"é/\", \"same\"]", "[\"«É/»/\\\"\\n\", \"same\"]"},
-        {R"(["\u00C9\u00e9"])", R"(["\u00ab\u00c9\u00c9\u00bb/\"\n"])"},
-        {R"({"same" : "\ud83c", "same" : 1})", R"({"same" : "\u00ab\ufffd\u00bb/\"\n", "same" : 1})"},
-        {R"({"same" : "\/x)", R"({"same" : "«\/X»\/\"\n)"},
-        {R"(["\u002Fa\u002fb"])", R"(["«\u002FA\u002FB»\u002F\"\n"])"},
-        // An escape that the text breaks off in stands for nothing, and keeps its bytes.
-        {R"({"same" : "x\u00)", R"({"same" : "«X»/\"\n\u00)"},
-        {R"({"same" : "x\\\u0)", R"({"same" : "«X\\»/\"\n\u0)"},
-        {R"({"same" : "x\)", R"({"same" : "«X»/\"\n\)"},
-        {R"({"same" : "x\\)", R"({"same" : "«X\\»/\"\n)"}};
-    for (const auto& [json, rewritten] : cases) {
-        EXPECT_EQ(withStringsRewritten(json, upper), rewritten);
-        EXPECT_TRUE(!Json::parse(json) || Json::parse(rewritten)) << rewritten;
-    }
-}
-
 TEST(Path, IsTextThatComparesAcrossNormalForms) {
     const Path path = Path("/") / "a/" / "/" / (decomposed + ".v2.mov");
     EXPECT_EQ(path.string(), "/a/" + decomposed + ".v2.mov");
