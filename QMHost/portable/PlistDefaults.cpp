@@ -3,10 +3,9 @@
 #include "QMCore/support/Collections.h"
 #include "QMCore/support/Posix.h"
 #include "QMHost/PropertyList.h"
+#include "QMHost/portable/SystemClock.h"
 
 #include <fmt/core.h>
-
-#include <chrono>
 
 namespace qm::host {
 namespace {
@@ -18,8 +17,7 @@ constexpr double timesGrain = 2;
 /// A file may have been written again within the same step of its times, and kept them, until that step is past.
 /// The times are the kernel's wall clock, so they are held against that.
 bool timesAreSettled(Date modified) {
-    const std::chrono::duration<double> now = std::chrono::system_clock::now().time_since_epoch();
-    return modified.since1970 < now.count() - timesGrain;
+    return modified.since1970 < SystemClock().now().since1970 - timesGrain;
 }
 
 } // namespace
